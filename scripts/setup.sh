@@ -8,6 +8,7 @@ packages=(
     clang libclang-rt-14-dev
     fonts-liberation fonts-wqy-microhei
     xvfb xauth
+    umockdev libumockdev-dev
 )
 missing=()
 for p in "${packages[@]}"; do

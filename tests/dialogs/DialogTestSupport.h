@@ -5,7 +5,11 @@
 #include "dialogs/DialogServices.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
@@ -63,35 +67,105 @@ inline void saveScreenshot(QWidget &window, const QString &name) {
     QVERIFY2(window.grab().save(file), qPrintable(file));
 }
 
+// How long a test waits for a modal dialog or a popup menu to open, and for a dialog it drove
+// to close. A busy machine or a sanitizer build never needs more; a dialog that does not come or
+// does not go is a fault, reported instead of waited for.
+inline constexpr int kModalDeadlineMs = 20000;
+
+// Closes every modal window above and including `driven`, so that their exec() calls return and
+// the test goes on to report the fault.
+inline void closeModalsDownTo(QWidget *driven) {
+    for (int guard = 0; guard < 20; ++guard) {
+        QWidget *top = QApplication::activeModalWidget();
+        if (!top)
+            return;
+        const bool last = top == driven;
+        if (auto *dialog = qobject_cast<QDialog *>(top))
+            dialog->reject();
+        else
+            top->close();
+        if (last)
+            return;
+    }
+}
+
 // Runs `drive` once the modal dialog of the given object name (or class, when the name is
-// empty) is open.
+// empty) is open. Fails the running test, and closes what is left open, when the dialog does not
+// open within the deadline or is still open a deadline after `drive` (for example because
+// driving it opened another box nobody answers).
 inline void whenModalOpens(const QString &objectName, std::function<void(QWidget &)> drive,
                            const char *className = nullptr) {
+    const QString wanted = className ? QString::fromLatin1(className) : objectName;
     auto *timer = new QTimer;
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, objectName, drive, className] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    auto driven = std::make_shared<QPointer<QWidget>>();
+    auto wasDriven = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        auto finish = [timer] {
+            timer->stop();
+            timer->deleteLater();
+        };
+        if (!*wasDriven) {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && modal->isVisible() &&
+                (className ? modal->inherits(className) : modal->objectName() == objectName)) {
+                *driven = modal;
+                *wasDriven = true;
+                clock->restart();
+                // Driven from its own event, so that this watch keeps ticking while whatever the
+                // drive opens (a nested box) runs its own event loop.
+                QTimer::singleShot(0, modal, [drive, modal] { drive(*modal); });
+            } else if (clock->hasExpired(kModalDeadlineMs)) {
+                finish();
+                QTest::qFail(qPrintable(QStringLiteral("the dialog %1 did not open within %2 ms")
+                                            .arg(wanted)
+                                            .arg(kModalDeadlineMs)),
+                             __FILE__, __LINE__);
+            }
             return;
-        if (className ? !modal->inherits(className) : modal->objectName() != objectName)
+        }
+        QWidget *widget = driven->data();
+        if (!widget || !widget->isVisible()) {
+            finish();
             return;
-        timer->stop();
-        timer->deleteLater();
-        drive(*modal);
+        }
+        if (!clock->hasExpired(kModalDeadlineMs))
+            return;
+        QWidget *top = QApplication::activeModalWidget();
+        QString blocker = QStringLiteral("nothing");
+        if (top && top != widget) {
+            blocker = QString::fromLatin1(top->metaObject()->className()) + QStringLiteral(" \"") + top->windowTitle() +
+                      QLatin1Char('"');
+            if (auto *box = qobject_cast<QMessageBox *>(top))
+                blocker += QStringLiteral(" saying \"") + box->text() + QLatin1Char('"');
+        }
+        finish();
+        closeModalsDownTo(widget);
+        QTest::qFail(qPrintable(QStringLiteral("the dialog %1 was still open %2 ms after it was driven (on top of "
+                                               "it: %3)")
+                                    .arg(wanted)
+                                    .arg(kModalDeadlineMs)
+                                    .arg(blocker)),
+                     __FILE__, __LINE__);
     });
     timer->start();
 }
 
-// Picks the menu item with this command number from the popup menu that opens within 5 s.
+// Picks the menu item with this command number from the popup menu that opens within the
+// deadline; fails the running test when none opens.
 inline void choosePopupCommand(int command) {
     auto *timer = new QTimer;
     timer->setInterval(20);
     auto ticks = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, command, ticks] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu && ++*ticks > 250) {
+        if (!menu && ++*ticks > kModalDeadlineMs / 20) {
             timer->stop();
             timer->deleteLater();
+            QTest::qFail(qPrintable(QStringLiteral("no popup menu opened within %1 ms").arg(kModalDeadlineMs)),
+                         __FILE__, __LINE__);
         }
         if (!menu)
             return;

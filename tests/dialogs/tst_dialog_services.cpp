@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
@@ -55,7 +56,11 @@ private slots:
             auto &chooser = static_cast<QFileDialog &>(window);
             filters = chooser.nameFilters();
             suffix = chooser.defaultSuffix();
-            chooser.selectFile(file);
+            // Typed as the user would: the name field holds the row's pattern and has the focus,
+            // so selectFile() would leave the pattern there.
+            auto *name = chooser.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY2(name, "the chooser has no file name field");
+            name->setText(file);
             QMetaObject::invokeMethod(&chooser, "accept");
         }, "QFileDialog");
         const auto chosen = services.chooseActionFile({"mp3 Files(*.mp3)", "*.mp3", "mp3"});

@@ -9,17 +9,23 @@
 
 namespace quenlar {
 
-std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path &path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path &path, std::size_t maxBytes) {
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
     std::vector<uint8_t> bytes;
     uint8_t chunk[65536];
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {  // a folder, or a device that failed
+        if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > maxBytes) {  // failed, or grew while read
             ::close(fd);
             return std::nullopt;
         }
@@ -31,13 +37,30 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path &p
     return bytes;
 }
 
+std::filesystem::path writeTarget(const std::filesystem::path &path) {
+    std::filesystem::path target = path;
+    std::error_code error;
+    // A bounded walk: a loop of links ends the walk where it stands, and the rename then fails
+    // with the system's own reason.
+    for (int hop = 0; hop < 40 && std::filesystem::is_symlink(target, error); ++hop) {
+        const std::filesystem::path next = std::filesystem::read_symlink(target, error);
+        if (error)
+            break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target;
+}
+
 Result writeFileAtomically(const std::filesystem::path &path, std::span<const uint8_t> bytes) {
     return writeFileAtomically(path, bytes, {});
 }
 
 Result writeFileAtomically(const std::filesystem::path &path, std::span<const uint8_t> bytes,
                            const std::function<void()> &beforeRename) {
-    const std::string target = path.string();
+    const std::string target = writeTarget(path).string();
+    // The file keeps its permissions; a new file is readable by everyone, like the program's others.
+    struct stat existing {};
+    const mode_t mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
     std::string temp = target + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
@@ -59,7 +82,7 @@ Result writeFileAtomically(const std::filesystem::path &path, std::span<const ui
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0)
+    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
         return fail("write");
     if (::close(fd) != 0) {
         ::unlink(temp.c_str());

@@ -1,7 +1,9 @@
 #pragma once
 // Whole-file reads and crash-safe whole-file writes. A write goes to a temporary file in the
 // same folder, is flushed, and is renamed over the old file, so a crash or a full disk never
-// leaves a half-written keymap.bin, macro library or profile.
+// leaves a half-written keymap.bin, macro library or profile. A file that is a symbolic link is
+// written through to the file it points to (the link stays a link), and a file keeps its
+// permissions: a private 0600 file stays private.
 
 #include "model/Result.h"
 
@@ -14,8 +16,19 @@
 
 namespace quenlar {
 
-// nullopt when the file cannot be opened or read.
-std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path &path);
+// The largest data file the program reads: far above the macro library (about 166 KiB), far below
+// what would exhaust memory when a user names a device or a huge file by mistake.
+inline constexpr std::size_t kMaxDataFileBytes = 16u << 20;
+
+// nullopt when the file cannot be opened or read, is not a regular file (a folder, a FIFO, a
+// device: refused at once, without waiting for a writer or reading endlessly), or holds more than
+// maxBytes.
+std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path &path,
+                                                  std::size_t maxBytes = kMaxDataFileBytes);
+
+// Where a write of `path` lands: the file a symbolic link (or a chain of them) points to, or
+// `path` itself.
+std::filesystem::path writeTarget(const std::filesystem::path &path);
 
 Result writeFileAtomically(const std::filesystem::path &path, std::span<const uint8_t> bytes);
 // The same, running `beforeRename` once the new content is safely on disk and before it replaces

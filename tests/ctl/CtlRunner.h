@@ -61,14 +61,17 @@ inline std::map<std::string, std::string> folderContents(const std::filesystem::
     return contents;
 }
 
+inline constexpr int kRunDeadlineSeconds = 60;
+
 // Runs `program args...` with extra environment settings ("NAME=VALUE"; "NAME=" unsets).
 inline CtlOutcome runProgram(const std::string &program, const std::vector<std::string> &args,
                              const std::vector<std::string> &environment = {}) {
     static int counter = 0;
     const auto base = std::filesystem::temp_directory_path() /
                       ("quenlar-ctl-run-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    // A run that hangs is ended after a minute (timeout's status 124) and reported as such.
     // env takes its -u options before the settings.
-    std::string command = "env";
+    std::string command = "timeout -k 5 " + std::to_string(kRunDeadlineSeconds) + " env";
     for (const auto &setting : environment)
         if (setting.back() == '=')
             command += " -u " + shellQuoted(setting.substr(0, setting.size() - 1));
@@ -84,6 +87,8 @@ inline CtlOutcome runProgram(const std::string &program, const std::vector<std::
     outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     outcome.out = readText(base.string() + ".out");
     outcome.err = readText(base.string() + ".err");
+    if (outcome.status == 124)
+        outcome.err += "[the run did not end within " + std::to_string(kRunDeadlineSeconds) + " s and was stopped]\n";
     std::filesystem::remove(base.string() + ".out");
     std::filesystem::remove(base.string() + ".err");
     return outcome;

@@ -7,6 +7,7 @@
 #include "virtual/VirtualKeyboard.h"
 
 #include <chrono>
+#include <sys/stat.h>
 
 using namespace quenlar;
 using namespace quenlar::testing;
@@ -168,3 +169,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusedLine> &info) { return std::string(info.param.name); });
 
 } // namespace
+
+// A FIFO in the place of keymap.bin, or a device named as the file to apply, is refused at once:
+// nothing waits for a writer or reads without end, nothing is sent, and the FIFO stays.
+TEST_F(KeyboardCommands, FilesThatAreNotFilesAreRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo(folders.keymapFile().c_str(), 0600), 0);
+    const auto assign = folders.runTraced({"assign", "F6", "basic", "Vol+"});
+    EXPECT_EQ(assign.status, 1) << assign.err;
+    EXPECT_NE(assign.err.find("keymap.bin"), std::string::npos) << assign.err;
+    EXPECT_TRUE(std::filesystem::is_fifo(folders.keymapFile()));
+
+    std::filesystem::remove(folders.keymapFile());
+    const auto apply = folders.runTraced({"apply", "/dev/zero"});
+    EXPECT_EQ(apply.status, 1) << apply.err;
+    EXPECT_NE(apply.err.find("/dev/zero"), std::string::npos) << apply.err;
+    EXPECT_EQ(sentReports(readText(folders.traceFile)), 0);
+}

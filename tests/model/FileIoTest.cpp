@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,4 +54,53 @@ TEST(FileIo, AWriterKilledBeforeTheRenameLeavesTheOldFileWhole) {
     ASSERT_TRUE(writeFileAtomically(file, replacement));
     EXPECT_EQ(readWholeFile(file), replacement);
     fs::remove_all(dir);
+}
+
+namespace {
+
+struct ScratchFolder {
+    fs::path dir = fs::temp_directory_path() / ("quenlar-files-" + std::to_string(::getpid()));
+    ScratchFolder() { fs::create_directories(dir); }
+    ~ScratchFolder() { fs::remove_all(dir); }
+};
+
+} // namespace
+
+// Only regular files are data files: a FIFO is refused at once (opening it for reading would
+// wait for a writer for ever), a device is refused (reading /dev/zero would never end), and a file
+// larger than the bound is refused without reading it.
+TEST(FileIo, ReadsOnlyRegularFilesWithinTheirBound) {
+    ScratchFolder scratch;
+    const fs::path fifo = scratch.dir / "keymap.bin";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(readWholeFile(fifo));
+    EXPECT_FALSE(readWholeFile("/dev/zero"));
+
+    const fs::path file = scratch.dir / "import.txt";
+    ASSERT_TRUE(writeFileAtomically(file, std::vector<uint8_t>(100, 7)));
+    EXPECT_TRUE(readWholeFile(file, 100));
+    EXPECT_FALSE(readWholeFile(file, 99));
+}
+
+TEST(FileIo, WritesThroughASymbolicLinkAndKeepsTheFileMode) {
+    ScratchFolder scratch;
+    const fs::path real = scratch.dir / "real" / "keymap.bin";
+    fs::create_directories(real.parent_path());
+    ASSERT_TRUE(writeFileAtomically(real, std::vector<uint8_t>(4, 1)));
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    const fs::path link = scratch.dir / "keymap.bin";
+    fs::create_symlink("real/keymap.bin", link);  // relative, like a user's dotfiles link
+    const fs::path chained = scratch.dir / "chained.bin";
+    fs::create_symlink(link, chained);
+
+    ASSERT_TRUE(writeFileAtomically(chained, std::vector<uint8_t>(3, 2)));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_symlink(chained));
+    EXPECT_EQ(readWholeFile(real), std::vector<uint8_t>(3, 2));
+    struct stat info {};
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    // Nothing is left beside either the link or the target.
+    EXPECT_EQ(std::distance(fs::directory_iterator(real.parent_path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.dir), fs::directory_iterator()), 3);
 }

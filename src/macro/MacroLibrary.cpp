@@ -28,7 +28,7 @@ std::u16string MakeNewMacroName(const MacroTable &table) {
 
 bool isValidMacroName(std::u16string_view name) {
     return !name.empty() && name.size() <= static_cast<std::size_t>(kMaxMacroNameLength) &&
-           name.find(u'\0') == std::u16string_view::npos;
+           std::none_of(name.begin(), name.end(), [](char16_t c) { return c < 0x20 || c == 0x7F; });
 }
 
 void setMacroName(MacroRecord &record, std::u16string_view name) {

@@ -15,7 +15,8 @@ namespace quenlar {
 // deleted name is reused by the next new macro.
 std::u16string MakeNewMacroName(const MacroTable &table);
 
-// A name fits its field when it has 1 to 254 UTF-16 units and no null unit.
+// A name fits its field when it has 1 to 254 UTF-16 units and no null or other control unit (a
+// line break would break the lists that show it).
 bool isValidMacroName(std::u16string_view name);
 
 // Writes a valid name into the record's field, zero-filling the units after it.

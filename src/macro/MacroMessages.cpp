@@ -24,8 +24,8 @@ Texts textsOf(MacroMessageId id) {
         return {"The macro is full: there is no room for this change.\n", "Macro Manager",
                 "宏已满，没有空间进行此更改。\n", "宏管理器"};
     case MacroMessageId::BadMacroName:
-        return {"A macro name must have 1 to 254 characters.\n", "Macro Manager",
-                "宏名称必须为1到254个字符。\n", "宏管理器"};
+        return {"A macro name must have 1 to 254 characters and no line breaks or other control characters.\n",
+                "Macro Manager", "宏名称必须为1到254个字符，且不能包含换行等控制字符。\n", "宏管理器"};
     case MacroMessageId::LibraryUnreadable:
         return {"The macro library MacroDefine.bin cannot be read; no macros are loaded.\n", "Macro Manager",
                 "无法读取宏文件 MacroDefine.bin，未载入任何宏。\n", "宏管理器"};

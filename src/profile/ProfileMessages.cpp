@@ -16,6 +16,11 @@ std::string profileMessage(ProfileMessage message, Language language) {
         return zh ? "配置名称不能包含 \"/\"、\"\\\" 或 \"..\"\n"
                   : "A profile name cannot contain \"/\", \"\\\" or \"..\"\n";
     case ProfileMessage::NameEmpty: return zh ? "请输入配置名称\n" : "Please enter a profile name\n";
+    case ProfileMessage::NameControlCharacter:
+        return zh ? "配置名称不能包含换行等控制字符\n" : "A profile name cannot contain line breaks or other control characters\n";
+    case ProfileMessage::NameTooLong:
+        return zh ? "配置名称太长：配置文件名最多255个字节\n"
+                  : "The profile name is too long: a profile file name has at most 255 bytes\n";
     case ProfileMessage::NameTaken: return zh ? "已经有同名的配置文件\n" : "A profile file of this name already exists\n";
     case ProfileMessage::CannotWrite: return zh ? "无法保存配置文件\n" : "Cannot save the profile file\n";
     case ProfileMessage::CannotRead: return zh ? "无法读取配置文件\n" : "Cannot read the profile file\n";

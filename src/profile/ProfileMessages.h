@@ -18,6 +18,8 @@ enum class ProfileMessage {
     ConfirmDelete,    // asked with OK and Cancel
     NameLeavesFolder, // a typed name with "/", "\" or ".."
     NameEmpty,
+    NameControlCharacter, // a typed name with a line break or another control character
+    NameTooLong,          // a typed name whose file name is longer than the system allows
     NameTaken,        // a file of the new name exists outside the list
     CannotWrite,
     CannotRead,

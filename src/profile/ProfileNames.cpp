@@ -1,5 +1,7 @@
 #include "profile/ProfileNames.h"
 
+#include <algorithm>
+
 namespace quenlar {
 
 namespace {
@@ -7,17 +9,9 @@ constexpr std::string_view kExtension = ".bin";
 }
 
 std::string profileDisplayName(std::string_view fileName) {
-    std::string shown;
-    std::size_t pos = 0;
-    while (pos < fileName.size()) {
-        if (fileName.substr(pos, kExtension.size()) == kExtension) {
-            pos += kExtension.size();
-        } else {
-            shown += fileName[pos];
-            ++pos;
-        }
-    }
-    return shown;
+    if (fileName.ends_with(kExtension))
+        fileName.remove_suffix(kExtension.size());
+    return std::string(fileName);
 }
 
 std::string profileFileName(std::string_view name) {
@@ -59,6 +53,11 @@ ProfileNameProblem checkProfileName(std::string_view name) {
         return ProfileNameProblem::LeavesFolder;
     if (profileDisplayName(profileFileName(name)).empty())
         return ProfileNameProblem::Empty;
+    // Bytes below 0x20 and DEL; UTF-8 sequences never contain them.
+    if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+        return ProfileNameProblem::ControlCharacter;
+    if (profileFileName(name).size() > kMaxProfileFileNameBytes)
+        return ProfileNameProblem::TooLong;
     return ProfileNameProblem::None;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Names of profiles and of their files. A profile "Work" is the file Work.bin in the profile
-// folder; the name shown for a file is its file name with every ".bin" removed.
+// folder; the name shown for a file is its file name without the final ".bin", so that every
+// listed name stands for one file of its own ("x" is x.bin, "x.bin" is x.bin.bin).
 
 #include "model/Language.h"
 
@@ -12,7 +13,7 @@ namespace quenlar {
 
 using NameTaken = std::function<bool(const std::string &)>;
 
-// The shown name of a profile file: the file name with every occurrence of ".bin" removed.
+// The shown name of a profile file: the file name without its final ".bin".
 std::string profileDisplayName(std::string_view fileName);
 
 // The file name for a profile name typed by the user: ".bin" is appended unless the name
@@ -27,9 +28,13 @@ std::string makeProfileName(const NameTaken &taken);
 // on; the Chinese prefix is "复制 ". The first that is not taken.
 std::string makeCopyName(const std::string &source, Language language, const NameTaken &taken);
 
-enum class ProfileNameProblem { None, Empty, LeavesFolder };
-// A name the user typed must stay inside the profile folder: no "/", "\" or "..", and it must
-// leave something to show once ".bin" is removed.
+// The longest profile file name the system keeps (bytes of UTF-8, ".bin" included).
+inline constexpr std::size_t kMaxProfileFileNameBytes = 255;
+
+enum class ProfileNameProblem { None, Empty, LeavesFolder, ControlCharacter, TooLong };
+// A name the user typed must stay inside the profile folder: no "/", "\" or "..". It must leave
+// something to show once ".bin" is removed, hold no control character (a line break would break
+// the lists that show it), and its file name must fit the system's limit.
 ProfileNameProblem checkProfileName(std::string_view name);
 
 } // namespace quenlar

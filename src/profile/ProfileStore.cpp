@@ -142,6 +142,14 @@ void ProfileStore::renameProfile(int index, const std::string &newName) {
         tell(ProfileMessage::NameEmpty);
         reload();
         return;
+    case ProfileNameProblem::ControlCharacter:
+        tell(ProfileMessage::NameControlCharacter);
+        reload();
+        return;
+    case ProfileNameProblem::TooLong:
+        tell(ProfileMessage::NameTooLong);
+        reload();
+        return;
     case ProfileNameProblem::None:
         break;
     }

@@ -171,7 +171,8 @@ private slots:
         QTest::keyClick(names->editor(), Qt::Key_Delete);
         QTest::keyClick(names->editor(), Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(f.services.notices.size(), std::size_t{1}, 1000);
-        QCOMPARE(f.services.notices[0].text, std::string("A macro name must have 1 to 254 characters.\n"));
+        QCOMPARE(f.services.notices[0].text, std::string("A macro name must have 1 to 254 characters and no line breaks or other "
+                                                                "control characters.\n"));
         QCOMPARE(names->item(0)->text(), QStringLiteral("Macro_001"));
         QVERIFY(f.record(0).nameView() == u"Macro_001");
     }

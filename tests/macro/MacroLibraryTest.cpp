@@ -219,6 +219,8 @@ TEST_F(MacroLibrarySession, RenameRefusesNamesThatDoNotFitTheirField) {
         {"far too long", std::u16string(1000, u'n'), false},
         {"empty", u"", false},
         {"null inside", std::u16string(u"ab\0cd", 5), false},
+        {"line break", u"two\nlines", false},
+        {"tab", u"a\tb", false},
     };
     for (const Language language : {Language::English, Language::Chinese}) {
         for (const Row &row : rows) {
@@ -237,8 +239,10 @@ TEST_F(MacroLibrarySession, RenameRefusesNamesThatDoNotFitTheirField) {
                 ASSERT_EQ(prompts.informed.size(), 1u);
                 EXPECT_EQ(prompts.informed[0],
                           language == Language::English
-                              ? (Shown{"A macro name must have 1 to 254 characters.\n", "Macro Manager"})
-                              : (Shown{"宏名称必须为1到254个字符。\n", "宏管理器"}));
+                              ? (Shown{"A macro name must have 1 to 254 characters and no line breaks or other "
+                                       "control characters.\n",
+                                       "Macro Manager"})
+                              : (Shown{"宏名称必须为1到254个字符，且不能包含换行等控制字符。\n", "宏管理器"}));
             }
             EXPECT_EQ(session->macroCount(), 2) << "the macros after it stay listed";
         }

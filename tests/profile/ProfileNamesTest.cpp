@@ -38,12 +38,35 @@ TEST(ProfileNames, CopyNamesKeepTheDoubleBlank) {
     EXPECT_EQ(makeCopyName("Work", Language::Chinese, firstTaken(0)), "复制  Work");
 }
 
-TEST(ProfileNames, ShownNameDropsEveryBin) {
+// Each listed name stands for one file: only the final ".bin" is dropped, so x.bin and
+// x.bin.bin list as "x" and "x.bin", and a typed name finds the file it is shown for.
+TEST(ProfileNames, ShownNameDropsOnlyTheFinalBin) {
     EXPECT_EQ(profileDisplayName("Work.bin"), "Work");
-    EXPECT_EQ(profileDisplayName("old.bin.bin"), "old");
-    EXPECT_EQ(profileDisplayName("my.binder.bin"), "myder");
-    EXPECT_EQ(profileDisplayName("x.b.binin.bin"), "x.bin") << "one pass over the file name";
+    EXPECT_EQ(profileDisplayName("x.bin.bin"), "x.bin");
+    EXPECT_EQ(profileDisplayName("my.binder.bin"), "my.binder");
     EXPECT_EQ(profileFileName("Work"), "Work.bin");
     EXPECT_EQ(profileFileName("Work.bin"), "Work.bin");
     EXPECT_EQ(profileFileName("my.binder"), "my.binder.bin");
+}
+
+TEST(ProfileNames, TypedNamesThatCannotBeStoredAreRefused) {
+    struct Row {
+        const char *what;
+        std::string name;
+        ProfileNameProblem problem;
+    };
+    const Row rows[] = {
+        {"ordinary", "Work", ProfileNameProblem::None},
+        {"Chinese", "游戏", ProfileNameProblem::None},
+        {"folder", "a/b", ProfileNameProblem::LeavesFolder},
+        {"parent", "..x", ProfileNameProblem::LeavesFolder},
+        {"only the extension", ".bin", ProfileNameProblem::Empty},
+        {"line break", "two\nlines", ProfileNameProblem::ControlCharacter},
+        {"escape", "a\x1b[31m", ProfileNameProblem::ControlCharacter},
+        {"251 bytes fit with .bin", std::string(251, 'n'), ProfileNameProblem::None},
+        {"252 bytes do not", std::string(252, 'n'), ProfileNameProblem::TooLong},
+        {"ten thousand", std::string(10000, 'n'), ProfileNameProblem::TooLong},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(checkProfileName(row.name), row.problem) << row.what;
 }

@@ -178,7 +178,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"rename keeps a typed .bin", {"Profile_1.bin"}, renameTo("Profile_1", "Work.bin"), {"Work.bin"}, {"Work"},
              {}},
         Case{"rename with .bin inside the name stays listed", {"Profile_1.bin"}, renameTo("Profile_1", "my.binder"),
-             {"my.binder.bin"}, {"myder"}, {}},
+             {"my.binder.bin"}, {"my.binder"}, {}},
+        Case{"rename to a name with a line break", {"Profile_1.bin"}, renameTo("Profile_1", "two\nlines"),
+             {"Profile_1.bin"}, {"Profile_1"}, {"A profile name cannot contain line breaks or other control characters\n"}},
+        Case{"rename to a name too long for a file", {"Profile_1.bin"}, renameTo("Profile_1", std::string(10000, 'n')),
+             {"Profile_1.bin"}, {"Profile_1"},
+             {"The profile name is too long: a profile file name has at most 255 bytes\n"}},
         Case{"rename to ../x", {"Profile_1.bin"}, renameTo("Profile_1", "../x"), {"Profile_1.bin"}, {"Profile_1"},
              {"A profile name cannot contain \"/\", \"\\\" or \"..\"\n"}},
         Case{"rename to ..", {"Profile_1.bin"}, renameTo("Profile_1", ".."), {"Profile_1.bin"}, {"Profile_1"},
@@ -418,16 +423,19 @@ TEST_F(ProfileStoreTest, EightFilesShowSix) {
                                [](const ProfileEntry &a, const ProfileEntry &b) { return a.name < b.name; }));
 }
 
+// x.bin and x.bin.bin list under names of their own, and each name acts on its own file: the
+// delete of "x" once removed the other file.
 TEST_F(ProfileStoreTest, ProfileActsOnTheFileItWasListedFrom) {
     fs::create_directories(profiles);
-    addFiles({"old.bin.bin", "x.bin"});
+    addFiles({"x.bin.bin", "x.bin"});
     ProfileStore &s = store();
-    ASSERT_EQ(indexIn(s, "old"), 0);
+    ASSERT_EQ(indexIn(s, "x"), 0);
+    ASSERT_EQ(indexIn(s, "x.bin"), 1);
 
-    s.copyProfile(0);
-    EXPECT_EQ(readWholeFile(profiles / "Copy of  old.bin"), contentFor("old.bin.bin"));
-    s.deleteProfile(indexIn(s, "old"));
-    EXPECT_EQ(filesIn(profiles), (std::set<std::string>{"Copy of  old.bin", "x.bin"}));
+    s.copyProfile(indexIn(s, "x.bin"));
+    EXPECT_EQ(readWholeFile(profiles / "Copy of  x.bin"), contentFor("x.bin.bin"));
+    s.deleteProfile(indexIn(s, "x"));
+    EXPECT_EQ(filesIn(profiles), (std::set<std::string>{"Copy of  x.bin", "x.bin.bin"}));
 }
 
 TEST_F(ProfileStoreTest, MissingFolderIsCreatedAtTheFirstNewProfile) {

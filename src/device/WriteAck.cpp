@@ -31,4 +31,14 @@ bool WriteAck::waitFor(std::chrono::milliseconds timeout, int count) {
     return changed_.wait_for(lock, timeout, [&] { return pending_ >= count; });
 }
 
+int WriteAck::settle(int upTo, std::chrono::milliseconds quiet) {
+    std::unique_lock lock(mutex_);
+    while (pending_ < upTo) {
+        const int seen = pending_;
+        if (!changed_.wait_for(lock, quiet, [&] { return pending_ > seen; }))
+            break;
+    }
+    return pending_;
+}
+
 } // namespace quenlar

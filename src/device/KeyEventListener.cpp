@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <span>
 #include <string>
-#include <chrono>
 
 namespace quenlar {
 
@@ -38,7 +38,7 @@ void KeyEventListener::run(HidHandle &eventHandle) {
         const std::span<const uint8_t> received(report.data(), std::min<std::size_t>(n, report.size()));
         if (received[0] != kEventReportId) {
             trace_.note("event interface: input report " + std::to_string(received[0]) + " (" +
-                        std::to_string(received.size()) + " bytes) is typing, not for this program");
+                        std::to_string(received.size()) + " bytes), the keyboard's own input, ignored");
             continue;
         }
         trace_.eventReceived(received);

@@ -26,9 +26,9 @@ long WriteAck::count() const {
     return count_;
 }
 
-bool WriteAck::waitFor(std::chrono::milliseconds timeout, int count) {
+bool WriteAck::waitFor(std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout, [&] { return pending_ >= count; });
+    return changed_.wait_for(lock, timeout, [&] { return pending_ > 0; });
 }
 
 int WriteAck::settle(int upTo, std::chrono::milliseconds quiet) {

@@ -17,9 +17,9 @@ public:
     bool isSet() const;
     // How many acknowledgements arrived since the link was made (never reset).
     long count() const;
-    // True as soon as `count` acknowledgements arrived since the last clear(); false when the time
-    // runs out first.
-    bool waitFor(std::chrono::milliseconds timeout, int count = 1);
+    // True as soon as an acknowledgement arrived since the last clear(); false when the time runs
+    // out first.
+    bool waitFor(std::chrono::milliseconds timeout);
     // Takes further acknowledgements until `upTo` arrived since the last clear() or none came for
     // `quiet`; returns how many arrived since the last clear().
     int settle(int upTo, std::chrono::milliseconds quiet);

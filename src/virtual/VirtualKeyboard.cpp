@@ -535,7 +535,6 @@ void VirtualKeyboard::loadStateFile() {
                           " is not a virtual keyboard state; starting from the factory configuration.";
         return;
     }
-    stateFileError_.clear();
     std::memcpy(&memory_, bytes->data() + kStateHeaderSize, sizeof memory_);
 }
 

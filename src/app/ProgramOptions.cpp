@@ -20,6 +20,12 @@ ProgramOptions parseProgramOptions(std::span<const char *const> arguments) {
             options.traceFile = std::string(argument.substr(8));
             if (options.traceFile.empty())
                 options.error = "--trace needs a file name";
+        } else if (argument.starts_with("--firmware=")) {
+            if (const auto firmware = firmwareFromName(argument.substr(11)))
+                options.firmware = *firmware;
+            else
+                options.error = "--firmware needs one of acknowledge-all, no-close-ack, one-preset-ack, "
+                                "loose-answers, typing, late-acks";
         } else if (argument.starts_with("--data-dir=")) {
             // dataPathsFromArguments
         } else if (argument.starts_with("--")) {

@@ -4,6 +4,9 @@
 //   --device=virtual[:FILE]      the virtual keyboard, remembering its state in FILE when named
 //   --trace=FILE                 every report and pause of the link, one line each, into FILE
 //   --data-dir=DIR               keymap.bin, MacroDefine.bin, VER.bin and Configure/ in DIR
+//   --firmware=NAME              the virtual keyboard's firmware variant (see VirtualFirmware)
+
+#include "virtual/VirtualKeyboard.h"
 
 #include <span>
 #include <string>
@@ -15,6 +18,7 @@ struct ProgramOptions {
     Device device = Device::Hid;
     std::string stateFile;  // virtual keyboard only; empty = in memory
     std::string traceFile;  // empty = no trace
+    VirtualFirmware firmware = VirtualFirmware::AcknowledgeAll;  // virtual keyboard only
     std::string error;      // not empty: the command line was refused, with this reason
 };
 

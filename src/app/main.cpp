@@ -57,6 +57,7 @@ int main(int argc, char **argv) {
     VirtualKeyboard *virtualKeyboard = nullptr;
     if (options.device == ProgramOptions::Device::Virtual) {
         auto keyboard = std::make_unique<VirtualKeyboard>(options.stateFile);
+        keyboard->setFirmware(options.firmware);
         virtualKeyboard = keyboard.get();
         transport = std::move(keyboard);
     } else {

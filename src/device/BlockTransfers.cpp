@@ -34,10 +34,13 @@ LinkResult writeSection(ConfigInterface &config, const CommandReport &command, s
     return LinkResult::success();
 }
 
-// Sends the announcing command, reads and ignores its answer, then reads the blocks. The section
-// is only overwritten when every block arrived.
+// Drops what an earlier read left behind, sends the announcing command, reads and ignores its
+// answer, then reads the blocks. The section is only overwritten when every block arrived. (Write
+// transfers take no input, so leftovers cannot shift them; the next read drops them.)
 LinkResult readSection(ConfigInterface &config, const CommandReport &command, std::span<uint8_t> section, int blocks,
                        int afterEachBlock, const std::string &step, DataReport *lastReport = nullptr) {
+    if (auto r = config.drainInput(step); !r)
+        return r;
     CommandReport answer{};
     if (auto r = config.query(command, answer, step, ConfigInterface::Answer::Ignored); !r)
         return r;

@@ -38,8 +38,12 @@ LinkResult ConfigInterface::query(const CommandReport &report, CommandReport &an
         return LinkResult::fail(LinkFailure::Disconnected, step);
     trace_.featureReceived(answer);
     pause(pauses.afterAnswer);
-    if (use == Answer::Checked && (!hasValidChecksum(answer) || answer[1] != report[1]))
-        return LinkResult::fail(LinkFailure::BadAnswer, step);
+    if (use == Answer::Checked) {
+        if (answer[1] != report[1])
+            trace_.note("answer to " + step + " does not repeat its command code");
+        if (!hasValidChecksum(answer))
+            trace_.note("answer to " + step + " has a wrong checksum");
+    }
     return LinkResult::success();
 }
 
@@ -58,6 +62,22 @@ LinkResult ConfigInterface::readBlock(DataReport &report, const std::string &ste
     if (n == 0)
         return LinkResult::fail(LinkFailure::NoBlockData, step);
     trace_.inputReceived(report);
+    return LinkResult::success();
+}
+
+LinkResult ConfigInterface::drainInput(const std::string &step) {
+    // Bounded, in case a keyboard kept streaming: more than a whole key matrix of late blocks is
+    // not a leftover any more but a keyboard gone wrong, and the block reads will say so.
+    for (int drained = 0; drained < 64; ++drained) {
+        DataReport report{};
+        const int n = handle_.read(report, 0);
+        if (n < 0)
+            return LinkResult::fail(LinkFailure::Disconnected, step);
+        if (n == 0)
+            break;
+        trace_.note("before " + step + ", dropped a late input report: " +
+                    ReportTrace::hex(std::span<const uint8_t>(report.data(), static_cast<std::size_t>(n))));
+    }
     return LinkResult::success();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // One exchange layer over the keyboard's configuration interface: commands with their fixed
 // pauses, their answers, and the 65-byte data reports of block transfers. Every report and
-// pause is traced. Failures end the current sequence; nothing is retried.
+// pause is traced. A report that cannot be sent or read (or a block that does not come) ends the
+// current sequence; nothing is retried. What merely looks wrong in an answer is traced as a note
+// and let pass, as keyboards differ in what they put in the bytes nobody uses.
 
 #include "device/CommandReport.h"
 #include "device/HidTransport.h"
@@ -33,9 +35,10 @@ public:
 
     // Sends a command and sleeps its pause after the send.
     LinkResult set(const CommandReport &report, const std::string &step);
-    // Sends a query, sleeps, reads the 9-byte answer, sleeps the pause after the answer. An answer
-    // whose checksum fails or that names another command ends the sequence, unless the caller
-    // ignores the answer anyway (block announcements).
+    // Sends a query, sleeps, reads the 9-byte answer, sleeps the pause after the answer. The
+    // answer bytes are used whatever they hold: an answer whose checksum fails or whose byte 1 is
+    // not the command code only leaves a note in the trace (unless the caller ignores the answer
+    // anyway, as after a block announcement).
     enum class Answer { Checked, Ignored };
     LinkResult query(const CommandReport &report, CommandReport &answer, const std::string &step,
                      Answer use = Answer::Checked);
@@ -43,6 +46,10 @@ public:
     LinkResult writeBlock(const DataReport &report, const std::string &step);
     // Waits at most the block-read time-out for one data report.
     LinkResult readBlock(DataReport &report, const std::string &step);
+    // Takes, without waiting, every input report still queued on the interface: the blocks of an
+    // earlier read that came too late. Run before each block-announcing command, so that a late
+    // block is never taken for one of the next section's. Each one is traced as a note.
+    LinkResult drainInput(const std::string &step);
 
     // -1 = no pause; 0 = a yield.
     void pause(int ms);

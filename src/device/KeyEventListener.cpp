@@ -1,7 +1,10 @@
 #include "device/KeyEventListener.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <span>
+#include <string>
 
 namespace quenlar {
 
@@ -21,7 +24,8 @@ void KeyEventListener::stop() {
 
 void KeyEventListener::run(HidHandle &eventHandle) {
     while (!listenerStop_) {
-        std::array<uint8_t, 4> report{kEventReportId, 0, 0, 0};
+        std::array<uint8_t, kEventReadSize> report{};
+        report[0] = kEventReportId;
         const int n = eventHandle.read(report, pollMs_);
         if (n == 0)
             continue;
@@ -31,11 +35,17 @@ void KeyEventListener::run(HidHandle &eventHandle) {
             std::this_thread::sleep_for(std::chrono::milliseconds(pollMs_));
             continue;
         }
-        trace_.eventReceived(report);
-        if (report[1] == kAcknowledgementType)
+        const std::span<const uint8_t> received(report.data(), std::min<std::size_t>(n, report.size()));
+        if (received[0] != kEventReportId) {
+            trace_.note("event interface: input report " + std::to_string(received[0]) + " (" +
+                        std::to_string(received.size()) + " bytes), the keyboard's own input, ignored");
+            continue;
+        }
+        trace_.eventReceived(received);
+        if (received.size() >= 2 && received[1] == kAcknowledgementType)
             ack_.set();
         else if (onHostAction_)
-            onHostAction_(report[2]);
+            onHostAction_(received.size() >= 3 ? received[2] : 0);
     }
 }
 

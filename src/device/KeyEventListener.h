@@ -1,11 +1,17 @@
 #pragma once
-// Watches the keyboard's event interface on its own thread. The keyboard sends 4-byte input
-// reports there:
+// Watches the keyboard's event interface on its own thread. The keyboard's own reports there are
+// 4-byte input reports:
 //
 //   byte 0  report id 4
 //   byte 1  4 = acknowledgement of a write step; anything else = a key asks the computer to act
 //   byte 2  for a request: the action code (the key's virtual-key code)
 //   byte 3  unused
+//
+// The same interface also carries what the user types: keyboard (id 1: modifiers, then keys),
+// consumer-control (id 2) and system-control (id 3) reports of up to 9 bytes. Only report id 4 is
+// looked at; the others are noted in the trace by id and length (never their keys) and otherwise
+// ignored, whatever their byte 1 holds (an Alt key held down puts a 4 there). The read buffer
+// holds the longest report any interface of the keyboard can give.
 //
 // Acknowledgements raise WriteAck. Requests are handed over, in the order they arrived and
 // without waiting, through the host-action callback (the window posts them to itself). The thread
@@ -25,6 +31,7 @@ namespace quenlar {
 inline constexpr int kListenerPollMs = 200;
 inline constexpr uint8_t kEventReportId = 4;
 inline constexpr uint8_t kAcknowledgementType = 4;
+inline constexpr std::size_t kEventReadSize = 65;
 
 class KeyEventListener {
 public:

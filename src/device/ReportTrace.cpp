@@ -33,6 +33,12 @@ void ReportTrace::sleep(int ms) {
     writeLine(". sleep " + std::to_string(ms));
 }
 
+void ReportTrace::note(std::string_view text) {
+    if (!out_)
+        return;
+    writeLine(std::string("# ").append(text));
+}
+
 void ReportTrace::reportLine(std::string_view direction, std::string_view kind, std::span<const uint8_t> report) {
     if (!out_)
         return;

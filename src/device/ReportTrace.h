@@ -8,10 +8,13 @@
 //   13.120 < input 00 <64 bytes>
 //   14.500 < event 04 04 00 00
 //   14.510 . sleep 10
+//   14.530 # answer to GetVersion does not repeat its command code
 //
 // Times are milliseconds since the trace was started (the link opening); ">" is computer to
 // keyboard, "<" keyboard to computer; bytes are upper-case hex of the whole report including
-// byte 0. Other programs read this format, so it does not change.
+// byte 0. "#" starts a note: something the link noticed about the keyboard and let pass (an
+// answer that does not look like one, input left over from an earlier exchange). Other programs
+// read this format, so it does not change; they skip lines starting with "#" after the time.
 
 #include <chrono>
 #include <cstdint>
@@ -40,6 +43,7 @@ public:
     void inputReceived(std::span<const uint8_t> report) { reportLine("<", "input", report); }
     void eventReceived(std::span<const uint8_t> report) { reportLine("<", "event", report); }
     void sleep(int ms);
+    void note(std::string_view text);
 
     static std::string hex(std::span<const uint8_t> bytes);
 

@@ -58,15 +58,34 @@ bool lightingDiffers(const KeyboardState &a, const KeyboardState &b) {
            a.lightColour != b.lightColour || a.lightDirection != b.lightDirection;
 }
 
-// Clears the flag, runs the step, and waits for the keyboard's acknowledgement of each of its
-// `commands` set commands.
+// Clears the count, runs the step, and waits for the keyboard's acknowledgement. Clearing first
+// drops whatever an earlier step left (an acknowledgement of the closing lighting command of the
+// last write, say), so only what the keyboard says after this step's send can complete it.
 template <typename Step>
-LinkResult acknowledgedStep(ConfigInterface &config, WriteAck &ack, const std::string &name, Step step,
-                            int commands = 1) {
+LinkResult acknowledgedStep(ConfigInterface &config, WriteAck &ack, const std::string &name, Step step) {
     ack.clear();
     QUENLAR_TRY(step());
-    if (!ack.waitFor(config.timeouts().acknowledgement, commands))
+    if (!ack.waitFor(config.timeouts().acknowledgement))
         return LinkResult::fail(LinkFailure::NoAcknowledgement, name);
+    return LinkResult::success();
+}
+
+// Keyboards differ on the seven preset colours: some acknowledge the run once, some each of the
+// seven. The step is done at the first acknowledgement, as the keyboard's own program has it. A
+// keyboard that acknowledges each colour sends the others in order, at most one send pause (20 ms)
+// apart, and usually before the wait starts (the seven sends take 140 ms); they are collected here,
+// up to seven or until none came for three send pauses, so that the next step, which clears the
+// count first, can only be completed by an acknowledgement sent after its own command. The price is
+// that quiet time once per preset write, on a keyboard that acknowledges the run only once.
+constexpr std::chrono::milliseconds kPresetAckSettle{60};
+
+// Reads the lighting back and compares it with what the closing command sent: the keyboard's own
+// answer says whether it took the write, where an acknowledgement may never come.
+LinkResult verifyLighting(ConfigInterface &config, const KeyboardState &sent) {
+    KeyboardState readBack = sent;
+    QUENLAR_TRY(getLighting(config, readBack));
+    if (lightingDiffers(readBack, sent))
+        return LinkResult::fail(LinkFailure::NotTaken, "SetLighting 2");
     return LinkResult::success();
 }
 
@@ -155,10 +174,9 @@ WriteAllOutcome writeAll(ConfigInterface &config, KeyboardImages &images, WriteA
     KeyboardState sent = working;
     auto run = [&]() -> LinkResult {
         if (anyBesidesLighting) {
+            // The command's own 10 ms pause is the only one before the wait.
             QUENLAR_TRY(acknowledgedStep(config, ack, "SetLighting 1", [&] {
-                QUENLAR_TRY(config.set(setLightingReport(sent, LightingPhase::Open), "SetLighting 1"));
-                config.pause(10);
-                return LinkResult::success();
+                return config.set(setLightingReport(sent, LightingPhase::Open), "SetLighting 1");
             }));
         }
         if (presets) {
@@ -166,7 +184,8 @@ WriteAllOutcome writeAll(ConfigInterface &config, KeyboardImages &images, WriteA
                 for (int n = 0; n < kPresetColourCount; ++n)
                     QUENLAR_TRY(config.set(setPresetColourReport(sent, n), stepName(Command::SetPresetColour, n)));
                 return LinkResult::success();
-            }, kPresetColourCount));
+            }));
+            ack.settle(kPresetColourCount, kPresetAckSettle);
         }
         if (gameMode)
             QUENLAR_TRY(acknowledgedStep(config, ack, commandName(Command::SetGameMode),
@@ -193,11 +212,12 @@ WriteAllOutcome writeAll(ConfigInterface &config, KeyboardImages &images, WriteA
             if (layers[n])
                 QUENLAR_TRY(acknowledgedStep(config, ack, stepName(Command::WriteCustomLayer, n),
                                              [&] { return writeCustomLayer(config, sent, n); }));
-        // The closing step is acknowledged like every other; a keyboard that does not confirm it
-        // has not been written, and the write is not reported as done.
-        return acknowledgedStep(config, ack, "SetLighting 2", [&] {
-            return config.set(setLightingReport(sent, LightingPhase::Close), "SetLighting 2");
-        });
+        // The closing command is not waited for: keyboards need not acknowledge it. Whether the
+        // keyboard took it is asked instead, with the lighting query; an acknowledgement that does
+        // come is dropped by the clear before the next write's first step.
+        ack.clear();
+        QUENLAR_TRY(config.set(setLightingReport(sent, LightingPhase::Close), "SetLighting 2"));
+        return verifyLighting(config, sent);
     };
 
     LinkResult result = run();

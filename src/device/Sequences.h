@@ -39,8 +39,9 @@ struct WriteAllOutcome {
 };
 
 // Sends every section of images.working that differs from images.synced and commits when the
-// keyboard acknowledged every step, the closing lighting command included. On a failure nothing is committed and the working image is
-// kept as it was (apart from the Windows-key bit of the mask, which always follows winLock).
+// keyboard acknowledged every step and, after the closing lighting command (which is not waited
+// for), reads back the lighting that was sent. On a failure nothing is committed and the working
+// image is kept as it was (apart from the Windows-key bit of the mask, which always follows winLock).
 WriteAllOutcome writeAll(ConfigInterface &config, KeyboardImages &images, WriteAck &ack);
 
 // Restores the keyboard's factory configuration: 0x13, then game mode on twice, with their pauses.

@@ -26,9 +26,19 @@ long WriteAck::count() const {
     return count_;
 }
 
-bool WriteAck::waitFor(std::chrono::milliseconds timeout, int count) {
+bool WriteAck::waitFor(std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout, [&] { return pending_ >= count; });
+    return changed_.wait_for(lock, timeout, [&] { return pending_ > 0; });
+}
+
+int WriteAck::settle(int upTo, std::chrono::milliseconds quiet) {
+    std::unique_lock lock(mutex_);
+    while (pending_ < upTo) {
+        const int seen = pending_;
+        if (!changed_.wait_for(lock, quiet, [&] { return pending_ > seen; }))
+            break;
+    }
+    return pending_;
 }
 
 } // namespace quenlar

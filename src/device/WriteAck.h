@@ -1,8 +1,8 @@
 #pragma once
 // The flag the event listener raises when the keyboard acknowledges a write step. Write-all
-// clears it before each step and waits for it, for a bounded time. The keyboard acknowledges
-// every set command, so a step of several commands (the seven preset colours) waits for as many
-// acknowledgements: none of them is left over to be taken for the next step's.
+// clears it before each step and waits for it, for a bounded time. It counts: a step that may be
+// acknowledged more than once (the seven preset colours) can collect the extra acknowledgements
+// before the next step clears the count.
 
 #include <chrono>
 #include <condition_variable>
@@ -17,9 +17,12 @@ public:
     bool isSet() const;
     // How many acknowledgements arrived since the link was made (never reset).
     long count() const;
-    // True as soon as `count` acknowledgements arrived since the last clear(); false when the time
-    // runs out first.
-    bool waitFor(std::chrono::milliseconds timeout, int count = 1);
+    // True as soon as an acknowledgement arrived since the last clear(); false when the time runs
+    // out first.
+    bool waitFor(std::chrono::milliseconds timeout);
+    // Takes further acknowledgements until `upTo` arrived since the last clear() or none came for
+    // `quiet`; returns how many arrived since the last clear().
+    int settle(int upTo, std::chrono::milliseconds quiet);
 
 private:
     mutable std::mutex mutex_;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace quenlar {
 
 namespace {
@@ -23,6 +25,18 @@ uint8_t checksumOf(const std::array<uint8_t, 9> &frame) {
     for (int i = 1; i <= 7; ++i)
         sum += frame[i];
     return static_cast<uint8_t>(0xFF - sum);
+}
+
+// What the user of the typing firmware does, over and over: Alt held (modifier bit 0x04 in byte 1
+// of the keyboard report), released, F8 pressed and released, Volume Up on the consumer-control
+// report, then the system-control report with its bit 2 (Wake Up) set and cleared. Report id 1 is
+// the 8-byte keyboard report (id, modifiers, keys), 2 the 16-bit consumer usage, 3 the system bits.
+const std::vector<std::vector<uint8_t>> &typingScript() {
+    static const std::vector<std::vector<uint8_t>> script = {
+        {1, 0x04, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 0x41, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0, 0},
+        {2, 0xE9, 0x00},             {2, 0x00, 0x00},          {3, 0x04},                  {3, 0x00},
+    };
+    return script;
 }
 
 template <typename F> struct OnScopeExit {
@@ -53,6 +67,25 @@ private:
 };
 
 } // namespace
+
+const char *firmwareName(VirtualFirmware firmware) {
+    switch (firmware) {
+    case VirtualFirmware::AcknowledgeAll: return "acknowledge-all";
+    case VirtualFirmware::NoCloseAck: return "no-close-ack";
+    case VirtualFirmware::OnePresetAck: return "one-preset-ack";
+    case VirtualFirmware::LooseAnswers: return "loose-answers";
+    case VirtualFirmware::Typing: return "typing";
+    case VirtualFirmware::LateAcks: return "late-acks";
+    }
+    return "";
+}
+
+std::optional<VirtualFirmware> firmwareFromName(std::string_view name) {
+    for (VirtualFirmware firmware : kAllFirmware)
+        if (name == firmwareName(firmware))
+            return firmware;
+    return std::nullopt;
+}
 
 VirtualKeyboard::VirtualKeyboard(std::string stateFile) : stateFile_(std::move(stateFile)), memory_(factoryMemory()) {
     loadStateFile();
@@ -98,6 +131,11 @@ int VirtualKeyboard::sendFeatureReport(Interface which, unsigned generation, std
         return -1;
     }
     ++commandsSinceFaults_;
+    // Another program on the same state file may have written to the keyboard since.
+    if (!inWrite_)
+        reloadStateFileIfChanged();
+    if (faults_.firmware == VirtualFirmware::Typing)
+        typeSomething();
     if (command[8] != checksumOf(command))
         ++badChecksums_;
     else
@@ -138,23 +176,17 @@ int VirtualKeyboard::read(Interface which, unsigned generation, std::span<uint8_
     for (;;) {
         if (!handleAlive(generation))
             return -1;
-        if (which == Interface::Config && !configInput_.empty()) {
-            const auto report = configInput_.front();
-            configInput_.pop_front();
-            const std::size_t n = std::min(buffer.size(), report.size());
-            std::copy_n(report.begin(), n, buffer.begin());
-            return static_cast<int>(n);
-        }
+        auto &input = which == Interface::Config ? configInput_ : eventInput_;
         auto wakeAt = deadline;
-        if (which == Interface::Event && !eventInput_.empty()) {
-            const auto &event = eventInput_.front();
-            if (event.availableAt <= Clock::now()) {
-                const std::size_t n = std::min(buffer.size(), event.bytes.size());
-                std::copy_n(event.bytes.begin(), n, buffer.begin());
-                eventInput_.pop_front();
+        if (!input.empty()) {
+            const auto &report = input.front();
+            if (report.availableAt <= Clock::now()) {
+                const std::size_t n = std::min(buffer.size(), report.bytes.size());
+                std::copy_n(report.bytes.begin(), n, buffer.begin());
+                input.pop_front();
                 return static_cast<int>(n);
             }
-            wakeAt = std::min(wakeAt, event.availableAt);
+            wakeAt = std::min(wakeAt, report.availableAt);
         }
         if (timeoutMs >= 0 && Clock::now() >= deadline)
             return 0;
@@ -170,6 +202,11 @@ int VirtualKeyboard::read(Interface which, unsigned generation, std::span<uint8_
 void VirtualKeyboard::answer(uint8_t code, std::array<uint8_t, 6> data) {
     answer_ = {0, code, data[0], data[1], data[2], data[3], data[4], data[5], 0};
     answer_[8] = checksumOf(answer_);
+    if (faults_.firmware == VirtualFirmware::LooseAnswers) {
+        // Only the data bytes are meant: the command code is not repeated and the checksum is
+        // that of the frame before byte 1 was cleared.
+        answer_[1] = 0;
+    }
 }
 
 void VirtualKeyboard::answerQuery(uint8_t code, std::array<uint8_t, 6> data) {
@@ -184,11 +221,13 @@ void VirtualKeyboard::queueBlocks(const uint8_t *source, std::size_t size, int b
     const int read = blockReadsSinceFaults_++;
     const bool cut = faults_.blocksBeforeCut >= 0 && (faults_.cutBlockReadAt < 0 || faults_.cutBlockReadAt == read);
     const int delivered = cut ? std::min(blocks, faults_.blocksBeforeCut) : blocks;
+    const bool late = faults_.lateBlockDelay.count() > 0 && (faults_.lateBlockReadAt < 0 || faults_.lateBlockReadAt == read);
+    const auto availableAt = Clock::now() + (late ? faults_.lateBlockDelay : Clock::duration::zero());
     for (int i = 0; i < delivered; ++i) {
-        std::array<uint8_t, 65> report{};
+        std::vector<uint8_t> report(65, 0);
         const std::size_t from = static_cast<std::size_t>(i) * 64;
         std::memcpy(report.data() + 1, source + from, std::min<std::size_t>(64, size - from));
-        configInput_.push_back(report);
+        configInput_.push_back({availableAt, std::move(report)});
     }
     changed_.notify_all();
 }
@@ -236,7 +275,7 @@ void VirtualKeyboard::handleCommand(const std::array<uint8_t, 9> &c) {
             m.lightDirection = c[7];
         }
         inWrite_ = c[2] == 1;
-        completedWrite();
+        completedWrite(c[2] != 2 || faults_.firmware != VirtualFirmware::NoCloseAck);
         break;
     case 0x88:
         answerQuery(code, {0, m.lightEffect, m.lightWireSpeed, m.lightBrightness, m.lightColour, m.lightDirection});
@@ -259,7 +298,7 @@ void VirtualKeyboard::handleCommand(const std::array<uint8_t, 9> &c) {
     case 0x14:
         if (c[3] < kPresetColourCount) {
             std::memcpy(m.presetColours.data() + 3 * c[3], &c[4], 3);
-            completedWrite();
+            completedWrite(faults_.firmware != VirtualFirmware::OnePresetAck || c[3] == kPresetColourCount - 1);
         }
         break;
     case 0x94:
@@ -306,17 +345,27 @@ void VirtualKeyboard::handleCommand(const std::array<uint8_t, 9> &c) {
     }
 }
 
-void VirtualKeyboard::completedWrite() {
+void VirtualKeyboard::completedWrite(bool acknowledge) {
     saveStateFile();
-    ++acknowledgements_;
     const int step = stepsSinceFaults_++;
+    if (!acknowledge)
+        return;
+    ++acknowledgements_;
     const bool late = faults_.delayedAcknowledgementAt < 0 || faults_.delayedAcknowledgementAt == step;
-    sendEvent({4, 4, 0, 0}, late ? faults_.acknowledgementDelay : Clock::duration::zero());
+    Clock::duration delay = late ? faults_.acknowledgementDelay : Clock::duration::zero();
+    if (faults_.firmware == VirtualFirmware::LateAcks)
+        delay += faults_.lateAcknowledgement;
+    sendEvent({4, 4, 0, 0}, delay);
 }
 
-void VirtualKeyboard::sendEvent(std::array<uint8_t, 4> bytes, Clock::duration delay) {
-    eventInput_.push_back({Clock::now() + delay, bytes});
+void VirtualKeyboard::sendEvent(std::vector<uint8_t> bytes, Clock::duration delay) {
+    eventInput_.push_back({Clock::now() + delay, std::move(bytes)});
     changed_.notify_all();
+}
+
+void VirtualKeyboard::typeSomething() {
+    const auto &script = typingScript();
+    sendEvent(script[typed_++ % script.size()], Clock::duration::zero());
 }
 
 // --- what a person does ---------------------------------------------------------------------------
@@ -326,6 +375,8 @@ bool VirtualKeyboard::pressKey(int keyIndex) {
     std::lock_guard lock(mutex_);
     if (!plugged_)
         return false;
+    if (!inWrite_)
+        reloadStateFileIfChanged();
     const uint8_t *action = memory_.keyMatrix.data() + 4 * key.matrixSlot();
     if (action[0] != kHostActionKind)
         return false;
@@ -341,7 +392,7 @@ bool VirtualKeyboard::unplugLocked() {
     configInput_.clear();
     // Acknowledgements still waiting in the keyboard never reach the computer.
     for (const auto &event : eventInput_)
-        if (event.bytes[1] == 4)
+        if (event.bytes[0] == 4 && event.bytes[1] == 4)
             --acknowledgements_;
     eventInput_.clear();
     blockWrite_ = {};
@@ -422,6 +473,11 @@ void VirtualKeyboard::setFaults(const VirtualKeyboardFaults &faults) {
     stepsSinceFaults_ = commandsSinceFaults_ = queriesSinceFaults_ = blockReadsSinceFaults_ = 0;
 }
 
+void VirtualKeyboard::setFirmware(VirtualFirmware firmware) {
+    std::lock_guard lock(mutex_);
+    faults_.firmware = firmware;
+}
+
 std::vector<ReceivedReport> VirtualKeyboard::received() const {
     std::lock_guard lock(mutex_);
     return received_;
@@ -454,12 +510,24 @@ std::string VirtualKeyboard::stateFileError() const {
 
 // --- state file -----------------------------------------------------------------------------------
 
+std::optional<VirtualKeyboard::FileStamp> VirtualKeyboard::stateFileStamp() const {
+    struct stat info {};
+    if (::stat(stateFile_.c_str(), &info) != 0)
+        return std::nullopt;
+    return FileStamp{static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino),
+                     static_cast<long long>(info.st_size),
+                     static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
+}
+
 void VirtualKeyboard::loadStateFile() {
     if (stateFile_.empty())
         return;
+    // Taken before the read: a program that rewrites the file meanwhile is seen at the next check.
+    const auto stamp = stateFileStamp();
     const auto bytes = readWholeFile(stateFile_);
     if (!bytes)
         return;  // first run: the keyboard starts from its factory configuration
+    stateFileStamp_ = stamp;
     if (bytes->size() != kStateHeaderSize + sizeof(VirtualKeyboardMemory) ||
         !std::equal(std::begin(kStateMagic), std::end(kStateMagic), bytes->begin()) ||
         (*bytes)[sizeof kStateMagic] != kStateFormat) {
@@ -468,6 +536,14 @@ void VirtualKeyboard::loadStateFile() {
         return;
     }
     std::memcpy(&memory_, bytes->data() + kStateHeaderSize, sizeof memory_);
+}
+
+void VirtualKeyboard::reloadStateFileIfChanged() {
+    if (stateFile_.empty())
+        return;
+    const auto stamp = stateFileStamp();
+    if (stamp && stamp != stateFileStamp_)
+        loadStateFile();
 }
 
 void VirtualKeyboard::saveStateFile() {
@@ -479,6 +555,8 @@ void VirtualKeyboard::saveStateFile() {
     bytes.insert(bytes.end(), raw, raw + sizeof memory_);
     if (Result written = writeFileAtomically(stateFile_, bytes); !written)
         stateFileError_ = written.message();
+    else
+        stateFileStamp_ = stateFileStamp();
 }
 
 } // namespace quenlar

@@ -15,9 +15,17 @@
 // lighting commands that open and close a write (SetLighting phase 1 and 2); outside a write, the
 // read sequences and the factory reset send it to wake the keyboard, and it changes nothing.
 //
+// Firmware varies between keyboards in what the protocol leaves open, and the virtual keyboard can
+// play each known variant (VirtualFirmware below) so that the link is shown to work with all.
+//
+// Several programs may use one state file (a second quenlar-ctl beside the window): before it
+// takes a command outside a write, the keyboard reloads the file if another program rewrote it
+// since this one last loaded or saved it, as one real keyboard would hold what either program wrote.
+//
 // For tests it records every report it received and can misbehave on demand: drop acknowledgements
 // (a keyboard that completes no write step, since the acknowledgement is its word that it did),
-// delay them, cut a block read short, answer queries with wrong bytes, and be unplugged.
+// delay them, cut a block read short or deliver it late, answer queries with wrong bytes, and be
+// unplugged.
 
 #include "device/HidTransport.h"
 #include "virtual/VirtualKeyboardMemory.h"
@@ -27,10 +35,32 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
 namespace quenlar {
+
+// How the keyboard's firmware fills in what the protocol leaves open. Every variant keeps the
+// configuration exactly as the program sends it; they differ only in what they say back.
+enum class VirtualFirmware {
+    AcknowledgeAll,  // acknowledges every set command and every completed block write
+    NoCloseAck,      // no acknowledgement for the closing lighting command (SetLighting phase 2)
+    OnePresetAck,    // one acknowledgement for the run of seven preset colours (after the last)
+    LooseAnswers,    // answers with 0 in byte 1 and a checksum that does not add up
+    Typing,          // the user types: keyboard, consumer and system reports (ids 1, 2, 3) come on
+                     // the event interface between the acknowledgements
+    LateAcks,        // every acknowledgement comes `lateAcknowledgement` late
+};
+
+// "acknowledge-all", "no-close-ack", "one-preset-ack", "loose-answers", "typing", "late-acks".
+const char *firmwareName(VirtualFirmware firmware);
+std::optional<VirtualFirmware> firmwareFromName(std::string_view name);
+inline constexpr VirtualFirmware kAllFirmware[] = {
+    VirtualFirmware::AcknowledgeAll, VirtualFirmware::NoCloseAck, VirtualFirmware::OnePresetAck,
+    VirtualFirmware::LooseAnswers,   VirtualFirmware::Typing,     VirtualFirmware::LateAcks,
+};
 
 // Misbehaviour on demand. Every "at" counts from 0, from the moment the faults were set: the
 // write steps the keyboard completes, the commands it receives, the queries it answers, the block
@@ -52,6 +82,13 @@ struct VirtualKeyboardFaults {
     // or only that of query `wrongAnswerAt`.
     bool wrongAnswers = false;
     int wrongAnswerAt = -1;
+    // The blocks of block read `lateBlockReadAt` (or every one, with -1 and a delay) come
+    // `lateBlockDelay` after their command.
+    std::chrono::milliseconds lateBlockDelay{0};
+    int lateBlockReadAt = -1;
+    // The firmware variant, and how late the late-acks firmware acknowledges.
+    VirtualFirmware firmware = VirtualFirmware::AcknowledgeAll;
+    std::chrono::milliseconds lateAcknowledgement{900};
 };
 
 // What the keyboard did since its faults were last set.
@@ -96,6 +133,8 @@ public:
     void setMemory(const VirtualKeyboardMemory &memory);
     VirtualKeyboardFaults faults() const;
     void setFaults(const VirtualKeyboardFaults &faults);
+    // Changes the firmware variant only (the faults and their counters are kept).
+    void setFirmware(VirtualFirmware firmware);
     std::vector<ReceivedReport> received() const;
     void clearReceived();
     int badChecksumCount() const;
@@ -114,9 +153,16 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    struct PendingEvent {
+    // An input report on its way to the computer; it can be read from `availableAt` on.
+    struct PendingInput {
         Clock::time_point availableAt;
-        std::array<uint8_t, 4> bytes;
+        std::vector<uint8_t> bytes;
+    };
+    // Which version of the state file this keyboard last loaded or saved.
+    struct FileStamp {
+        unsigned long long device = 0, inode = 0;
+        long long size = -1, modifiedNs = 0;
+        friend bool operator==(const FileStamp &, const FileStamp &) = default;
     };
     struct PendingBlockWrite {
         uint8_t *target = nullptr;
@@ -136,9 +182,13 @@ private:
     void answerQuery(uint8_t code, std::array<uint8_t, 6> data);
     void queueBlocks(const uint8_t *source, std::size_t size, int blocks);
     void expectBlocks(uint8_t *target, std::size_t size, int blocks);
-    void completedWrite();
-    void sendEvent(std::array<uint8_t, 4> bytes, Clock::duration delay);
+    // Saves the state file and, unless the firmware keeps quiet about this step, acknowledges it.
+    void completedWrite(bool acknowledge = true);
+    void sendEvent(std::vector<uint8_t> bytes, Clock::duration delay);
+    void typeSomething();
     void loadStateFile();
+    void reloadStateFileIfChanged();
+    std::optional<FileStamp> stateFileStamp() const;
     void saveStateFile();
 
     mutable std::mutex mutex_;
@@ -152,8 +202,10 @@ private:
     bool inWrite_ = false;  // between SetLighting phase 1 and phase 2
     bool unplugNoticePending_ = false;
     std::array<uint8_t, 9> answer_{};
-    std::deque<std::array<uint8_t, 65>> configInput_;
-    std::deque<PendingEvent> eventInput_;
+    std::optional<FileStamp> stateFileStamp_;  // none: the file was never loaded or saved
+    std::deque<PendingInput> configInput_;
+    std::deque<PendingInput> eventInput_;
+    std::size_t typed_ = 0;  // how far the typing firmware's user got through the script
     PendingBlockWrite blockWrite_;
     std::vector<ReceivedReport> received_;
     int badChecksums_ = 0;

@@ -12,6 +12,7 @@ class ProgramOptionsTest : public QObject {
 private slots:
     void parse_data();
     void parse();
+    void firmware();
 };
 
 void ProgramOptionsTest::parse_data() {
@@ -50,6 +51,21 @@ void ProgramOptionsTest::parse() {
     QCOMPARE(options.device == ProgramOptions::Device::Virtual, virtualDevice);
     QCOMPARE(QString::fromStdString(options.stateFile), stateFile);
     QCOMPARE(QString::fromStdString(options.traceFile), traceFile);
+}
+
+void ProgramOptionsTest::firmware() {
+    auto parse = [](const char *argument) {
+        const char *argv[] = {"quenlar-uk", "--device=virtual", argument};
+        return parseProgramOptions(argv);
+    };
+    QCOMPARE(parseProgramOptions(std::vector<const char *>{"quenlar-uk"}).firmware, VirtualFirmware::AcknowledgeAll);
+    for (VirtualFirmware firmware : kAllFirmware) {
+        const std::string argument = std::string("--firmware=") + firmwareName(firmware);
+        const ProgramOptions options = parse(argument.c_str());
+        QVERIFY2(options.error.empty(), options.error.c_str());
+        QCOMPARE(options.firmware, firmware);
+    }
+    QVERIFY(!parse("--firmware=chatty").error.empty());
 }
 
 QTEST_MAIN(ProgramOptionsTest)

@@ -4,6 +4,7 @@
 #include "CtlRunner.h"
 
 #include "Commands.h"
+#include "virtual/VirtualKeyboard.h"
 #include "keymap/KeymapFile.h"
 #include "model/KeyTable.h"
 
@@ -56,14 +57,34 @@ TEST_P(KeyboardFaults, EndTheCommandWithOneLineAndLeaveTheKeyboardAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Ctl, KeyboardFaults,
     ::testing::Values(KeyboardFault{"CutBlockRead", {"--fault=cut-blocks=2", "status"}, "sent no data"},
-                      KeyboardFault{"WrongAnswers", {"--fault=wrong-answers", "dump", "--json"}, "damaged"},
-                      KeyboardFault{"LateAcknowledgements", {"--fault=delay-acks=5000", "set", "lightBrightness=3"},
+                      KeyboardFault{"LateAcknowledgements", {"--fault=delay-acks=5000", "set", "reportRate=1"},
                                     "did not acknowledge", false},
+                      KeyboardFault{"DroppedAcknowledgementsOnLighting", {"--fault=drop-acks", "set", "lightBrightness=3"},
+                                    "reads back other lighting settings"},
                       KeyboardFault{"DroppedAcknowledgementsOnAssign", {"--fault=drop-acks", "assign", "F1", "key", "A"},
                                     "kept in"},
                       KeyboardFault{"DroppedAcknowledgementsOnPaint", {"--fault=drop-acks", "paint", "1", "Q", "on"},
                                     "did not acknowledge"}),
     [](const ::testing::TestParamInfo<KeyboardFault> &info) { return std::string(info.param.name); });
+
+// Every firmware variant of the virtual keyboard can be chosen, and a write and a read work with each.
+TEST(CommandLine, EveryFirmwareVariantWritesAndReads) {
+    for (VirtualFirmware firmware : kAllFirmware) {
+        SCOPED_TRACE(firmwareName(firmware));
+        CtlFixtureFolders folders;
+        const std::string option = std::string("--firmware=") + firmwareName(firmware);
+        const auto set = folders.run({option, "set", "lightBrightness=33", "reportRate=1", "responseTime=4"});
+        ASSERT_EQ(set.status, 0) << set.err;
+        const auto dump = folders.run({option, "dump", "--json"});
+        ASSERT_EQ(dump.status, 0) << dump.err;
+        EXPECT_NE(dump.out.find("\"lightBrightness\": 33"), std::string::npos) << dump.out;
+        EXPECT_NE(dump.out.find("\"reportRate\": 1"), std::string::npos) << dump.out;
+        EXPECT_NE(dump.out.find("\"responseTime\": 4"), std::string::npos) << dump.out;
+    }
+    const auto unknown = runCtl({"--device=virtual", "--firmware=chatty", "status"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("--firmware="), std::string::npos) << unknown.err;
+}
 
 TEST(CommandLine, AnAssignmentWithoutAKeyboardIsKeptInKeymapForTheNextApply) {
     if (runCtl({"--device=hid", "probe"}).status == 0)

@@ -45,7 +45,9 @@ TEST_F(KeyboardCommands, UnacknowledgedWriteFailsPromptlyAndTheKeyboardKeepsItsS
     const auto start = std::chrono::steady_clock::now();
     auto options = folders.options();
     options.insert(options.begin(), "--fault=drop-acks");
-    options.insert(options.end(), {"set", "lightBrightness=10"});
+    // More than the lighting, so that the write has acknowledged steps (a lighting-only write is
+    // checked by reading the lighting back instead; CommandLineTest covers it).
+    options.insert(options.end(), {"set", "lightBrightness=10", "reportRate=1"});
     const auto outcome = runCtl(options);
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

@@ -1,6 +1,9 @@
 // Every fault the keyboard can show, at every step of write-all and read-all: the sequence ends
 // cleanly and says why, nothing is committed, the working image is kept, and once the keyboard
-// behaves again (plugged back in) the next apply brings it to exactly the working image.
+// behaves again (plugged back in) the next apply brings it to exactly the working image. Two faults
+// are no fault at all to the link, as they are none to the keyboard's own program: a late
+// acknowledgement of the closing lighting command (which nothing waits for) and a damaged answer
+// (whose bytes are taken as they came, with a note in the trace).
 
 #include "LinkFixture.h"
 
@@ -136,6 +139,13 @@ TEST(FaultMatrix, WriteAllAtEveryStep) {
             const KeyboardImages before = images;
             bench.keyboard.setFaults(faultAt(fault, step));
             auto outcome = bench.link.writeAll(images);
+            if (fault == Fault::LateAcknowledgement && step == clean.writeSteps - 1) {
+                ASSERT_TRUE(outcome.result.ok()) << outcome.result.message();
+                EXPECT_EQ(images.synced, images.working);
+                expectKeyboardHolds(bench.keyboard.memory(), images.working);
+                ++cases;
+                continue;
+            }
             ASSERT_FALSE(outcome.result.ok());
             EXPECT_FALSE(outcome.result.message().empty());
             EXPECT_EQ(images.synced, before.synced);
@@ -172,8 +182,12 @@ TEST(FaultMatrix, ReadAllAtEveryStep) {
             KeyboardState start;
             start.lightBrightness = 0xEE;
             auto outcome = bench.link.readAll(start);
-            ASSERT_FALSE(outcome.result.ok());
-            EXPECT_FALSE(outcome.result.message().empty());
+            if (fault == Fault::DamagedAnswer) {
+                ASSERT_TRUE(outcome.result.ok()) << outcome.result.message();
+            } else {
+                ASSERT_FALSE(outcome.result.ok());
+                EXPECT_FALSE(outcome.result.message().empty());
+            }
 
             bench.recover();
             auto again = bench.link.readAll(KeyboardState{});
@@ -184,6 +198,31 @@ TEST(FaultMatrix, ReadAllAtEveryStep) {
     }
     EXPECT_GT(cases, 90);
     RecordProperty("readAllFaultCases", cases);
+}
+
+TEST(FaultMatrix, ALateBlockNeverShiftsTheSectionsAfterIt) {
+    // The three blocks of macro slot 1 come after the block-read time-out: that read fails, and the
+    // blocks are still queued when the next read starts. They are dropped before its first block
+    // command instead of being taken for the key matrix.
+    Bench bench;
+    ASSERT_TRUE(bench.link.open(nullptr));
+    VirtualKeyboardMemory memory = factoryMemory();
+    for (std::size_t i = 0; i < memory.macroSlots.size(); ++i)
+        memory.macroSlots[i] = static_cast<uint8_t>(i % 253 + 1);
+    bench.keyboard.setMemory(memory);
+    VirtualKeyboardFaults faults;
+    faults.lateBlockReadAt = 3;  // key matrix, enable mask, slot 0, slot 1
+    faults.lateBlockDelay = 2 * kShortTimeouts.blockRead;
+    bench.keyboard.setFaults(faults);
+    auto outcome = bench.link.readAll(KeyboardState{});
+    EXPECT_EQ(outcome.result.failure, LinkFailure::NoBlockData);
+    EXPECT_EQ(outcome.result.step, "ReadMacroSlot 1");
+
+    std::this_thread::sleep_for(2 * faults.lateBlockDelay);  // the late blocks have certainly come
+    bench.keyboard.setFaults({});
+    auto again = bench.link.readAll(KeyboardState{});
+    ASSERT_TRUE(again.result.ok()) << again.result.message();
+    expectKeyboardHolds(bench.keyboard.memory(), again.state);
 }
 
 } // namespace

@@ -159,25 +159,36 @@ TEST_F(ReadSequences, ABlockReadCutShortEndsTheReadAndKeepsTheImage) {
     EXPECT_EQ(state, before);
 }
 
-TEST_F(ReadSequences, ADamagedAnswerEndsTheReadAndKeepsTheImage) {
+TEST_F(ReadSequences, AnswersThatDoNotLookRightAreNotedAndTheirBytesUsed) {
+    // A firmware that leaves byte 1 at 0 and does not keep the checksum: everything is read.
+    keyboard.setMemory(patternedMemory());
+    keyboard.setFirmware(VirtualFirmware::LooseAnswers);
+    auto outcome = link.readAll(KeyboardState{});
+    ASSERT_TRUE(outcome.result.ok()) << outcome.result.message();
+    expectKeyboardHolds(keyboard.memory(), outcome.state);
+    EXPECT_EQ(outcome.device.versionCopy[0], 1);
+    EXPECT_EQ(outcome.device.versionCopy[1], 4);
+    auto lines = traceLines();
+    auto has = [&](const std::string &line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    EXPECT_TRUE(has("# answer to GetVersion does not repeat its command code"));
+    EXPECT_TRUE(has("# answer to GetVersion has a wrong checksum"));
+    EXPECT_TRUE(has("# answer to GetPresetColour 6 does not repeat its command code"));
+    EXPECT_FALSE(has("# answer to ReadKeyMatrix does not repeat its command code")) << "an ignored answer is not looked at";
+
+    // Answer bytes damaged on the way are taken as they came, as the keyboard's own program does.
+    clearTrace();
+    openLink();
+    keyboard.setFirmware(VirtualFirmware::AcknowledgeAll);
     VirtualKeyboardFaults faults;
     faults.wrongAnswers = true;
     faults.wrongAnswerAt = 1;  // GetLighting, after GetVersion
     keyboard.setFaults(faults);
-    auto outcome = link.readAll(KeyboardState{});
-    EXPECT_EQ(outcome.result.failure, LinkFailure::BadAnswer);
-    EXPECT_EQ(outcome.result.step, "GetLighting");
-    EXPECT_NE(outcome.result.message().find("answered GetLighting with damaged data"), std::string::npos);
-
-    KeyboardState state;
-    state.lightBrightness = 21;
-    faults.wrongAnswerAt = 8;  // the game-mode answer of the replug read
-    keyboard.setFaults(faults);
-    const KeyboardState before = state;
-    auto result = link.readAllSections(state);
-    EXPECT_EQ(result.failure, LinkFailure::BadAnswer);
-    EXPECT_EQ(result.step, "GetGameMode");
-    EXPECT_EQ(state, before);
+    outcome = link.readAll(KeyboardState{});
+    ASSERT_TRUE(outcome.result.ok()) << outcome.result.message();
+    EXPECT_EQ(outcome.state.lightBrightness, static_cast<uint8_t>(~keyboard.memory().lightBrightness));
+    EXPECT_EQ(outcome.state.reportRate, keyboard.memory().reportRate);
+    lines = traceLines();
+    EXPECT_TRUE(has("# answer to GetLighting has a wrong checksum"));
 }
 
 TEST_F(ReadSequences, WithoutAKeyboardNothingIsRead) {

@@ -115,6 +115,50 @@ TEST(VirtualKeyboardStateFile, KeepsTheConfigurationAcrossRuns) {
     fs::remove(file);
 }
 
+// Two programs on one state file (the window and a quenlar-ctl beside it) behave like two programs
+// on one keyboard: each sees what the other wrote, and neither undoes the other's writes.
+TEST(VirtualKeyboardStateFile, TwoProgramsOnOneFileSeeEachOthersWrites) {
+    const fs::path file = fs::temp_directory_path() / ("quenlar-vkb-shared-" + std::to_string(::getpid()) + ".bin");
+    fs::remove(file);
+    VirtualKeyboard first(file.string()), second(file.string());
+    CountingSleeper sleeper;
+    ReportTrace trace;
+    HidLink firstLink(first, sleeper, trace), secondLink(second, sleeper, trace);
+    ASSERT_TRUE(firstLink.open(nullptr));
+    ASSERT_TRUE(secondLink.open(nullptr));
+    auto readInto = [](HidLink &link) {
+        auto outcome = link.readAll(KeyboardState{});
+        EXPECT_TRUE(outcome.result.ok()) << outcome.result.message();
+        KeyboardImages images;
+        images.working = outcome.state;
+        images.commit();
+        return images;
+    };
+    KeyboardImages firstImages = readInto(firstLink);
+    KeyboardImages secondImages = readInto(secondLink);
+
+    firstImages.working.reportRate = 1;
+    firstImages.working.macroSlot(4)[0] = 9;
+    ASSERT_TRUE(firstLink.writeAll(firstImages).result.ok());
+
+    // The second program's next read sees the first one's write.
+    secondImages = readInto(secondLink);
+    EXPECT_EQ(secondImages.working.reportRate, 1);
+    EXPECT_EQ(secondImages.working.macroSlot(4)[0], 9);
+
+    // Its own write, lighting only, keeps what the first one wrote.
+    secondImages.working.lightBrightness = 5;
+    ASSERT_TRUE(secondLink.writeAll(secondImages).result.ok());
+    EXPECT_EQ(second.memory().reportRate, 1);
+
+    // And the first program's keyboard takes that in at its next command.
+    KeyboardState refreshed = firstImages.working;
+    ASSERT_TRUE(firstLink.getLighting(refreshed).ok());
+    EXPECT_EQ(refreshed.lightBrightness, 5);
+    EXPECT_EQ(first.memory(), second.memory());
+    fs::remove(file);
+}
+
 TEST_F(RoundTrip, UnplugAndReplugReopensReadsAndRestartsTheListener) {
     std::vector<bool> notices;
     keyboard.setPlugListener([&](bool plugged) { notices.push_back(plugged); });

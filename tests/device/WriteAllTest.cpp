@@ -1,5 +1,6 @@
 // Write-all sends exactly the sections that differ, in the keyboard's order, each step
-// acknowledged, with every protocol pause; these tests pin the reports and pauses line by line.
+// acknowledged, with every protocol pause, and ends with the closing lighting command checked by
+// reading the lighting back; these tests pin the reports and pauses line by line.
 
 #include "LinkFixture.h"
 
@@ -31,6 +32,20 @@ protected:
         return lines;
     }
 
+    // The closing lighting command and the lighting query that checks it: 10 ms after each send,
+    // none after the answer.
+    static std::vector<std::string> closingLines(const KeyboardState &s) {
+        const CommandReport answer =
+            makeCommandReport(Command::GetLighting, {0, s.lightEffect, static_cast<uint8_t>(10 - s.lightSpeed),
+                                                     s.lightBrightness, s.lightColour, s.lightDirection});
+        return {featureOut(setLightingReport(s, LightingPhase::Close)), sleepLine(10),
+                featureOut(makeCommandReport(Command::GetLighting)), sleepLine(10), traceLine("< feature ", answer)};
+    }
+    static std::vector<std::string> plus(std::vector<std::string> a, const std::vector<std::string> &b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    }
+
     KeyboardImages images;
 };
 
@@ -48,10 +63,7 @@ TEST_F(WriteAll, OnlyBrightnessSendsTheClosingLightingCommandAlone) {
     images.working.lightBrightness = 10;
     auto outcome = link.writeAll(images);
     ASSERT_TRUE(outcome.result.ok()) << outcome.result.message();
-    EXPECT_EQ(traceLines(), (std::vector<std::string>{
-                                featureOut(setLightingReport(images.working, LightingPhase::Close)),
-                                sleepLine(10),
-                            }));
+    EXPECT_EQ(traceLines(), closingLines(images.working));
     EXPECT_EQ(images.synced, images.working);
     EXPECT_EQ(keyboard.memory().lightBrightness, 10);
 }
@@ -62,20 +74,18 @@ TEST_F(WriteAll, OnlyMacroSlotSevenOpensWritesAndCloses) {
     auto outcome = link.writeAll(images);
     ASSERT_TRUE(outcome.result.ok()) << outcome.result.message();
     const auto blocks = blockLines(images.working.macroSlot(7), 3);
-    EXPECT_EQ(traceLines(), (std::vector<std::string>{
-                                featureOut(setLightingReport(images.working, LightingPhase::Open)),
-                                sleepLine(10),
-                                sleepLine(10),
-                                featureOut(writeMacroSlotReport(7)),
-                                sleepLine(1),
-                                blocks[0],
-                                sleepLine(0),
-                                blocks[1],
-                                sleepLine(0),
-                                blocks[2],
-                                featureOut(setLightingReport(images.working, LightingPhase::Close)),
-                                sleepLine(10),
-                            }));
+    EXPECT_EQ(traceLines(), plus({
+                                     featureOut(setLightingReport(images.working, LightingPhase::Open)),
+                                     sleepLine(10),
+                                     featureOut(writeMacroSlotReport(7)),
+                                     sleepLine(1),
+                                     blocks[0],
+                                     sleepLine(0),
+                                     blocks[1],
+                                     sleepLine(0),
+                                     blocks[2],
+                                 },
+                                 closingLines(images.working)));
     EXPECT_EQ(images.synced, images.working);
     const auto memory = keyboard.memory();
     EXPECT_TRUE(std::equal(memory.macroSlots.begin() + 7 * 192, memory.macroSlots.begin() + 8 * 192,
@@ -87,14 +97,12 @@ TEST_F(WriteAll, OnePresetColourSendsAllSevenBeforeOneWait) {
     auto outcome = link.writeAll(images);
     ASSERT_TRUE(outcome.result.ok());
     std::vector<std::string> expected = {featureOut(setLightingReport(images.working, LightingPhase::Open)),
-                                         sleepLine(10), sleepLine(10)};
+                                         sleepLine(10)};
     for (int n = 0; n < 7; ++n) {
         expected.push_back(featureOut(setPresetColourReport(images.working, n)));
         expected.push_back(sleepLine(20));
     }
-    expected.push_back(featureOut(setLightingReport(images.working, LightingPhase::Close)));
-    expected.push_back(sleepLine(10));
-    EXPECT_EQ(traceLines(), expected);
+    EXPECT_EQ(traceLines(), plus(expected, closingLines(images.working)));
 }
 
 TEST_F(WriteAll, StepsWaitWhereTheKeyboardMustAcknowledge) {
@@ -110,7 +118,7 @@ TEST_F(WriteAll, StepsWaitWhereTheKeyboardMustAcknowledge) {
     EXPECT_EQ(outcome.result.failure, LinkFailure::NoAcknowledgement);
     EXPECT_EQ(outcome.result.step, "SetPresetColour");
     const auto lines = traceLines();
-    ASSERT_EQ(lines.size(), 3u + 14u);
+    ASSERT_EQ(lines.size(), 2u + 14u);
     EXPECT_EQ(lines.back(), sleepLine(20));
     EXPECT_EQ(lines[lines.size() - 2], featureOut(setPresetColourReport(images.working, 6)));
     // Nothing committed, the working image kept.
@@ -118,7 +126,9 @@ TEST_F(WriteAll, StepsWaitWhereTheKeyboardMustAcknowledge) {
     EXPECT_EQ(images.working, before.working);
 }
 
-TEST_F(WriteAll, AKeyboardThatNeverAcknowledgesFailsAndKeepsEverything) {
+TEST_F(WriteAll, AKeyboardThatTakesNothingFailsAndNothingIsCommitted) {
+    // Nothing is waited for after the closing command; the lighting read back shows that the
+    // keyboard did not take it.
     images.working.lightBrightness = 10;
     const auto memoryBefore = keyboard.memory();
     const KeyboardImages before = images;
@@ -126,11 +136,20 @@ TEST_F(WriteAll, AKeyboardThatNeverAcknowledgesFailsAndKeepsEverything) {
     faults.dropAcknowledgements = true;
     keyboard.setFaults(faults);
     auto outcome = link.writeAll(images);
-    EXPECT_EQ(outcome.result.failure, LinkFailure::NoAcknowledgement);
+    EXPECT_EQ(outcome.result.failure, LinkFailure::NotTaken);
     EXPECT_EQ(outcome.result.step, "SetLighting 2");
-    EXPECT_NE(outcome.result.message().find("did not acknowledge SetLighting 2"), std::string::npos);
+    EXPECT_NE(outcome.result.message().find("reads back other lighting settings"), std::string::npos);
     EXPECT_EQ(images.synced, before.synced);
     EXPECT_EQ(images.working, before.working);
+    EXPECT_EQ(keyboard.memory(), memoryBefore);
+
+    // With more than the lighting to write, the first acknowledged step finds it out.
+    images.working.macroSlot(3)[0] ^= 1;
+    outcome = link.writeAll(images);
+    EXPECT_EQ(outcome.result.failure, LinkFailure::NoAcknowledgement);
+    EXPECT_EQ(outcome.result.step, "SetLighting 1");
+    EXPECT_NE(outcome.result.message().find("did not acknowledge SetLighting 1"), std::string::npos);
+    EXPECT_EQ(images.synced, before.synced);
     EXPECT_EQ(keyboard.memory(), memoryBefore);
 }
 
@@ -185,12 +204,9 @@ TEST_F(WriteAll, WinLockOnChangesOnlyTheMask) {
     auto outcome = link.writeAll(images);
     ASSERT_TRUE(outcome.result.ok());
     std::vector<std::string> expected = {featureOut(setLightingReport(images.working, LightingPhase::Open)),
-                                         sleepLine(10), sleepLine(10), featureOut(writeKeyEnableMaskReport()),
-                                         sleepLine(10)};
+                                         sleepLine(10), featureOut(writeKeyEnableMaskReport()), sleepLine(10)};
     expected.push_back(blockLines(images.working.keyEnableMask, 1)[0]);
-    expected.push_back(featureOut(setLightingReport(images.working, LightingPhase::Close)));
-    expected.push_back(sleepLine(10));
-    EXPECT_EQ(traceLines(), expected);
+    EXPECT_EQ(traceLines(), plus(expected, closingLines(images.working)));
     EXPECT_FALSE(images.working.enableBit(kWinKeyEnableBit));
     EXPECT_EQ(keyboard.memory().keyEnableMask[0] & 2, 0);
 }
@@ -212,7 +228,8 @@ TEST_F(WriteAll, SectionsGoInTheKeyboardsOrderWithTheirPacing) {
         if (line.rfind("> feature", 0) == 0)
             commands.push_back(line.substr(13, 8));
     EXPECT_EQ(commands, (std::vector<std::string>{"08 01 03", "09 01 00", "01 01 00", "04 05 00", "0D 00 00",
-                                                  "11 00 02", "11 00 1F", "12 00 01", "12 00 04", "08 02 03"}));
+                                                  "11 00 02", "11 00 1F", "12 00 01", "12 00 04", "08 02 03",
+                                                  "88 00 00"}));
     // The key matrix: 50 ms after the command, 8 blocks back to back, 60 ms after the last.
     auto it = std::find(lines.begin(), lines.end(), featureOut(writeKeyMatrixReport()));
     ASSERT_NE(it, lines.end());

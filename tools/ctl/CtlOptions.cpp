@@ -13,7 +13,8 @@ const char *const kOptionsUsage =
     "  --language=english|chinese   the language of messages and basic-function names\n"
     "  --yes                        answer every confirmation with yes\n"
     "faults of the virtual keyboard, for testing:\n"
-    "  --fault=drop-acks | --fault=delay-acks=MS | --fault=cut-blocks=N | --fault=wrong-answers\n";
+    "  --fault=drop-acks | --fault=delay-acks=MS | --fault=cut-blocks=N | --fault=wrong-answers\n"
+    "  --firmware=acknowledge-all | no-close-ack | one-preset-ack | loose-answers | typing | late-acks\n";
 
 namespace {
 
@@ -63,6 +64,14 @@ std::optional<CtlOptions> parseCtlOptions(const std::vector<std::string> &args, 
             options.faults.blocksBeforeCut = *blocks;
         } else if (arg == "--fault=wrong-answers") {
             options.faults.wrongAnswers = true;
+        } else if (arg.rfind("--firmware=", 0) == 0) {
+            const auto firmware = firmwareFromName(valueOf("--firmware="));
+            if (!firmware) {
+                error = "--firmware= needs one of acknowledge-all, no-close-ack, one-preset-ack, loose-answers, "
+                        "typing, late-acks";
+                return std::nullopt;
+            }
+            options.faults.firmware = *firmware;
         } else if (arg.rfind("--trace=", 0) == 0 && arg.size() > 8) {
             options.traceFile = valueOf("--trace=");
         } else if (arg.rfind("--data-dir=", 0) == 0 && arg.size() > 11) {

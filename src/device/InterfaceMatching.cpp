@@ -15,6 +15,15 @@ std::optional<HidInterfaceInfo> findFirst(std::span<const HidInterfaceInfo> inte
             return info;
     return std::nullopt;
 }
+
+template <typename Predicate>
+std::vector<HidInterfaceInfo> findAll(std::span<const HidInterfaceInfo> interfaces, Predicate matches) {
+    std::vector<HidInterfaceInfo> found;
+    for (const auto &info : interfaces)
+        if (matches(info))
+            found.push_back(info);
+    return found;
+}
 } // namespace
 
 bool isKeyboardIdentity(uint16_t vendorId, uint16_t productId) {
@@ -48,6 +57,14 @@ std::optional<HidInterfaceInfo> findConfigInterface(std::span<const HidInterface
 
 std::optional<HidInterfaceInfo> findEventInterface(std::span<const HidInterfaceInfo> interfaces) {
     return findFirst(interfaces, isEventInterface);
+}
+
+std::vector<HidInterfaceInfo> findConfigInterfaces(std::span<const HidInterfaceInfo> interfaces) {
+    return findAll(interfaces, isConfigInterface);
+}
+
+std::vector<HidInterfaceInfo> findEventInterfaces(std::span<const HidInterfaceInfo> interfaces) {
+    return findAll(interfaces, isEventInterface);
 }
 
 } // namespace quenlar

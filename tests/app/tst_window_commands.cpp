@@ -259,7 +259,7 @@ void WindowCommandsTest::unplugAndPlugBack() {
     QCOMPARE(f.app->images.synced.gameMode, uint8_t(0));
     const int refreshes = f.window->refreshCount();
     f.keyboard.plug();
-    QTRY_COMPARE(f.window->refreshCount(), refreshes + 2);  // after the read, after the listener
+    QTRY_COMPARE(f.window->refreshCount(), refreshes + 1);  // once, after the read and the listener
     QVERIFY(f.link->configOpen() && f.link->eventOpen() && f.link->listenerRunning());
     QCOMPARE(f.keyboard.memory(), before);
     // The keyboard's values came back into the window, and the link works again.

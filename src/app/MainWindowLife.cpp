@@ -153,7 +153,7 @@ bool MainWindow::takeChangesMadeElsewhere() {
         services_.prompts.inform(read.result.message(app_.language), kWindowTitle);
         return false;
     }
-    takeKeyboardChanges(app_, read.state);
+    (void)takeKeyboardChanges(app_, read.state);  // keymap.bin that cannot be written: the next save tries again
     app_.device = read.device;
     setSlidersFromState();
     update();

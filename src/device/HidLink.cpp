@@ -68,7 +68,7 @@ bool HidLink::openInterface(bool config) {
         }
         std::lock_guard lock(mutex_);
         devicePath_ = match.path;
-        openError_.clear();
+        (config ? configError_ : eventError_).clear();
         (config ? configHandle_ : eventHandle_) = std::move(handle);
         if (config) {
             std::lock_guard keyLock(keyMutex_);
@@ -77,7 +77,7 @@ bool HidLink::openInterface(bool config) {
         return true;
     }
     std::lock_guard lock(mutex_);
-    openError_ = errors;
+    (config ? configError_ : eventError_) = errors;
     return false;
 }
 
@@ -102,7 +102,7 @@ std::string HidLink::devicePath() const {
 
 std::string HidLink::openError() const {
     std::lock_guard lock(mutex_);
-    return openError_;
+    return configError_.empty() ? eventError_ : configError_;
 }
 
 bool HidLink::open(KeyEventListener::HostActionHandler onHostAction) {

@@ -62,8 +62,9 @@ public:
     // The path of the interface found by the last successful search.
     std::string devicePath() const;
     // Why the last search found the keyboard but could not open it, in the system's words (for
-    // example "Failed to open a device with path '/dev/hidraw3': Permission denied"); empty when
-    // it opened, when nothing was found, or when the transport does not say.
+    // example "Failed to open a device with path '/dev/hidraw3': Permission denied"): the
+    // configuration interface's reason, else the event interface's; empty when both opened, when
+    // nothing was found, or when the transport does not say.
     std::string openError() const;
     // Opens both interfaces and starts the listener; true when both are open.
     bool open(KeyEventListener::HostActionHandler onHostAction);
@@ -135,7 +136,8 @@ private:
     std::unique_ptr<HidHandle> configHandle_;
     std::unique_ptr<HidHandle> eventHandle_;
     std::string devicePath_;
-    std::string openError_;
+    std::string configError_;  // why the last search could not open what it found
+    std::string eventError_;
     mutable std::mutex keyMutex_;
     std::string deviceKey_;  // the configuration interface's name for the keyboard lock (under keyMutex_)
 

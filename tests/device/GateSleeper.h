@@ -1,6 +1,7 @@
 #pragma once
 // A sleeper that holds the thread in one chosen pause until the test opens the gate; every other
-// pause passes at once. It shows what a second program or thread does meanwhile.
+// pause passes at once. It shows what a second program or thread does meanwhile. A gate left shut
+// lets the thread go after 10 s (and says so), so that a faulty test fails instead of hanging.
 
 #include "device/Sleeper.h"
 
@@ -21,7 +22,8 @@ public:
         std::unique_lock lock(mutex_);
         ++arrived_;
         changed_.notify_all();
-        changed_.wait(lock, [&] { return open_; });
+        if (!changed_.wait_for(lock, std::chrono::seconds(10), [&] { return open_; }))
+            timedOut_ = true;
     }
     void shut() {
         std::lock_guard lock(mutex_);
@@ -41,6 +43,11 @@ public:
         std::lock_guard lock(mutex_);
         return arrived_;
     }
+    // Whether a thread waited at the gate for 10 s and went on without it being opened.
+    bool timedOut() {
+        std::lock_guard lock(mutex_);
+        return timedOut_;
+    }
 
 private:
     const int gatedMs_;
@@ -48,6 +55,7 @@ private:
     std::condition_variable changed_;
     bool open_ = true;
     int arrived_ = 0;
+    bool timedOut_ = false;
 };
 
 } // namespace quenlar::test

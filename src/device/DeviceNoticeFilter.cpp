@@ -6,7 +6,8 @@
 namespace quenlar {
 
 int DeviceNoticeFilter::nodesOf(const std::string &usbDevice) const {
-    return static_cast<int>(std::ranges::count_if(nodes_, [&](const auto &entry) { return entry.second == usbDevice; }));
+    return static_cast<int>(
+        std::ranges::count_if(nodes_, [&](const auto &entry) { return entry.second == usbDevice; }));
 }
 
 void DeviceNoticeFilter::present(const std::string &node, const std::string &usbDevice) {
@@ -17,11 +18,11 @@ void DeviceNoticeFilter::present(const std::string &node, const std::string &usb
 DeviceNotice DeviceNoticeFilter::take(Action action, const std::string &node, const std::string &usbDevice) {
     if (action == Action::Add) {
         if (usbDevice.empty())
-            return DeviceNotice::None;  // not on USB
+            return DeviceNotice::None; // not on USB
         if (const auto known = nodes_.find(node); known != nodes_.end()) {
             if (known->second == usbDevice)
-                return DeviceNotice::None;  // told twice
-            nodes_.erase(known);  // the name was reused: its old device went without a notice
+                return DeviceNotice::None; // told twice
+            nodes_.erase(known);           // the name was reused: its old device went without a notice
         }
         const bool first = nodesOf(usbDevice) == 0;
         nodes_[node] = usbDevice;
@@ -29,7 +30,7 @@ DeviceNotice DeviceNoticeFilter::take(Action action, const std::string &node, co
     }
     const auto known = nodes_.find(node);
     if (known == nodes_.end())
-        return DeviceNotice::None;  // a node never seen on USB
+        return DeviceNotice::None; // a node never seen on USB
     const std::string device = known->second;
     nodes_.erase(known);
     return nodesOf(device) == 0 ? DeviceNotice::Removed : DeviceNotice::None;

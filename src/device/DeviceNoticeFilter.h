@@ -31,7 +31,7 @@ public:
 private:
     int nodesOf(const std::string &usbDevice) const;
 
-    std::map<std::string, std::string> nodes_;  // hidraw node -> its USB device
+    std::map<std::string, std::string> nodes_; // hidraw node -> its USB device
 };
 
 } // namespace quenlar

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <sys/file.h>
@@ -54,7 +54,7 @@ LockFileContent parse(const std::string &text) {
     if (in >> writes)
         content.writes = writes;
     else if (text.empty())
-        content.writes = 0;  // a lock file nobody wrote yet
+        content.writes = 0; // a lock file nobody wrote yet
     return content;
 }
 
@@ -79,7 +79,9 @@ KeyboardLock::KeyboardLock(KeyboardLockOptions options) : options_(std::move(opt
         options_.folder = runtimeFolder();
 }
 
-KeyboardLock::~KeyboardLock() { release(); }
+KeyboardLock::~KeyboardLock() {
+    release();
+}
 
 std::string KeyboardLock::runtimeFolder() {
     const char *runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -107,7 +109,7 @@ std::optional<LockHolder> KeyboardLock::acquire(const std::string &deviceKey) {
             LockHolder holder = parse(readAll(fd)).holder;
             ::close(fd);
             if (!busy)
-                return std::nullopt;  // a folder without file locks: go on unlocked
+                return std::nullopt; // a folder without file locks: go on unlocked
             if (holder.program.empty())
                 holder.program = "another program";
             return holder;

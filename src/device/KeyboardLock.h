@@ -20,11 +20,11 @@
 namespace quenlar {
 
 struct KeyboardLockOptions {
-    std::string folder;   // empty: the runtime folder
-    std::string program;  // written into the lock file while held
-    std::chrono::milliseconds wait{10000};  // how long a held lock is waited for
+    std::string folder;                    // empty: the runtime folder
+    std::string program;                   // written into the lock file while held
+    std::chrono::milliseconds wait{10000}; // how long a held lock is waited for
     std::chrono::milliseconds poll{50};
-    std::string fixedKey;  // when set, names the keyboard whatever the link finds (a virtual keyboard's state file)
+    std::string fixedKey; // when set, names the keyboard whatever the link finds (a virtual keyboard's state file)
 };
 
 struct LockHolder {

@@ -11,7 +11,9 @@ UsbDeviceMonitor::UsbDeviceMonitor(QObject *parent) : QObject(parent) {
     connect(notifier_, &QSocketNotifier::activated, this, &UsbDeviceMonitor::readEvents);
 }
 
-UsbDeviceMonitor::~UsbDeviceMonitor() { delete notifier_; }
+UsbDeviceMonitor::~UsbDeviceMonitor() {
+    delete notifier_;
+}
 
 void UsbDeviceMonitor::readEvents() {
     for (DeviceNotice notice : notices_.take()) {

@@ -32,9 +32,9 @@ class RefusingTransport final : public HidTransport {
 public:
     explicit RefusingTransport(VirtualKeyboard &keyboard) : keyboard_(keyboard) {}
 
-    std::vector<HidInterfaceInfo> before;  // listed ahead of the keyboard's own interfaces
-    std::map<std::string, std::string> refusals;  // path -> reason
-    std::vector<std::string> opened;              // every path asked for, in order
+    std::vector<HidInterfaceInfo> before;        // listed ahead of the keyboard's own interfaces
+    std::map<std::string, std::string> refusals; // path -> reason
+    std::vector<std::string> opened;             // every path asked for, in order
 
     std::vector<HidInterfaceInfo> enumerate() override {
         auto list = before;
@@ -84,7 +84,7 @@ TEST(HidLinkConnection, AnInterfaceThatCannotBeOpenedGivesWayToTheNextMatch) {
 
 TEST(HidLinkConnection, TheSystemsReasonIsKeptWhenNoMatchOpens) {
     VirtualKeyboard keyboard;
-    keyboard.unplug();  // only the refusing interfaces are left
+    keyboard.unplug(); // only the refusing interfaces are left
     RefusingTransport transport(keyboard);
     transport.before = {keyboardLike("a", true), keyboardLike("b", true)};
     transport.refusals = {{keyboardLike("a", true).path, "Failed to open a device with path 'a': Permission denied"},
@@ -96,7 +96,7 @@ TEST(HidLinkConnection, TheSystemsReasonIsKeptWhenNoMatchOpens) {
     EXPECT_EQ(link.openError(), "Failed to open a device with path 'a': Permission denied; "
                                 "Failed to open a device with path 'b': Permission denied");
 
-    transport.before.clear();  // nothing of the keyboard's is there at all: nothing to explain
+    transport.before.clear(); // nothing of the keyboard's is there at all: nothing to explain
     EXPECT_FALSE(link.openConfig());
     EXPECT_EQ(link.openError(), "");
 }
@@ -104,7 +104,7 @@ TEST(HidLinkConnection, TheSystemsReasonIsKeptWhenNoMatchOpens) {
 struct ArrivalRig {
     ArrivalRig() : link(keyboard, sleeper, trace) {}
     VirtualKeyboard keyboard;
-    GateSleeper sleeper{2000};  // the settle pause waits at the gate
+    GateSleeper sleeper{2000}; // the settle pause waits at the gate
     std::ostringstream traceText;
     ReportTrace trace{traceText};
     HidLink link;
@@ -124,7 +124,7 @@ TEST(HidLinkConnection, ArrivalRunsOnItsWorkerAfterTheSettlePause) {
     ASSERT_TRUE(rig.link.open(nullptr));
     rig.link.handleRemoval();
     rig.sleeper.shut();
-    rig.startArrival();  // returns at once: the pause is the worker's
+    rig.startArrival(); // returns at once: the pause is the worker's
     ASSERT_TRUE(rig.sleeper.waitForArrival()) << "the worker never reached the settle pause";
     EXPECT_FALSE(rig.link.configOpen()) << "reopened before the pause ended";
     EXPECT_NE(rig.traceText.str().find(". sleep 2000"), std::string::npos);
@@ -162,7 +162,7 @@ TEST(HidLinkConnection, ArrivalsDuringTheSettlePauseEndInOneReopening) {
     rig.sleeper.shut();
     rig.startArrival();
     ASSERT_TRUE(rig.sleeper.waitForArrival()) << "the worker never reached the settle pause";
-    rig.startArrival();  // queued behind the first, which it supersedes
+    rig.startArrival(); // queued behind the first, which it supersedes
     rig.startArrival();
     rig.sleeper.open();
     auto future = rig.outcome.get_future();

@@ -27,8 +27,7 @@ public:
     void sleepMs(int) override {}
 };
 
-KeyboardLockOptions lockOptions(const TempFolder &folder, std::string program,
-                                std::chrono::milliseconds wait = 300ms) {
+KeyboardLockOptions lockOptions(const TempFolder &folder, std::string program, std::chrono::milliseconds wait = 300ms) {
     KeyboardLockOptions options;
     options.folder = folder.path().string();
     options.program = std::move(program);
@@ -64,13 +63,13 @@ TEST(KeyboardLock, ASecondHolderWaitsThenLearnsWhoHoldsIt) {
     const auto start = std::chrono::steady_clock::now();
     const auto holder = second.acquire("any");
     ASSERT_TRUE(holder);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);  // it waited the bound
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms); // it waited the bound
     EXPECT_EQ(holder->program, "quenlar-uk");
     EXPECT_EQ(holder->process, static_cast<long>(::getpid()));
     EXPECT_FALSE(second.held());
 
     first.release();
-    EXPECT_FALSE(second.acquire("any"));  // free again
+    EXPECT_FALSE(second.acquire("any")); // free again
     EXPECT_TRUE(second.held());
 }
 
@@ -78,13 +77,13 @@ TEST(KeyboardLock, WriteCountSurvivesHoldersAndCanBeReadWithoutTheLock) {
     TempFolder folder("quenlar-lock");
     KeyboardLock writer(lockOptions(folder, "quenlar-ctl"));
     KeyboardLock reader(lockOptions(folder, "quenlar-uk"));
-    EXPECT_EQ(reader.peekWriteCount("k"), std::optional<uint64_t>(0));  // no lock file yet
+    EXPECT_EQ(reader.peekWriteCount("k"), std::optional<uint64_t>(0)); // no lock file yet
     ASSERT_FALSE(writer.acquire("k"));
     writer.countWrite();
     writer.countWrite();
     writer.release();
     EXPECT_EQ(reader.peekWriteCount("k"), std::optional<uint64_t>(2));
-    ASSERT_FALSE(reader.acquire("k"));  // another holder rewrites who holds it, keeps the count
+    ASSERT_FALSE(reader.acquire("k")); // another holder rewrites who holds it, keeps the count
     EXPECT_EQ(reader.writeCount(), 2u);
     reader.release();
     EXPECT_EQ(writer.peekWriteCount("k"), std::optional<uint64_t>(2));
@@ -103,14 +102,14 @@ TEST(KeyboardLock, FileNamedByTheKeyboardInTheRuntimeFolder) {
     const auto virtualOptions = lockOptionsFor("quenlar-ctl", true, "/home/u/vk.bin");
     ASSERT_TRUE(virtualOptions);
     EXPECT_EQ(virtualOptions->fixedKey, "virtual-/home/u/vk.bin");
-    EXPECT_FALSE(lockOptionsFor("quenlar-ctl", true, ""));  // an in-memory keyboard is one process's own
+    EXPECT_FALSE(lockOptionsFor("quenlar-ctl", true, "")); // an in-memory keyboard is one process's own
     EXPECT_TRUE(lockOptionsFor("quenlar-uk", false, "")->fixedKey.empty());
 }
 
 TEST(KeyboardLock, ASequenceOfAnotherProgramWaitsAndFailsNamingTheHolder) {
     TempFolder folder("quenlar-lock");
     VirtualKeyboard keyboard;
-    GateSleeper held;  // the window's read stops in its first pause, holding the keyboard
+    GateSleeper held; // the window's read stops in its first pause, holding the keyboard
     NoSleep noSleep;
     Program window(keyboard, held, lockOptions(folder, "quenlar-uk"));
     Program ctl(keyboard, noSleep, lockOptions(folder, "quenlar-ctl", 200ms));
@@ -126,7 +125,8 @@ TEST(KeyboardLock, ASequenceOfAnotherProgramWaitsAndFailsNamingTheHolder) {
     const LinkResult result = ctl.link.getReportRate(state);
     EXPECT_EQ(result.failure, LinkFailure::KeyboardBusy);
     EXPECT_EQ(result.message(), "The keyboard is in use by quenlar-uk (process " + std::to_string(::getpid()) + ").");
-    EXPECT_EQ(result.message(Language::Chinese), "键盘正被 quenlar-uk（进程 " + std::to_string(::getpid()) + "）使用。");
+    EXPECT_EQ(result.message(Language::Chinese),
+              "键盘正被 quenlar-uk（进程 " + std::to_string(::getpid()) + "）使用。");
     EXPECT_EQ(keyboard.received().size(), reportsBefore) << "the waiting program sent a report";
     EXPECT_EQ(state, KeyboardState{});
 
@@ -163,7 +163,7 @@ TEST(KeyboardLock, AWriteIsSeenByTheOtherProgramOnly) {
     Program window(keyboard, noSleep, lockOptions(folder, "quenlar-uk"));
     Program ctl(keyboard, noSleep, lockOptions(folder, "quenlar-ctl"));
     ASSERT_TRUE(window.link.openConfig());
-    ASSERT_TRUE(ctl.link.open(nullptr));  // the writer needs its event interface for the acknowledgements
+    ASSERT_TRUE(ctl.link.open(nullptr)); // the writer needs its event interface for the acknowledgements
 
     const ReadAllOutcome first = window.link.readAll(KeyboardState{});
     ASSERT_TRUE(first.result.ok());

@@ -42,7 +42,7 @@ void KeyboardFollower::retry() {
 }
 
 void KeyboardFollower::reopen() {
-    link_.closeLink();  // a handle the keyboard left behind
+    link_.closeLink(); // a handle the keyboard left behind
     if (!link_.openEvent())
         return;
     link_.startListener(onHostAction_);

@@ -118,8 +118,9 @@ private:
     void setSlidersFromState();
     void onReadAllFinished(const ReadAllOutcome &outcome);
     void onArrivalFinished(const ArrivalOutcome &outcome);
-    // When another program wrote the keyboard since the window last read or wrote it: read it and
-    // take its sections the user did not change here. False when the read failed (told).
+    // When another program wrote the keyboard since the window last read or wrote it (and the
+    // keyboard is there): read it and take what the user did not change here. False when the
+    // read failed (the user is told).
     bool takeChangesMadeElsewhere();
     void dispatchRegion(int code);
     void keyClick(int x, int y);

@@ -46,7 +46,7 @@ void MainWindow::applyCommand() {
     {
         WaitCursor wait;
         // Never write back what another program changed meanwhile.
-        if (services_.link.configOpen() && !takeChangesMadeElsewhere())
+        if (!takeChangesMadeElsewhere())
             return;
         outcome = applyChanges(app_, services_.link);
     }

@@ -146,7 +146,7 @@ void MainWindow::onArrivalFinished(const ArrivalOutcome &outcome) {
 }
 
 bool MainWindow::takeChangesMadeElsewhere() {
-    if (!services_.link.keyboardChangedElsewhere())
+    if (!services_.link.configOpen() || !services_.link.keyboardChangedElsewhere())
         return true;
     const ReadAllOutcome read = services_.link.readAll(app_.images.working);
     if (!read.result.ok()) {

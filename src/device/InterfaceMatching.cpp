@@ -9,14 +9,6 @@ bool contains(const std::string &path, const char *fragment) { return path.find(
 bool pathNamesInterface(const std::string &path) { return contains(path, "mi_") || contains(path, "col0"); }
 
 template <typename Predicate>
-std::optional<HidInterfaceInfo> findFirst(std::span<const HidInterfaceInfo> interfaces, Predicate matches) {
-    for (const auto &info : interfaces)
-        if (matches(info))
-            return info;
-    return std::nullopt;
-}
-
-template <typename Predicate>
 std::vector<HidInterfaceInfo> findAll(std::span<const HidInterfaceInfo> interfaces, Predicate matches) {
     std::vector<HidInterfaceInfo> found;
     for (const auto &info : interfaces)
@@ -52,11 +44,13 @@ bool isEventInterface(const HidInterfaceInfo &info) {
 }
 
 std::optional<HidInterfaceInfo> findConfigInterface(std::span<const HidInterfaceInfo> interfaces) {
-    return findFirst(interfaces, isConfigInterface);
+    const auto found = findConfigInterfaces(interfaces);
+    return found.empty() ? std::nullopt : std::optional(found.front());
 }
 
 std::optional<HidInterfaceInfo> findEventInterface(std::span<const HidInterfaceInfo> interfaces) {
-    return findFirst(interfaces, isEventInterface);
+    const auto found = findEventInterfaces(interfaces);
+    return found.empty() ? std::nullopt : std::optional(found.front());
 }
 
 std::vector<HidInterfaceInfo> findConfigInterfaces(std::span<const HidInterfaceInfo> interfaces) {

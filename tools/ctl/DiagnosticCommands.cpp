@@ -212,7 +212,11 @@ int runReport(Context &context, const Arguments &args) {
     {
         ReportTrace trace(traceText);
         RealSleeper sleeper;
+        std::unique_ptr<KeyboardLock> lock;
+        if (auto lockOptions = lockOptionsFor("quenlar-ctl", context.options.virtualDevice, context.options.stateFile))
+            lock = std::make_unique<KeyboardLock>(std::move(*lockOptions));
         HidLink link(*transport, sleeper, trace);
+        link.useKeyboardLock(lock.get());
         trace.restartClock();
         link.openConfig();
         report << "\n== firmware\n";

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <sys/file.h>
@@ -67,9 +66,7 @@ std::optional<KeyboardLockOptions> lockOptionsFor(std::string program, bool virt
     if (virtualDevice) {
         if (stateFile.empty())
             return std::nullopt;
-        std::error_code error;
-        const std::filesystem::path path = std::filesystem::weakly_canonical(stateFile, error);
-        options.fixedKey = "virtual-" + (error ? stateFile : path.string());
+        options.fixedFile = stateFile + ".lock";
     }
     return options;
 }
@@ -89,11 +86,12 @@ std::string KeyboardLock::runtimeFolder() {
 }
 
 std::string KeyboardLock::pathFor(const std::string &deviceKey) const {
-    const std::string key = options_.fixedKey.empty() ? deviceKey : options_.fixedKey;
+    if (!options_.fixedFile.empty())
+        return options_.fixedFile;
     // /tmp is shared by every user: each user's programs have their own locks there.
     const bool shared = options_.folder == "/tmp" || options_.folder == "/tmp/";
     const std::string user = shared ? std::to_string(::getuid()) + "-" : "";
-    return options_.folder + "/quenlar-" + user + fileNamePart(key) + ".lock";
+    return options_.folder + "/quenlar-" + user + fileNamePart(deviceKey) + ".lock";
 }
 
 std::optional<LockHolder> KeyboardLock::acquire(const std::string &deviceKey) {

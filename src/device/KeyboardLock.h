@@ -1,9 +1,10 @@
 #pragma once
 // Several programs, one keyboard: the window and any number of quenlar-ctl may run at once, and
 // a sequence of one must not interleave with a sequence of another. Each sequence holds an
-// advisory file lock for the keyboard from its first report to its last. The lock file lives in
-// the runtime folder ($XDG_RUNTIME_DIR, else /tmp with the user id in the name), is named by the
-// keyboard, and is never removed. While held it says who holds it; it also counts the writes
+// advisory file lock for the keyboard from its first report to its last. The lock file of a USB
+// keyboard lives in the runtime folder ($XDG_RUNTIME_DIR, else /tmp with the user id in the
+// name) and is named by the keyboard; a virtual keyboard's lies beside its state file
+// ("<STATE_FILE>.lock"). Lock files are never removed. While held it says who holds it; it also counts the writes
 // made to the keyboard, so that a program can tell that another one changed the keyboard:
 //
 //   <process id> <program name>\n
@@ -24,7 +25,7 @@ struct KeyboardLockOptions {
     std::string program;                   // written into the lock file while held
     std::chrono::milliseconds wait{10000}; // how long a held lock is waited for
     std::chrono::milliseconds poll{50};
-    std::string fixedKey; // when set, names the keyboard whatever the link finds (a virtual keyboard's state file)
+    std::string fixedFile; // when set, the lock file whatever keyboard the link finds (a virtual keyboard's)
 };
 
 struct LockHolder {
@@ -33,7 +34,7 @@ struct LockHolder {
 };
 
 // The lock options of a program: on USB, named by the keyboard the link opens; on a virtual keyboard,
-// named by its state file (nullopt without a state file: that keyboard lives in one process).
+// beside its state file (nullopt without a state file: that keyboard lives in one process).
 std::optional<KeyboardLockOptions> lockOptionsFor(std::string program, bool virtualDevice,
                                                   const std::string &stateFile);
 
@@ -46,7 +47,7 @@ public:
 
     // $XDG_RUNTIME_DIR when set, otherwise /tmp.
     static std::string runtimeFolder();
-    // The lock file of the keyboard named deviceKey (fixedKey when set).
+    // The lock file of the keyboard named deviceKey (fixedFile when set).
     std::string pathFor(const std::string &deviceKey) const;
 
     // Takes the keyboard's lock, waiting up to the bound while another program holds it. Empty

@@ -39,11 +39,10 @@ void RecordingDialogs::runProfileManager(QWidget *, DialogContext &context) {
 
 KeyboardLockOptions fixtureLockOptions(const QTemporaryDir &folder, std::string program) {
     KeyboardLockOptions options;
-    options.folder = folder.path().toStdString();
     options.program = std::move(program);
     options.wait = std::chrono::milliseconds(300);
     options.poll = std::chrono::milliseconds(10);
-    options.fixedKey = "virtual-window-test";
+    options.fixedFile = folder.filePath(QStringLiteral("keyboard.lock")).toStdString();
     return options;
 }
 

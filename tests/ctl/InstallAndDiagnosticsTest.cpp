@@ -205,7 +205,8 @@ TEST(Install, TheInstalledProgramFindsItsSkinsAndWritesOnlyIntoTheUsersDataFolde
     std::set<std::string> keyboardFiles;
     for (const auto &entry : fs::directory_iterator(state.parent_path()))
         keyboardFiles.insert(entry.path().filename().string());
-    EXPECT_EQ(keyboardFiles, std::set<std::string>{"state"});
+    // The state, and the lock file that programs sharing this virtual keyboard take in turn.
+    EXPECT_EQ(keyboardFiles, (std::set<std::string>{"state", "state.lock"}));
 
     // XDG_DATA_HOME, when set, is the data home.
     const fs::path xdg = root / "xdg";

@@ -29,11 +29,10 @@ public:
 
 KeyboardLockOptions lockOptions(const TempFolder &folder, std::string program, std::chrono::milliseconds wait = 300ms) {
     KeyboardLockOptions options;
-    options.folder = folder.path().string();
     options.program = std::move(program);
     options.wait = wait;
     options.poll = 10ms;
-    options.fixedKey = "virtual-test-keyboard";
+    options.fixedFile = (folder / "keyboard.lock").string();
     return options;
 }
 
@@ -59,7 +58,7 @@ TEST(KeyboardLock, ASecondHolderWaitsThenLearnsWhoHoldsIt) {
     TempFolder folder("quenlar-lock");
     KeyboardLock first(lockOptions(folder, "quenlar-uk"));
     KeyboardLock second(lockOptions(folder, "quenlar-ctl", 100ms));
-    ASSERT_FALSE(first.acquire("ignored: the fixed key names it"));
+    ASSERT_FALSE(first.acquire("ignored: the fixed file names it"));
     const auto start = std::chrono::steady_clock::now();
     const auto holder = second.acquire("any");
     ASSERT_TRUE(holder);
@@ -101,9 +100,9 @@ TEST(KeyboardLock, FileNamedByTheKeyboardInTheRuntimeFolder) {
     EXPECT_EQ(inRuntime.pathFor("/dev/hidraw3"), "/run/user/1000/quenlar-_dev_hidraw3.lock");
     const auto virtualOptions = lockOptionsFor("quenlar-ctl", true, "/home/u/vk.bin");
     ASSERT_TRUE(virtualOptions);
-    EXPECT_EQ(virtualOptions->fixedKey, "virtual-/home/u/vk.bin");
+    EXPECT_EQ(KeyboardLock(*virtualOptions).pathFor("virtual:quenlar/config"), "/home/u/vk.bin.lock");
     EXPECT_FALSE(lockOptionsFor("quenlar-ctl", true, "")); // an in-memory keyboard is one process's own
-    EXPECT_TRUE(lockOptionsFor("quenlar-uk", false, "")->fixedKey.empty());
+    EXPECT_TRUE(lockOptionsFor("quenlar-uk", false, "")->fixedFile.empty());
 }
 
 TEST(KeyboardLock, ASequenceOfAnotherProgramWaitsAndFailsNamingTheHolder) {

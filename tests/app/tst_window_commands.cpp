@@ -48,6 +48,7 @@ private slots:
     void unplugAndPlugBack();
     void arrivalLeavesTheWindowResponsive();
     void anotherProgramsWriteIsKeptByApply();
+    void keyboardChangesMeetTheUsersPerSection();
     void noKeyboardNoticeGivesTheSystemsReason();
     void hostKeyRunsItsAction();
     void startWithoutKeyboard();
@@ -338,6 +339,39 @@ void WindowCommandsTest::anotherProgramsWriteIsKeptByApply() {
     QCOMPARE(f.window->speedSlider().value(), int(speed));
     QCOMPARE(f.app->images.synced, f.working());
     QVERIFY(!f.link->keyboardChangedElsewhere());
+}
+
+void WindowCommandsTest::keyboardChangesMeetTheUsersPerSection() {
+    WindowFixture f;
+    KeyboardState synced;
+    synced.lightSpeed = 2;
+    synced.lightBrightness = 10;
+    synced.gameMode = 0;
+    ApplicationState &app = *f.app;
+    app.images.synced = synced;
+    app.images.working = synced;
+    // The user changed the brightness, key slot 5 and macro slot 1 in the window ...
+    app.images.working.lightBrightness = 30;
+    app.images.working.setKeyAction(5, KeyAction{2, 0, 0x41, 0});
+    app.images.working.macroSlot(1)[0] = 7;
+    // ... while another program changed the speed, key slot 6, the brightness and macro slot 2.
+    KeyboardState keyboard = synced;
+    keyboard.lightSpeed = 8;
+    keyboard.lightBrightness = 45;
+    keyboard.setKeyAction(6, KeyAction{2, 0, 0x42, 0});
+    keyboard.macroSlot(2)[0] = 9;
+
+    QVERIFY(takeKeyboardChanges(app, keyboard).ok());
+    const KeyboardState &working = app.images.working;
+    QCOMPARE(working.lightSpeed, uint8_t(8));         // untouched here: the keyboard's
+    QCOMPARE(working.lightBrightness, uint8_t(30));   // changed by both: the user's
+    QCOMPARE(working.keyAction(5), (KeyAction{2, 0, 0x41, 0}));
+    QCOMPARE(working.keyAction(6), (KeyAction{2, 0, 0x42, 0}));
+    QCOMPARE(working.macroSlot(1)[0], uint8_t(7));
+    QCOMPARE(working.macroSlot(2)[0], uint8_t(9));
+    QCOMPARE(working.gameMode, uint8_t(0));
+    QCOMPARE(app.images.synced, keyboard);
+    QCOMPARE(f.keymapState(), working);
 }
 
 void WindowCommandsTest::noKeyboardNoticeGivesTheSystemsReason() {

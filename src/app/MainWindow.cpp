@@ -107,10 +107,20 @@ QImage MainWindow::composeFrame() {
         options_.drawList(p, layout_.responseListTop());
     }
     help_.draw(p);
-    if (!services_.link.configOpen())
-        controls::DrawSkinText(painter, pick(app_.language, "No Quenlar DE Keyboard Detected!", "未检测到 Quenlar DE 键盘！"),
-                               300, 545, QColor(controls::palette::kRedBright), 16);
+    const QStringList notice = keyboardNotice();
+    for (int line = 0; line < notice.size(); ++line)
+        controls::DrawSkinText(painter, notice[line], 300, 545 + 22 * line, QColor(controls::palette::kRedBright),
+                               line == 0 ? 16 : 11);
     return frame;
+}
+
+QStringList MainWindow::keyboardNotice() const {
+    if (services_.link.configOpen())
+        return {};
+    QStringList notice{pick(app_.language, "No Quenlar DE Keyboard Detected!", "未检测到 Quenlar DE 键盘！")};
+    if (const std::string reason = services_.link.openError(); !reason.empty())
+        notice << QString::fromStdString(reason);
+    return notice;
 }
 
 void MainWindow::paintEvent(QPaintEvent *) {

@@ -20,6 +20,7 @@
 #include "model/UserPrompts.h"
 
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
 
 #include <atomic>
@@ -60,6 +61,9 @@ public:
     controls::CBitSlider &reportSlider() { return report_; }
     bool readAllFinished() const { return readAllFinished_; }
     int refreshCount() const { return refreshCount_; }
+    // The notice the window shows while no keyboard is open: the headline, and the system's
+    // reason where the keyboard was found but could not be opened. Empty while it is open.
+    QStringList keyboardNotice() const;
     bool hasTrayIcon() const;
 
 public slots:
@@ -104,6 +108,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QString skinFolder() const;
@@ -112,6 +117,11 @@ private:
     void setupSliders();
     void setSlidersFromState();
     void onReadAllFinished(const ReadAllOutcome &outcome);
+    void onArrivalFinished(const ArrivalOutcome &outcome);
+    // When another program wrote the keyboard since the window last read or wrote it (and the
+    // keyboard is there): read it and take what the user did not change here. False when the
+    // read failed (the user is told).
+    bool takeChangesMadeElsewhere();
     void dispatchRegion(int code);
     void keyClick(int x, int y);
     void assignKey(int key);

@@ -45,6 +45,9 @@ void MainWindow::applyCommand() {
     ApplyOutcome outcome;
     {
         WaitCursor wait;
+        // Never write back what another program changed meanwhile.
+        if (!takeChangesMadeElsewhere())
+            return;
         outcome = applyChanges(app_, services_.link);
     }
     if (!outcome.keyboardPresent)

@@ -12,6 +12,7 @@
 #include "macro/MacroLibraryFile.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QPixmap>
 
@@ -118,26 +119,59 @@ void MainWindow::onDeviceRemoved() {
 void MainWindow::onDeviceArrived() {
     if (closing_)
         return;
-    const ArrivalOutcome outcome =
-        services_.link.handleArrival(app_.images.working, app_.device, hostActionHandler());
+    // The settle pause and the read run on the link's arrival worker; the window stays usable.
+    services_.link.startArrival(app_.images.working, hostActionHandler(), [this](ArrivalOutcome outcome) {
+        QMetaObject::invokeMethod(
+            this, [this, outcome = std::move(outcome)] { onArrivalFinished(outcome); }, Qt::QueuedConnection);
+    });
+}
+
+void MainWindow::onArrivalFinished(const ArrivalOutcome &outcome) {
+    if (closing_)
+        return;
+    bool reread = outcome.eventReopened;
     if (outcome.configReopened) {
         if (outcome.readResult.ok()) {
+            app_.images.working = outcome.state;
+            app_.device = outcome.device;
             app_.keyboardReportRate = app_.images.working.reportRate;
-            refresh(messages::kRefreshFull);
+            reread = true;
         } else {
             services_.prompts.inform(outcome.readResult.message(app_.language), kWindowTitle);
         }
     }
-    if (outcome.eventReopened)
+    if (reread)
         refresh(messages::kRefreshFull);
     update();
+}
+
+bool MainWindow::takeChangesMadeElsewhere() {
+    if (!services_.link.configOpen() || !services_.link.keyboardChangedElsewhere())
+        return true;
+    const ReadAllOutcome read = services_.link.readAll(app_.images.working);
+    if (!read.result.ok()) {
+        services_.prompts.inform(read.result.message(app_.language), kWindowTitle);
+        return false;
+    }
+    (void)takeKeyboardChanges(app_, read.state);  // keymap.bin that cannot be written: the next save tries again
+    app_.device = read.device;
+    setSlidersFromState();
+    update();
+    return true;
+}
+
+void MainWindow::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    // Back in the window after another program wrote the keyboard: show what it holds now.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !closing_ && (!readAllStarted_ || readAllFinished_))
+        (void)takeChangesMadeElsewhere();
 }
 
 void MainWindow::showNoKeyboardBalloon(int wParam) {
     if (wParam != messages::kNoKeyboardBalloonWParam)
         return;
     if (tray_)
-        tray_->showNoKeyboardBalloon();
+        tray_->showNoKeyboardBalloon(QString::fromStdString(services_.link.openError()));
     update();  // the window shows the same notice while no keyboard is there
 }
 
@@ -171,6 +205,7 @@ void MainWindow::teardown() {
     while (readAllStarted_ && !readAllFinished_)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     services_.link.waitForReadAllWorker();
+    services_.link.waitForArrivalWorker();
     services_.link.closeLink();
 }
 

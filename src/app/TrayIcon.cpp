@@ -33,9 +33,10 @@ void TrayIcon::remove() {
         icon_->hide();
 }
 
-void TrayIcon::showNoKeyboardBalloon() {
+void TrayIcon::showNoKeyboardBalloon(const QString &reason) {
+    const QString headline = QStringLiteral("No Quenlar DE Keyboard Detected!");
     if (icon_)
-        icon_->showMessage(QStringLiteral("Warning"), QStringLiteral("No Quenlar DE Keyboard Detected!"),
+        icon_->showMessage(QStringLiteral("Warning"), reason.isEmpty() ? headline : headline + u'\n' + reason,
                            QSystemTrayIcon::Information, 100);
 }
 

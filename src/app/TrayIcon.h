@@ -23,7 +23,8 @@ public:
     // Whether an icon is shown (the desktop has a system tray).
     bool available() const { return icon_ != nullptr; }
     void remove();
-    void showNoKeyboardBalloon();
+    // `reason`: the system's words for why the keyboard could not be opened, when it was found.
+    void showNoKeyboardBalloon(const QString &reason = {});
 
 signals:
     void doubleClicked();  // mouse message 515 of kTrayIconMessage

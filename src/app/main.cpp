@@ -5,6 +5,7 @@
 #include "app/MessageBoxPrompts.h"
 #include "app/ProgramOptions.h"
 #include "device/HidLink.h"
+#include "device/KeyboardLock.h"
 #include "dialogs/QtDialogServices.h"
 #include "dialogs/SkinnedDialogs.h"
 #include "device/ReportTrace.h"
@@ -68,7 +69,13 @@ int main(int argc, char **argv) {
     if (!options.traceFile.empty() && !trace->isOpen())
         std::fprintf(stderr, "quenlar-uk: cannot write the trace file %s\n", options.traceFile.c_str());
     RealSleeper sleeper;
+    // Other programs on the same keyboard (quenlar-ctl) wait for the window's sequences and it for theirs.
+    std::unique_ptr<KeyboardLock> keyboardLock;
+    if (auto lockOptions = lockOptionsFor("quenlar-uk", options.device == ProgramOptions::Device::Virtual,
+                                          options.stateFile))
+        keyboardLock = std::make_unique<KeyboardLock>(std::move(*lockOptions));
     HidLink link(*transport, sleeper, *trace);
+    link.useKeyboardLock(keyboardLock.get());
 
     dialogs::QtDialogServices dialogServices;
     dialogs::SkinnedDialogs dialogs(dialogServices);

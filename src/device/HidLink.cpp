@@ -4,26 +4,81 @@
 
 namespace quenlar {
 
+// The keyboard's lock file for one sequence, taken with the link's mutex held (nothing when the
+// link has no KeyboardLock).
+class HidLink::Claim {
+public:
+    explicit Claim(HidLink &link) : link_(link) {
+        if (!link.keyboardLock_)
+            return;
+        std::string key;
+        {
+            std::lock_guard lock(link.keyMutex_);
+            key = link.deviceKey_;
+        }
+        if (auto holder = link.keyboardLock_->acquire(key))
+            result_ = LinkResult::busy(holder->program, holder->process);
+    }
+    ~Claim() {
+        if (link_.keyboardLock_)
+            link_.keyboardLock_->release();
+    }
+    Claim(const Claim &) = delete;
+    Claim &operator=(const Claim &) = delete;
+
+    // Ok when the keyboard is this program's for the sequence.
+    const LinkResult &result() const { return result_; }
+    // The sequence changed the keyboard: other programs can tell.
+    void wrote() {
+        if (link_.keyboardLock_ && link_.keyboardLock_->held())
+            link_.keyboardLock_->countWrite();
+    }
+    // The sequence read or wrote all of the keyboard: this link is in step with it.
+    void inStep() {
+        if (link_.keyboardLock_ && link_.keyboardLock_->held())
+            link_.syncedWrites_ = static_cast<int64_t>(link_.keyboardLock_->writeCount());
+    }
+
+private:
+    HidLink &link_;
+    LinkResult result_;
+};
+
 HidLink::HidLink(HidTransport &transport, Sleeper &sleeper, ReportTrace &trace, LinkTimeouts timeouts)
     : transport_(transport), sleeper_(sleeper), trace_(trace), timeouts_(timeouts), listener_(ack_, trace, static_cast<int>(timeouts.listenerPoll.count())) {}
 
 HidLink::~HidLink() {
+    waitForArrivalWorker();
     waitForReadAllWorker();
     closeLink();
 }
 
 bool HidLink::openInterface(bool config) {
     const auto interfaces = transport_.enumerate();
-    const auto found = config ? findConfigInterface(interfaces) : findEventInterface(interfaces);
-    if (!found)
-        return false;
-    auto handle = transport_.open(found->path);
-    if (!handle)
-        return false;
+    const auto matches = config ? findConfigInterfaces(interfaces) : findEventInterfaces(interfaces);
+    // The first match that opens wins; the reasons of those that did not are kept for the user.
+    std::string errors;
+    for (const auto &match : matches) {
+        auto handle = transport_.open(match.path);
+        if (!handle) {
+            const std::string reason = transport_.lastError();
+            if (!reason.empty() && errors.find(reason) == std::string::npos)
+                errors += (errors.empty() ? "" : "; ") + reason;
+            continue;
+        }
+        std::lock_guard lock(mutex_);
+        devicePath_ = match.path;
+        (config ? configError_ : eventError_).clear();
+        (config ? configHandle_ : eventHandle_) = std::move(handle);
+        if (config) {
+            std::lock_guard keyLock(keyMutex_);
+            deviceKey_ = transport_.deviceKey(match.path);
+        }
+        return true;
+    }
     std::lock_guard lock(mutex_);
-    devicePath_ = found->path;
-    (config ? configHandle_ : eventHandle_) = std::move(handle);
-    return true;
+    (config ? configError_ : eventError_) = errors;
+    return false;
 }
 
 bool HidLink::openConfig() { return configOpen() || openInterface(true); }
@@ -43,6 +98,11 @@ bool HidLink::eventOpen() const {
 std::string HidLink::devicePath() const {
     std::lock_guard lock(mutex_);
     return devicePath_;
+}
+
+std::string HidLink::openError() const {
+    std::lock_guard lock(mutex_);
+    return configError_.empty() ? eventError_ : configError_;
 }
 
 bool HidLink::open(KeyEventListener::HostActionHandler onHostAction) {
@@ -73,8 +133,13 @@ ReadAllOutcome HidLink::readAll(const KeyboardState &start) {
         outcome.result = LinkResult::fail(LinkFailure::NoKeyboard, "GetVersion");
         return outcome;
     }
+    Claim claim(*this);
+    if (!claim.result())
+        return {claim.result(), start, {}};
     ConfigInterface config(*configHandle_, sleeper_, trace_, timeouts_);
     outcome.result = readAllWorkerSequence(config, outcome.state, outcome.device.version, outcome.device.versionCopy);
+    if (outcome.result)
+        claim.inStep();
     return outcome;
 }
 
@@ -90,30 +155,36 @@ void HidLink::waitForReadAllWorker() {
 
 // Runs a read sequence under the lock into a copy of `state`, which takes the copy on success.
 template <typename Sequence>
-LinkResult HidLink::runOnCopy(KeyboardState &state, const char *step, Sequence sequence) {
+LinkResult HidLink::runOnCopy(KeyboardState &state, const char *step, bool whole, Sequence sequence) {
     std::lock_guard lock(mutex_);
     if (!configHandle_)
         return LinkResult::fail(LinkFailure::NoKeyboard, step);
+    Claim claim(*this);
+    if (!claim.result())
+        return claim.result();
     ConfigInterface config(*configHandle_, sleeper_, trace_, timeouts_);
     KeyboardState read = state;
     LinkResult result = sequence(config, read);
-    if (result)
+    if (result) {
         state = read;
+        if (whole)
+            claim.inStep();
+    }
     return result;
 }
 
 LinkResult HidLink::readAllSections(KeyboardState &state) {
-    return runOnCopy(state, "SetGameMode",
+    return runOnCopy(state, "SetGameMode", true,
                      [](ConfigInterface &config, KeyboardState &s) { return quenlar::readAllSections(config, s); });
 }
 
 LinkResult HidLink::getReportRate(KeyboardState &state) {
-    return runOnCopy(state, "GetReportRate",
+    return runOnCopy(state, "GetReportRate", false,
                      [](ConfigInterface &config, KeyboardState &s) { return quenlar::getReportRate(config, s); });
 }
 
 LinkResult HidLink::getLighting(KeyboardState &state) {
-    return runOnCopy(state, "GetLighting",
+    return runOnCopy(state, "GetLighting", false,
                      [](ConfigInterface &config, KeyboardState &s) { return quenlar::getLighting(config, s); });
 }
 
@@ -121,8 +192,16 @@ WriteAllOutcome HidLink::writeAll(KeyboardImages &images) {
     std::lock_guard lock(mutex_);
     if (!configHandle_ || !eventHandle_ || !listener_.running())
         return {LinkResult::fail(LinkFailure::NoKeyboard, "SetLighting"), false};
+    Claim claim(*this);
+    if (!claim.result())
+        return {claim.result(), false};
     ConfigInterface config(*configHandle_, sleeper_, trace_, timeouts_);
-    return quenlar::writeAll(config, images, ack_);
+    WriteAllOutcome outcome = quenlar::writeAll(config, images, ack_);
+    if (outcome.sentAnything)
+        claim.wrote();
+    if (outcome.sentAnything && outcome.result)
+        claim.inStep();
+    return outcome;
 }
 
 LinkResult HidLink::factoryReset(KeyboardState &state) {
@@ -130,8 +209,13 @@ LinkResult HidLink::factoryReset(KeyboardState &state) {
         std::lock_guard lock(mutex_);
         if (!configHandle_)
             return LinkResult::fail(LinkFailure::NoKeyboard, "FactoryReset");
+        Claim claim(*this);
+        if (!claim.result())
+            return claim.result();
         ConfigInterface config(*configHandle_, sleeper_, trace_, timeouts_);
-        if (LinkResult reset = factoryResetSequence(config); !reset)
+        LinkResult reset = factoryResetSequence(config);
+        claim.wrote();
+        if (!reset)
             return reset;
     }
     return readAllSections(state);
@@ -139,24 +223,38 @@ LinkResult HidLink::factoryReset(KeyboardState &state) {
 
 ArrivalOutcome HidLink::handleArrival(KeyboardState &working, DeviceInfo &device,
                                       KeyEventListener::HostActionHandler onHostAction) {
-    ArrivalOutcome outcome;
+    settleAfterArrival();
+    return reopenAfterArrival(working, device, std::move(onHostAction));
+}
+
+void HidLink::settleAfterArrival() {
     trace_.sleep(2000);
     sleeper_.sleepMs(2000);
+}
+
+ArrivalOutcome HidLink::reopenAfterArrival(KeyboardState &working, DeviceInfo &device,
+                                           KeyEventListener::HostActionHandler onHostAction) {
+    ArrivalOutcome outcome;
     if (!configOpen() && openConfig()) {
         std::lock_guard lock(mutex_);
-        ConfigInterface config(*configHandle_, sleeper_, trace_, timeouts_);
+        outcome.configReopened = true;
+        Claim claim(*this);
+        outcome.readResult = claim.result();
         KeyboardState read = working;
         DeviceInfo info;
-        outcome.readResult = getVersion(config, info.version, info.versionCopy);
-        if (outcome.readResult)
-            outcome.readResult = quenlar::readAllSections(config, read);
-        if (outcome.readResult)
-            outcome.readResult = readCustomLayers(config, read);
         if (outcome.readResult) {
+            ConfigInterface config(*configHandle_, sleeper_, trace_, timeouts_);
+            outcome.readResult = getVersion(config, info.version, info.versionCopy);
+            if (outcome.readResult)
+                outcome.readResult = quenlar::readAllSections(config, read);
+            if (outcome.readResult)
+                outcome.readResult = readCustomLayers(config, read);
+        }
+        if (outcome.readResult) {
+            claim.inStep();
             working = read;
             device = info;
         }
-        outcome.configReopened = true;
     }
     if (!eventOpen() && openEvent()) {
         startListener(std::move(onHostAction));
@@ -165,6 +263,80 @@ ArrivalOutcome HidLink::handleArrival(KeyboardState &working, DeviceInfo &device
     return outcome;
 }
 
-void HidLink::handleRemoval() { closeLink(); }
+void HidLink::startArrival(const KeyboardState &working, KeyEventListener::HostActionHandler onHostAction,
+                           std::function<void(ArrivalOutcome)> done) {
+    std::lock_guard lock(arrivalMutex_);
+    ++arrivalGeneration_;
+    pendingArrival_ = std::make_unique<PendingArrival>(PendingArrival{working, std::move(onHostAction), std::move(done)});
+    if (arrivalWorkerBusy_)
+        return;  // the running worker takes it when its current arrival is done
+    if (arrivalWorker_.joinable())
+        arrivalWorker_.join();  // finished: it cleared busy as its last step
+    arrivalWorkerBusy_ = true;
+    arrivalWorker_ = std::thread([this] { arrivalWorkerLoop(); });
+}
+
+void HidLink::arrivalWorkerLoop() {
+    for (;;) {
+        std::unique_ptr<PendingArrival> arrival;
+        uint64_t generation = 0;
+        {
+            std::lock_guard lock(arrivalMutex_);
+            if (!pendingArrival_) {
+                arrivalWorkerBusy_ = false;
+                return;
+            }
+            arrival = std::move(pendingArrival_);
+            generation = arrivalGeneration_;
+        }
+        settleAfterArrival();
+        {
+            std::lock_guard lock(arrivalMutex_);
+            if (generation != arrivalGeneration_)
+                continue;  // removed again, or another arrival came: that one counts
+        }
+        KeyboardState state = arrival->working;
+        DeviceInfo device;
+        ArrivalOutcome outcome = reopenAfterArrival(state, device, std::move(arrival->onHostAction));
+        outcome.state = std::move(state);
+        outcome.device = device;
+        if (arrival->done)
+            arrival->done(std::move(outcome));
+    }
+}
+
+void HidLink::waitForArrivalWorker() {
+    {
+        std::lock_guard lock(arrivalMutex_);
+        ++arrivalGeneration_;
+        pendingArrival_.reset();
+    }
+    if (arrivalWorker_.joinable())
+        arrivalWorker_.join();
+    std::lock_guard lock(arrivalMutex_);
+    arrivalWorkerBusy_ = false;
+}
+
+void HidLink::handleRemoval() {
+    {
+        std::lock_guard lock(arrivalMutex_);
+        ++arrivalGeneration_;
+        pendingArrival_.reset();
+    }
+    closeLink();
+}
+
+bool HidLink::keyboardChangedElsewhere() const {
+    const int64_t synced = syncedWrites_;
+    if (!keyboardLock_ || synced < 0)
+        return false;
+    std::string key;
+    {
+        std::lock_guard lock(keyMutex_);
+        key = deviceKey_;
+    }
+    const auto writes = keyboardLock_->peekWriteCount(key);
+    return writes && static_cast<int64_t>(*writes) != synced;
+}
 
 } // namespace quenlar

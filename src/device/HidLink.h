@@ -4,18 +4,22 @@
 // event interface, and the sequences that run over them.
 //
 // Sequences on the configuration interface never interleave: each holds the link's lock from
-// its first report to its last. The keyboard's unplugging and return are followed through
-// handleRemoval() and handleArrival(), which the window calls on the system's device notices.
+// its first report to its last, and, when a KeyboardLock is in use, the keyboard's lock file too,
+// so that other programs on the same keyboard wait. The keyboard's unplugging and return are
+// followed through handleRemoval() and handleArrival() (or startArrival(), which runs it on a
+// worker), which the window calls on the system's device notices.
 
 #include "device/ConfigInterface.h"
 #include "device/HidTransport.h"
 #include "device/KeyEventListener.h"
+#include "device/KeyboardLock.h"
 #include "device/ReportTrace.h"
 #include "device/Sequences.h"
 #include "device/Sleeper.h"
 #include "device/WriteAck.h"
 #include "model/KeyboardState.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -39,6 +43,8 @@ struct ArrivalOutcome {
     bool configReopened = false;  // the configuration interface came back and was read
     bool eventReopened = false;   // the event interface came back (listener running)
     LinkResult readResult;        // how the read after the return went
+    KeyboardState state;          // startArrival: the image as read (when configReopened and read ok)
+    DeviceInfo device;            // startArrival: the version as read
 };
 
 class HidLink {
@@ -55,6 +61,11 @@ public:
     bool eventOpen() const;
     // The path of the interface found by the last successful search.
     std::string devicePath() const;
+    // Why the last search found the keyboard but could not open it, in the system's words (for
+    // example "Failed to open a device with path '/dev/hidraw3': Permission denied"): the
+    // configuration interface's reason, else the event interface's; empty when both opened, when
+    // nothing was found, or when the transport does not say.
+    std::string openError() const;
     // Opens both interfaces and starts the listener; true when both are open.
     bool open(KeyEventListener::HostActionHandler onHostAction);
     void startListener(KeyEventListener::HostActionHandler onHostAction);
@@ -85,14 +96,36 @@ public:
     // is read (version, every section, the custom layers once more) into `working` and `device`.
     ArrivalOutcome handleArrival(KeyboardState &working, DeviceInfo &device,
                                  KeyEventListener::HostActionHandler onHostAction);
-    // A USB device was removed: stop the listener and close the link.
+    // The 2 s pause after an arrival, while the keyboard's interfaces come up one after another.
+    void settleAfterArrival();
+    // handleArrival on the arrival worker, so that the settle pause blocks nobody: the read goes
+    // into a copy of `working` (outcome.state, outcome.device), and `done` runs on the worker with
+    // the outcome. A removal, or a newer arrival, during the pause cancels it: `done` is not
+    // called. Arrivals that come while the worker runs are queued behind it.
+    void startArrival(const KeyboardState &working, KeyEventListener::HostActionHandler onHostAction,
+                      std::function<void(ArrivalOutcome)> done);
+    // Cancels pending arrivals and waits for the worker.
+    void waitForArrivalWorker();
+    // A USB device was removed: cancel a pending arrival, stop the listener and close the link.
     void handleRemoval();
+
+    // --- other programs on the keyboard --------------------------------------------------------
+    // Every sequence takes this lock for the keyboard (none by default). Set before use.
+    void useKeyboardLock(KeyboardLock *lock) { keyboardLock_ = lock; }
+    // Whether another program wrote the keyboard since this link last read or wrote all of it.
+    bool keyboardChangedElsewhere() const;
 
     WriteAck &writeAck() { return ack_; }
 
 private:
+    class Claim;
     bool openInterface(bool config);
-    template <typename Sequence> LinkResult runOnCopy(KeyboardState &state, const char *step, Sequence sequence);
+    ArrivalOutcome reopenAfterArrival(KeyboardState &working, DeviceInfo &device,
+                                      KeyEventListener::HostActionHandler onHostAction);
+    void arrivalWorkerLoop();
+    // `whole`: the sequence reads all of the keyboard.
+    template <typename Sequence>
+    LinkResult runOnCopy(KeyboardState &state, const char *step, bool whole, Sequence sequence);
 
     HidTransport &transport_;
     Sleeper &sleeper_;
@@ -103,10 +136,28 @@ private:
     std::unique_ptr<HidHandle> configHandle_;
     std::unique_ptr<HidHandle> eventHandle_;
     std::string devicePath_;
+    std::string configError_;  // why the last search could not open what it found
+    std::string eventError_;
+    mutable std::mutex keyMutex_;
+    std::string deviceKey_;  // the configuration interface's name for the keyboard lock (under keyMutex_)
+
+    KeyboardLock *keyboardLock_ = nullptr;
+    std::atomic<int64_t> syncedWrites_{-1};  // the lock file's write count at the last full read or write
 
     WriteAck ack_;
     KeyEventListener listener_;
     std::thread readAllWorker_;
+
+    struct PendingArrival {
+        KeyboardState working;
+        KeyEventListener::HostActionHandler onHostAction;
+        std::function<void(ArrivalOutcome)> done;
+    };
+    std::mutex arrivalMutex_;  // guards the fields below
+    std::unique_ptr<PendingArrival> pendingArrival_;
+    uint64_t arrivalGeneration_ = 0;  // raised by every arrival and removal
+    bool arrivalWorkerBusy_ = false;
+    std::thread arrivalWorker_;
 };
 
 } // namespace quenlar

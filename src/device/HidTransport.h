@@ -40,8 +40,13 @@ class HidTransport {
 public:
     virtual ~HidTransport() = default;
     virtual std::vector<HidInterfaceInfo> enumerate() = 0;
-    // nullptr when the path cannot be opened.
+    // nullptr when the path cannot be opened; lastError() then tells why, where the transport knows.
     virtual std::unique_ptr<HidHandle> open(const std::string &path) = 0;
+    // Why the last open failed, in the system's words; empty when it opened or nothing is known.
+    virtual std::string lastError() const { return {}; }
+    // A name for the keyboard behind `path` that every program on this computer derives alike
+    // and that stays the same while the keyboard stays plugged in (the name of its lock file).
+    virtual std::string deviceKey(const std::string &path) const { return path; }
 };
 
 } // namespace quenlar

@@ -9,11 +9,12 @@ bool contains(const std::string &path, const char *fragment) { return path.find(
 bool pathNamesInterface(const std::string &path) { return contains(path, "mi_") || contains(path, "col0"); }
 
 template <typename Predicate>
-std::optional<HidInterfaceInfo> findFirst(std::span<const HidInterfaceInfo> interfaces, Predicate matches) {
+std::vector<HidInterfaceInfo> findAll(std::span<const HidInterfaceInfo> interfaces, Predicate matches) {
+    std::vector<HidInterfaceInfo> found;
     for (const auto &info : interfaces)
         if (matches(info))
-            return info;
-    return std::nullopt;
+            found.push_back(info);
+    return found;
 }
 } // namespace
 
@@ -43,11 +44,21 @@ bool isEventInterface(const HidInterfaceInfo &info) {
 }
 
 std::optional<HidInterfaceInfo> findConfigInterface(std::span<const HidInterfaceInfo> interfaces) {
-    return findFirst(interfaces, isConfigInterface);
+    const auto found = findConfigInterfaces(interfaces);
+    return found.empty() ? std::nullopt : std::optional(found.front());
 }
 
 std::optional<HidInterfaceInfo> findEventInterface(std::span<const HidInterfaceInfo> interfaces) {
-    return findFirst(interfaces, isEventInterface);
+    const auto found = findEventInterfaces(interfaces);
+    return found.empty() ? std::nullopt : std::optional(found.front());
+}
+
+std::vector<HidInterfaceInfo> findConfigInterfaces(std::span<const HidInterfaceInfo> interfaces) {
+    return findAll(interfaces, isConfigInterface);
+}
+
+std::vector<HidInterfaceInfo> findEventInterfaces(std::span<const HidInterfaceInfo> interfaces) {
+    return findAll(interfaces, isEventInterface);
 }
 
 } // namespace quenlar

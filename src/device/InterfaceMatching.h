@@ -8,13 +8,14 @@
 // Where device paths carry the interface and collection fragments ("mi_03", "ol04", as Windows
 // paths do) the fragment test decides, as a plain case-sensitive substring search; Linux hidraw
 // paths carry neither, and there the interface number and report descriptor decide. The first
-// matching interface in enumeration order wins.
+// matching interface in enumeration order wins; when it cannot be opened, the next one is tried.
 
 #include "device/HidTransport.h"
 
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace quenlar {
 
@@ -30,5 +31,8 @@ bool isEventInterface(const HidInterfaceInfo &info);
 
 std::optional<HidInterfaceInfo> findConfigInterface(std::span<const HidInterfaceInfo> interfaces);
 std::optional<HidInterfaceInfo> findEventInterface(std::span<const HidInterfaceInfo> interfaces);
+// Every match, in enumeration order.
+std::vector<HidInterfaceInfo> findConfigInterfaces(std::span<const HidInterfaceInfo> interfaces);
+std::vector<HidInterfaceInfo> findEventInterfaces(std::span<const HidInterfaceInfo> interfaces);
 
 } // namespace quenlar

@@ -23,6 +23,9 @@ std::string LinkResult::message(Language language) const {
     case LinkFailure::NoBlockData:
         return zh ? "键盘在 1 秒内没有发送 " + step + " 的数据。"
                   : "The keyboard sent no data for " + step + " within 1 second.";
+    case LinkFailure::KeyboardBusy:
+        return zh ? "键盘正被 " + step + "（进程 " + std::to_string(process) + "）使用。"
+                  : "The keyboard is in use by " + step + " (process " + std::to_string(process) + ").";
     }
     return {};
 }

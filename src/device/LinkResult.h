@@ -15,11 +15,14 @@ enum class LinkFailure {
     NoAcknowledgement,  // a write step was not acknowledged in time
     NoBlockData,        // a block read got nothing in time
     NotTaken,           // the keyboard reads back other settings than the write just sent
+    KeyboardBusy,       // another program kept the keyboard past the wait: step names it, process is its id
 };
 
 struct LinkResult {
     LinkFailure failure = LinkFailure::None;
     std::string step;  // e.g. "WriteMacroSlot 7"
+    long process = 0;  // KeyboardBusy: the holding program's process id
+
 
     bool ok() const { return failure == LinkFailure::None; }
     explicit operator bool() const { return ok(); }
@@ -27,6 +30,9 @@ struct LinkResult {
 
     static LinkResult success() { return {}; }
     static LinkResult fail(LinkFailure failure, std::string step) { return {failure, std::move(step)}; }
+    static LinkResult busy(std::string program, long process) {
+        return {LinkFailure::KeyboardBusy, std::move(program), process};
+    }
 };
 
 } // namespace quenlar

@@ -5,6 +5,8 @@
 
 #include <hidapi/hidapi.h>
 
+#include <climits>
+#include <cwchar>
 #include <filesystem>
 
 namespace quenlar {
@@ -47,7 +49,42 @@ private:
     bool numbered_;
 };
 
+std::string narrow(const wchar_t *text) {
+    if (!text)
+        return {};
+    std::mbstate_t state{};
+    std::string out;
+    char buffer[MB_LEN_MAX];
+    for (; *text; ++text) {
+        const std::size_t n = std::wcrtomb(buffer, *text, &state);
+        if (n == static_cast<std::size_t>(-1))
+            out += '?';
+        else
+            out.append(buffer, n);
+    }
+    return out;
+}
+
 } // namespace
+
+std::string HidapiTransport::lastError() const {
+    std::lock_guard lock(errorMutex_);
+    return lastError_;
+}
+
+std::string HidapiTransport::deviceKey(const std::string &path) const {
+    // /sys/class/hidraw/hidraw5/device -> .../usb3/3-1/3-1:1.3/0003:04D9:A131.0007
+    std::error_code error;
+    const std::filesystem::path hid = std::filesystem::canonical(
+        std::filesystem::path("/sys/class/hidraw") / std::filesystem::path(path).filename() / "device", error);
+    if (error)
+        return path;
+    const std::string hidName = hid.filename().string();                // 0003:04D9:A131.0007
+    const std::string usbDevice = hid.parent_path().parent_path().filename().string();  // 3-1
+    if (hidName.size() < 14 || usbDevice.empty())
+        return path;
+    return hidName.substr(5, 4) + "-" + hidName.substr(10, 4) + "-usb-" + usbDevice;
+}
 
 HidapiTransport::HidapiTransport() { hid_init(); }
 
@@ -67,6 +104,17 @@ std::vector<HidInterfaceInfo> HidapiTransport::enumerate() {
 
 std::unique_ptr<HidHandle> HidapiTransport::open(const std::string &path) {
     hid_device *device = hid_open_path(path.c_str());
+    {
+        std::lock_guard lock(errorMutex_);
+        if (device) {
+            lastError_.clear();
+        } else {
+            // hidapi keeps the reason of a failed open as its global error.
+            lastError_ = narrow(hid_error(nullptr));
+            if (lastError_.empty() || lastError_ == "Success")
+                lastError_ = "Failed to open " + path;
+        }
+    }
     if (!device)
         return nullptr;
     return std::make_unique<HidapiHandle>(device, descriptorFacts(path).usesReportIds);

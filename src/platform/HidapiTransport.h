@@ -8,6 +8,8 @@
 
 #include "device/HidTransport.h"
 
+#include <mutex>
+
 namespace quenlar {
 
 class HidapiTransport final : public HidTransport {
@@ -16,6 +18,15 @@ public:
     ~HidapiTransport() override;
     std::vector<HidInterfaceInfo> enumerate() override;
     std::unique_ptr<HidHandle> open(const std::string &path) override;
+    // hidapi's own words for the last failed open.
+    std::string lastError() const override;
+    // Vendor, product and the USB port path ("04D9-A131-usb-3-1.2") from sysfs; the node's path
+    // where sysfs does not tell.
+    std::string deviceKey(const std::string &path) const override;
+
+private:
+    mutable std::mutex errorMutex_;
+    std::string lastError_;
 };
 
 } // namespace quenlar

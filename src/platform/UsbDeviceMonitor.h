@@ -1,15 +1,14 @@
 #pragma once
-// Tells the window when a HID device appears or disappears, from the udev monitor of the
-// hidraw subsystem, fed into the event loop. Like the system notices the program was designed
-// around, it does not say which device: the window reopens or closes the keyboard link either way.
+// Tells the window when a USB device with HID interfaces arrives or leaves: UsbDeviceNotices fed
+// into the event loop. One notice per USB device, however many hidraw nodes it has. Like the
+// system notices the program was designed around, it does not say which device: the window
+// reopens or closes the keyboard link either way.
+
+#include "platform/UsbDeviceNotices.h"
 
 #include <QObject>
 
-#include <memory>
-
 class QSocketNotifier;
-struct udev;
-struct udev_monitor;
 
 namespace quenlar {
 
@@ -29,8 +28,7 @@ signals:
 private:
     void readEvents();
 
-    udev *udev_ = nullptr;
-    udev_monitor *monitor_ = nullptr;
+    UsbDeviceNotices notices_;
     QSocketNotifier *notifier_ = nullptr;
 };
 

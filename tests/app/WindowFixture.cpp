@@ -37,7 +37,16 @@ void RecordingDialogs::runProfileManager(QWidget *, DialogContext &context) {
         profileManager(context);
 }
 
-WindowFixture::WindowFixture(Language language, const VirtualKeyboardMemory *memory) {
+KeyboardLockOptions fixtureLockOptions(const QTemporaryDir &folder, std::string program) {
+    KeyboardLockOptions options;
+    options.program = std::move(program);
+    options.wait = std::chrono::milliseconds(300);
+    options.poll = std::chrono::milliseconds(10);
+    options.fixedFile = folder.filePath(QStringLiteral("keyboard.lock")).toStdString();
+    return options;
+}
+
+WindowFixture::WindowFixture(Language language, const VirtualKeyboardMemory *memory, HidTransport *transport) {
     if (memory)
         keyboard.setMemory(*memory);
     tracePath = dir.filePath(QStringLiteral("trace.txt")).toStdString();
@@ -45,7 +54,9 @@ WindowFixture::WindowFixture(Language language, const VirtualKeyboardMemory *mem
     LinkTimeouts timeouts;
     timeouts.acknowledgement = std::chrono::milliseconds(300);
     timeouts.blockRead = std::chrono::milliseconds(300);
-    link = std::make_unique<HidLink>(keyboard, sleeper, *trace, timeouts);
+    lock = std::make_unique<KeyboardLock>(fixtureLockOptions(dir, "quenlar-uk"));
+    link = std::make_unique<HidLink>(transport ? *transport : keyboard, sleeper, *trace, timeouts);
+    link->useKeyboardLock(lock.get());
     DataPaths paths;
     paths.programFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
     paths.dataFolder = dir.path().toStdString() + "/";

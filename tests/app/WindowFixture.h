@@ -4,7 +4,9 @@
 
 #include "app/ApplicationState.h"
 #include "app/MainWindow.h"
+#include "device/GateSleeper.h"
 #include "device/HidLink.h"
+#include "device/KeyboardLock.h"
 #include "device/ReportTrace.h"
 #include "device/Sleeper.h"
 #include "keymap/HostShell.h"
@@ -22,11 +24,6 @@
 
 namespace quenlar::testing {
 
-// The protocol's pauses are traced but not slept.
-class NoSleep final : public Sleeper {
-public:
-    void sleepMs(int) override {}
-};
 
 class ScriptedPrompts final : public UserPrompts {
 public:
@@ -65,8 +62,13 @@ public:
     }
 };
 
+// The lock options of a program on the fixture's keyboard, with its lock file in `folder`.
+KeyboardLockOptions fixtureLockOptions(const QTemporaryDir &folder, std::string program);
+
 struct WindowFixture {
-    explicit WindowFixture(Language language = Language::English, const VirtualKeyboardMemory *memory = nullptr);
+    // `transport`: what the window's link talks to instead of the virtual keyboard.
+    explicit WindowFixture(Language language = Language::English, const VirtualKeyboardMemory *memory = nullptr,
+                           HidTransport *transport = nullptr);
     ~WindowFixture();
 
     // Initialises the window and waits until the keyboard's read was shown.
@@ -74,7 +76,10 @@ struct WindowFixture {
 
     QTemporaryDir dir;
     VirtualKeyboard keyboard;
-    NoSleep sleeper;
+    // The protocol's pauses are traced but not slept; the settle pause after an arrival can be
+    // held at the gate.
+    test::GateSleeper sleeper{2000};
+    std::unique_ptr<KeyboardLock> lock;  // the window's lock file, in `dir`
     std::string tracePath;
     std::unique_ptr<ReportTrace> trace;
     std::unique_ptr<HidLink> link;

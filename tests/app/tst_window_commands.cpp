@@ -10,6 +10,7 @@
 #include "virtual/VirtualKeyboardMemory.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include <filesystem>
@@ -45,6 +46,10 @@ private slots:
     void helpUpdaterLine_data();
     void helpUpdaterLine();
     void unplugAndPlugBack();
+    void arrivalLeavesTheWindowResponsive();
+    void anotherProgramsWriteIsKeptByApply();
+    void keyboardChangesMeetTheUsersPerSection();
+    void noKeyboardNoticeGivesTheSystemsReason();
     void hostKeyRunsItsAction();
     void startWithoutKeyboard();
     void closingDuringTheReadDoesNotHang();
@@ -259,7 +264,7 @@ void WindowCommandsTest::unplugAndPlugBack() {
     QCOMPARE(f.app->images.synced.gameMode, uint8_t(0));
     const int refreshes = f.window->refreshCount();
     f.keyboard.plug();
-    QTRY_COMPARE(f.window->refreshCount(), refreshes + 2);  // after the read, after the listener
+    QTRY_COMPARE(f.window->refreshCount(), refreshes + 1);  // once, after the read and the listener
     QVERIFY(f.link->configOpen() && f.link->eventOpen() && f.link->listenerRunning());
     QCOMPARE(f.keyboard.memory(), before);
     // The keyboard's values came back into the window, and the link works again.
@@ -268,6 +273,129 @@ void WindowCommandsTest::unplugAndPlugBack() {
     f.click(kSave);
     QCOMPARE(f.prompts.notices.size(), std::size_t(1));
     QCOMPARE(f.keyboard.memory().gameMode, uint8_t(1));
+}
+
+void WindowCommandsTest::arrivalLeavesTheWindowResponsive() {
+    WindowFixture f;
+    f.start();
+    f.keyboard.unplug();
+    QTRY_VERIFY(!f.link->configOpen());
+    const int refreshes = f.window->refreshCount();
+    f.sleeper.shut();
+    f.keyboard.plug();
+    QVERIFY2(QTest::qWaitFor([&] { return f.sleeper.arrivals() > 0; }, 10000),
+             "the arrival never reached its settle pause");
+    // The settle pause is under way; the window's event loop runs on.
+    bool fired = false;
+    QTimer::singleShot(5, f.window.get(), [&] { fired = true; });
+    QVERIFY2(QTest::qWaitFor([&] { return fired; }, 5000), "a timer of the window did not fire during the pause");
+    f.click(kGameModeOn);
+    QCOMPARE(f.working().gameMode, uint8_t(1));
+    QCOMPARE(f.window->refreshCount(), refreshes);
+    QVERIFY(!f.link->configOpen());
+    f.sleeper.open();
+    QTRY_COMPARE(f.window->refreshCount(), refreshes + 1);
+    QTest::qWait(100);
+    QCOMPARE(f.window->refreshCount(), refreshes + 1);  // exactly once
+    QVERIFY(!f.sleeper.timedOut());
+    QVERIFY(f.link->configOpen() && f.link->listenerRunning());
+    QCOMPARE(f.working().gameMode, f.keyboard.memory().gameMode);  // the keyboard's values came back
+}
+
+void WindowCommandsTest::anotherProgramsWriteIsKeptByApply() {
+    WindowFixture f;
+    f.start();
+    const KeyboardState before = f.working();
+    const uint8_t speed = static_cast<uint8_t>((before.lightSpeed + 3) % 10);
+
+    // quenlar-ctl on the same keyboard changes the lighting speed. One virtual keyboard in one
+    // process has one event queue, so the window's link steps aside while the other one writes
+    // (two processes each have their own).
+    f.link->closeLink();
+    KeyboardLock otherLock(fixtureLockOptions(f.dir, "quenlar-ctl"));
+    test::GateSleeper otherSleeper;
+    ReportTrace otherTrace;
+    HidLink other(f.keyboard, otherSleeper, otherTrace);
+    other.useKeyboardLock(&otherLock);
+    QVERIFY(other.open(nullptr));
+    KeyboardImages images;
+    images.working = images.synced = other.readAll(KeyboardState{}).state;
+    images.working.lightSpeed = speed;
+    QVERIFY(other.writeAll(images).result.ok());
+    other.closeLink();
+    const VirtualKeyboardMemory written = f.keyboard.memory();
+    QVERIFY(f.link->open(nullptr));
+    QVERIFY(f.link->keyboardChangedElsewhere());
+
+    // The window changes the brightness and applies.
+    QTest::mouseClick(&f.window->brightnessSlider(), Qt::LeftButton, {}, QPoint(20, 8));
+    QTRY_VERIFY(f.working().lightBrightness != before.lightBrightness);
+    const uint8_t brightness = f.working().lightBrightness;
+    f.click(kSave);
+    QVERIFY2(f.prompts.notices.empty(), f.prompts.notices.empty() ? "" : f.prompts.notices[0].c_str());
+    QCOMPARE(f.keyboard.memory().lightWireSpeed, written.lightWireSpeed);  // the other program's speed stays
+    QCOMPARE(f.keyboard.memory().lightBrightness, brightness);
+    QCOMPARE(f.working().lightSpeed, speed);  // and the window shows it
+    QCOMPARE(f.window->speedSlider().value(), int(speed));
+    QCOMPARE(f.app->images.synced, f.working());
+    QVERIFY(!f.link->keyboardChangedElsewhere());
+}
+
+void WindowCommandsTest::keyboardChangesMeetTheUsersPerSection() {
+    WindowFixture f;
+    KeyboardState synced;
+    synced.lightSpeed = 2;
+    synced.lightBrightness = 10;
+    synced.gameMode = 0;
+    ApplicationState &app = *f.app;
+    app.images.synced = synced;
+    app.images.working = synced;
+    // The user changed the brightness, key slot 5 and macro slot 1 in the window ...
+    app.images.working.lightBrightness = 30;
+    app.images.working.setKeyAction(5, KeyAction{2, 0, 0x41, 0});
+    app.images.working.macroSlot(1)[0] = 7;
+    // ... while another program changed the speed, key slot 6, the brightness and macro slot 2.
+    KeyboardState keyboard = synced;
+    keyboard.lightSpeed = 8;
+    keyboard.lightBrightness = 45;
+    keyboard.setKeyAction(6, KeyAction{2, 0, 0x42, 0});
+    keyboard.macroSlot(2)[0] = 9;
+
+    QVERIFY(takeKeyboardChanges(app, keyboard).ok());
+    const KeyboardState &working = app.images.working;
+    QCOMPARE(working.lightSpeed, uint8_t(8));         // untouched here: the keyboard's
+    QCOMPARE(working.lightBrightness, uint8_t(30));   // changed by both: the user's
+    QCOMPARE(working.keyAction(5), (KeyAction{2, 0, 0x41, 0}));
+    QCOMPARE(working.keyAction(6), (KeyAction{2, 0, 0x42, 0}));
+    QCOMPARE(working.macroSlot(1)[0], uint8_t(7));
+    QCOMPARE(working.macroSlot(2)[0], uint8_t(9));
+    QCOMPARE(working.gameMode, uint8_t(0));
+    QCOMPARE(app.images.synced, keyboard);
+    QCOMPARE(f.keymapState(), working);
+}
+
+void WindowCommandsTest::noKeyboardNoticeGivesTheSystemsReason() {
+    // The keyboard is there, but this user may not open it.
+    class RefusingTransport final : public HidTransport {
+    public:
+        std::vector<HidInterfaceInfo> enumerate() override {
+            return {{"/dev/hidraw7", 0x04D9, 0xA131, 3, false}, {"/dev/hidraw8", 0x04D9, 0xA131, 2, true}};
+        }
+        std::unique_ptr<HidHandle> open(const std::string &path) override {
+            error_ = "Failed to open a device with path '" + path + "': Permission denied";
+            return nullptr;
+        }
+        std::string lastError() const override { return error_; }
+
+    private:
+        std::string error_;
+    } refusing;
+    WindowFixture f(Language::English, nullptr, &refusing);
+    f.window->initialise();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    QCOMPARE(f.window->keyboardNotice(),
+             QStringList({QStringLiteral("No Quenlar DE Keyboard Detected!"),
+                          QStringLiteral("Failed to open a device with path '/dev/hidraw7': Permission denied")}));
 }
 
 void WindowCommandsTest::hostKeyRunsItsAction() {

@@ -3,6 +3,10 @@
 // data-folder rule that keeps an installed copy's files in the user's data folder.
 
 #include "CtlRunner.h"
+#include "Diagnosis.h"
+
+#include "device/ReportTrace.h"
+#include "device/Sleeper.h"
 
 #include "keymap/DataLocation.h"
 #include "device/InterfaceMatching.h"
@@ -83,6 +87,51 @@ TEST(Doctor, WithoutAKeyboardSaysWhatToDo) {
     EXPECT_NE(outcome.out.find("Plug it in (vendor 04D9, product 0001 A131)"), std::string::npos) << outcome.out;
 }
 
+// The keyboard's interfaces are listed, but opening them fails with hidapi's reason.
+class RefusingTransport final : public HidTransport {
+public:
+    std::vector<HidInterfaceInfo> enumerate() override {
+        return {{"/dev/hidraw7", 0x04D9, 0xA131, 3, false}, {"/dev/hidraw8", 0x04D9, 0xA131, 2, true}};
+    }
+    std::unique_ptr<HidHandle> open(const std::string &path) override {
+        error_ = "Failed to open a device with path '" + path + "': Device or resource busy";
+        return nullptr;
+    }
+    std::string lastError() const override { return error_; }
+
+private:
+    std::string error_;
+};
+
+TEST(Doctor, GivesTheSystemsReasonForAnInterfaceThatDoesNotOpen) {
+    ctl::CtlOptions options;
+    std::ostringstream out;
+    const ctl::Context context{options, DataPaths{"/nonexistent/", "/nonexistent/data/"}, out};
+    RefusingTransport transport;
+    const ctl::Diagnosis diagnosis = ctl::diagnose(context, transport);
+    EXPECT_FALSE(diagnosis.keyboardUsable);
+    EXPECT_NE(diagnosis.text.find("configuration interface: /dev/hidraw7 cannot be opened: Failed to open a device "
+                                  "with path '/dev/hidraw7': Device or resource busy\n"),
+              std::string::npos)
+        << diagnosis.text;
+    EXPECT_NE(diagnosis.text.find("event interface: /dev/hidraw8 cannot be opened: Failed to open a device with path "
+                                  "'/dev/hidraw8': Device or resource busy\n"),
+              std::string::npos)
+        << diagnosis.text;
+
+    // The commands' "no keyboard" failure carries the same reason.
+    class NoSleep final : public Sleeper {
+    public:
+        void sleepMs(int) override {}
+    } sleeper;
+    ReportTrace trace;
+    HidLink link(transport, sleeper, trace);
+    EXPECT_FALSE(link.open(nullptr));
+    EXPECT_EQ(ctl::noKeyboardMessage(options, link),
+              "No keyboard found. Check that the keyboard is plugged in. Failed to open a device with path "
+              "'/dev/hidraw7': Device or resource busy. (quenlar-ctl doctor tells why)");
+}
+
 TEST(Report, HoldsVersionPlatformDevicesFirmwareAndATraceOfARead) {
     TempFolder folder("quenlar-report");
     const fs::path file = folder / "report.txt";
@@ -156,7 +205,8 @@ TEST(Install, TheInstalledProgramFindsItsSkinsAndWritesOnlyIntoTheUsersDataFolde
     std::set<std::string> keyboardFiles;
     for (const auto &entry : fs::directory_iterator(state.parent_path()))
         keyboardFiles.insert(entry.path().filename().string());
-    EXPECT_EQ(keyboardFiles, std::set<std::string>{"state"});
+    // The state, and the lock file that programs sharing this virtual keyboard take in turn.
+    EXPECT_EQ(keyboardFiles, (std::set<std::string>{"state", "state.lock"}));
 
     // XDG_DATA_HOME, when set, is the data home.
     const fs::path xdg = root / "xdg";

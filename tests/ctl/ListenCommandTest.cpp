@@ -1,9 +1,16 @@
-// listen carries out host-action keys pressed on the virtual keyboard from another process.
+// listen carries out host-action keys pressed on the virtual keyboard from another process, and
+// follows the keyboard being unplugged and plugged in again.
 
 #include "CtlRunner.h"
+#include "KeyboardFollower.h"
+
+#include "device/ReportTrace.h"
+#include "virtual/VirtualKeyboard.h"
 
 #include <chrono>
 #include <functional>
+#include <mutex>
+#include <sstream>
 #include <csignal>
 #include <fcntl.h>
 #include <thread>
@@ -103,6 +110,87 @@ TEST(ListenCommand, OnlyAHostActionKeyCanBePressed) {
     // Without a state file there is no keyboard another process could reach.
     const auto inMemory = runCtl({"--device=virtual", "virtual", "press", "R"});
     EXPECT_EQ(inMemory.status, 2);
+}
+
+class NoSleep final : public Sleeper {
+public:
+    void sleepMs(int) override {}
+};
+
+// listen's loop in one process: the virtual keyboard's cable tells the follower, which the loop
+// runs after every turn.
+struct FollowerRig {
+    FollowerRig() : link(keyboard, sleeper, trace, timeouts()) {
+        keyboard.setPlugListener([this](bool plugged) {
+            follower.notice(plugged ? DeviceNotice::Arrived : DeviceNotice::Removed);
+        });
+    }
+    ~FollowerRig() { keyboard.setPlugListener({}); }
+    static LinkTimeouts timeouts() {
+        LinkTimeouts t;
+        t.listenerPoll = std::chrono::milliseconds(20);
+        return t;
+    }
+    std::vector<std::string> linesSaid() {
+        std::lock_guard lock(mutex);
+        return lines;
+    }
+    VirtualKeyboard keyboard;
+    NoSleep sleeper;
+    std::ostringstream traceText;
+    ReportTrace trace{traceText};
+    HidLink link;
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    ctl::KeyboardFollower follower{link, nullptr, [this](const std::string &line) {
+                                       std::lock_guard lock(mutex);
+                                       lines.push_back(line);
+                                   }};
+};
+
+TEST(ListenFollowsTheKeyboard, UnpluggedThenBackWithTheSettlePause) {
+    FollowerRig rig;
+    ASSERT_TRUE(rig.link.open(nullptr));
+    rig.follower.act();
+    EXPECT_TRUE(rig.linesSaid().empty()) << "nothing happened yet";
+
+    rig.keyboard.unplug();
+    rig.follower.act();
+    EXPECT_FALSE(rig.link.eventOpen());
+    EXPECT_FALSE(rig.link.listenerRunning());
+    EXPECT_TRUE(rig.follower.waitingForReturn());
+
+    rig.keyboard.plug();
+    rig.follower.act();
+    EXPECT_EQ(rig.linesSaid(), (std::vector<std::string>{ctl::kKeyboardGoneLine, ctl::kKeyboardBackLine}));
+    EXPECT_TRUE(rig.link.listenerRunning());
+    EXPECT_FALSE(rig.follower.waitingForReturn());
+    EXPECT_NE(rig.traceText.str().find(". sleep 2000"), std::string::npos) << "no settle pause before reopening";
+}
+
+TEST(ListenFollowsTheKeyboard, NoticesThatChangeNothingSayNothing) {
+    FollowerRig rig;
+    ASSERT_TRUE(rig.link.open(nullptr));
+    // Another USB device arrives while the keyboard is there.
+    rig.follower.notice(DeviceNotice::Arrived);
+    rig.follower.act();
+    EXPECT_TRUE(rig.linesSaid().empty());
+    EXPECT_TRUE(rig.link.listenerRunning());
+
+    // Gone, and an arrival that is not the keyboard: still waiting, one line only.
+    rig.keyboard.unplug();
+    rig.follower.notice(DeviceNotice::Removed);  // the udev notice after the cable's
+    rig.follower.notice(DeviceNotice::Arrived);
+    rig.keyboard.setPlugListener({});
+    rig.follower.act();
+    EXPECT_EQ(rig.linesSaid(), std::vector<std::string>{ctl::kKeyboardGoneLine});
+    EXPECT_TRUE(rig.follower.waitingForReturn());
+
+    // Back without a notice of its own (the removal was another device's): the retry finds it.
+    rig.keyboard.plug();
+    rig.follower.retry();
+    EXPECT_EQ(rig.linesSaid(), (std::vector<std::string>{ctl::kKeyboardGoneLine, ctl::kKeyboardBackLine}));
+    EXPECT_TRUE(rig.link.listenerRunning());
 }
 
 } // namespace

@@ -62,13 +62,24 @@ int KeyboardSession::open(bool needEvents, KeyEventListener::HostActionHandler o
     transport_ = makeTransport(options_, &virtual_);
     if (!transport_)
         return fail("this build has no USB support; use --device=virtual");
+    if (auto lockOptions = lockOptionsFor("quenlar-ctl", options_.virtualDevice, options_.stateFile))
+        lock_ = std::make_unique<KeyboardLock>(std::move(*lockOptions));
     link_ = std::make_unique<HidLink>(*transport_, sleeper_, *trace_);
+    link_->useKeyboardLock(lock_.get());
     trace_->restartClock();
     const bool both = link_->open(std::move(onHostAction));
     if (!link_->configOpen() || (needEvents && !both))
-        return quiet ? kFailed : fail(LinkResult::fail(LinkFailure::NoKeyboard, {}).message(options_.language) +
-                    (options_.virtualDevice ? "" : " (quenlar-ctl doctor tells why)"));
+        return quiet ? kFailed : fail(noKeyboardMessage(options_, *link_));
     return kDone;
+}
+
+std::string noKeyboardMessage(const CtlOptions &options, const HidLink &link) {
+    std::string message = LinkResult::fail(LinkFailure::NoKeyboard, {}).message(options.language);
+    if (const std::string reason = link.openError(); !reason.empty())
+        message += " " + reason + ".";
+    if (!options.virtualDevice)
+        message += " (quenlar-ctl doctor tells why)";
+    return message;
 }
 
 bool TerminalPrompts::confirm(const std::string &text, const std::string &) {

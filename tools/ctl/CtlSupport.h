@@ -55,8 +55,12 @@ private:
     std::unique_ptr<HidTransport> transport_;
     VirtualKeyboard *virtual_ = nullptr;
     RealSleeper sleeper_;
+    std::unique_ptr<KeyboardLock> lock_;  // the window and other quenlar-ctl wait for this one's sequences
     std::unique_ptr<HidLink> link_;
 };
+
+// "No keyboard found." with the system's reason when the keyboard was found but not opened.
+std::string noKeyboardMessage(const CtlOptions &options, const HidLink &link);
 
 // The transport the options name: the virtual keyboard (with its state file and faults) or USB;
 // nullptr when this build has no USB support.

@@ -3,6 +3,7 @@
 // udev-rules: the rule file that `cmake --install` installs, for people who install by hand.
 
 #include "Commands.h"
+#include "Diagnosis.h"
 #include "UdevRule.h"
 
 #include "device/InterfaceMatching.h"
@@ -76,12 +77,8 @@ std::string trayAvailability() {
 #endif
 }
 
-struct Diagnosis {
-    std::string text;
-    bool keyboardUsable = false;
-};
+} // namespace
 
-// What doctor prints and report includes.
 Diagnosis diagnose(const Context &context, HidTransport &transport) {
     std::ostringstream out;
     const auto interfaces = transport.enumerate();
@@ -89,8 +86,8 @@ Diagnosis diagnose(const Context &context, HidTransport &transport) {
     for (const auto &info : interfaces)
         if (isKeyboardIdentity(info.vendorId, info.productId))
             keyboard.push_back(info);
-    const auto config = findConfigInterface(interfaces);
-    const auto event = findEventInterface(interfaces);
+    const auto config = findConfigInterfaces(interfaces);
+    const auto event = findEventInterfaces(interfaces);
     const std::string rule = installedRule(context.paths.programFolder);
     Diagnosis result;
 
@@ -106,20 +103,28 @@ Diagnosis diagnose(const Context &context, HidTransport &transport) {
                 << info.interfaceNumber << (info.declaresInputReport4 ? ", input report 4" : "") << "\n";
     }
     bool denied = false;
-    auto check = [&](const char *what, const std::optional<HidInterfaceInfo> &info) {
-        if (!info) {
+    // Every match is tried in order, as the program does; the first that opens is used.
+    auto check = [&](const char *what, const std::vector<HidInterfaceInfo> &matches) {
+        if (matches.empty()) {
             if (!keyboard.empty())
                 out << what << ": not among the keyboard's interfaces\n";
             return false;
         }
-        if (transport.open(info->path)) {
-            out << what << ": " << info->path << " opens\n";
-            return true;
+        for (const auto &info : matches) {
+            if (transport.open(info.path)) {
+                out << what << ": " << info.path << " opens\n";
+                return true;
+            }
+            const std::string reason = transport.lastError();
+            const bool noAccess = (info.path.rfind("/dev/", 0) == 0 && ::access(info.path.c_str(), R_OK | W_OK) != 0) ||
+                                  reason.find("Permission denied") != std::string::npos;
+            denied = denied || noAccess;
+            out << what << ": " << info.path << " cannot be opened: "
+                << (!reason.empty() ? reason
+                    : noAccess      ? "no permission for this user"
+                                    : "the system gave no reason; another program may hold it")
+                << "\n";
         }
-        const bool noAccess = info->path.rfind("/dev/", 0) == 0 && ::access(info->path.c_str(), R_OK | W_OK) != 0;
-        denied = denied || noAccess;
-        out << what << ": " << info->path << " cannot be opened"
-            << (noAccess ? " (no permission for this user)" : " (another program may hold it)") << "\n";
         return false;
     };
     const bool configOk = check("configuration interface", config);
@@ -148,6 +153,8 @@ Diagnosis diagnose(const Context &context, HidTransport &transport) {
     result.text = out.str();
     return result;
 }
+
+namespace {
 
 std::string platformText() {
     std::string text;
@@ -205,7 +212,11 @@ int runReport(Context &context, const Arguments &args) {
     {
         ReportTrace trace(traceText);
         RealSleeper sleeper;
+        std::unique_ptr<KeyboardLock> lock;
+        if (auto lockOptions = lockOptionsFor("quenlar-ctl", context.options.virtualDevice, context.options.stateFile))
+            lock = std::make_unique<KeyboardLock>(std::move(*lockOptions));
         HidLink link(*transport, sleeper, trace);
+        link.useKeyboardLock(lock.get());
         trace.restartClock();
         link.openConfig();
         report << "\n== firmware\n";

@@ -1,4 +1,5 @@
-// listen: the key event listener and the host actions without the window.
+// listen: the key event listener and the host actions without the window; it follows the
+// keyboard being unplugged and plugged in again.
 // virtual press KEY: a finger for the virtual keyboard of another quenlar-ctl.
 //
 // A virtual keyboard lives inside one process, so a press from another process travels through
@@ -7,12 +8,14 @@
 // renaming it) and presses those keys on its keyboard.
 
 #include "Commands.h"
+#include "KeyboardFollower.h"
 
 #include "keymap/HostAction.h"
 #include "keymap/KeymapFile.h"
 #include "model/KeyTable.h"
 #ifdef QUENLAR_HAVE_HIDAPI
 #include "platform/Shell.h"
+#include "platform/UsbDeviceNotices.h"
 #include <QGuiApplication>
 #endif
 
@@ -151,28 +154,50 @@ int runListen(Context &context, const Arguments &args) {
         std::lock_guard lock(outputMutex);
         context.out << "Listening for host-action keys; Ctrl+C stops." << std::endl;
     }
+    KeyboardFollower follower(session.link(), onHostAction, [&](const std::string &line) {
+        std::lock_guard lock(outputMutex);
+        context.out << line << std::endl;
+    });
+    // The keyboard's leaving and return: udev's notices, or the virtual keyboard's cable.
+    VirtualKeyboard *keyboard = session.virtualKeyboard();
+    if (keyboard)
+        keyboard->setPlugListener([&follower](bool plugged) {
+            follower.notice(plugged ? DeviceNotice::Arrived : DeviceNotice::Removed);
+        });
+#ifdef QUENLAR_HAVE_HIDAPI
+    std::unique_ptr<UsbDeviceNotices> usb;
+    if (!keyboard)
+        usb = std::make_unique<UsbDeviceNotices>();
+    const bool noticed = keyboard || usb->isActive();
+#else
+    const bool noticed = keyboard != nullptr;
+#endif
     auto lastTry = std::chrono::steady_clock::now();
-    bool reportedGone = false;
     while (!stopRequested) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (VirtualKeyboard *keyboard = session.virtualKeyboard(); keyboard && !context.options.stateFile.empty())
+#ifdef QUENLAR_HAVE_HIDAPI
+        if (usb && usb->isActive())
+            for (DeviceNotice notice : usb->wait(50))
+                follower.notice(notice);
+        else
+#endif
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (keyboard && !context.options.stateFile.empty())
             for (int key : takePresses(context.options.stateFile))
                 keyboard->pressKey(key);
-        if (session.link().listenerRunning())
-            continue;
-        // Unplugged: try again every two seconds.
-        if (!reportedGone) {
-            std::lock_guard lock(outputMutex);
-            std::cerr << "quenlar-ctl: the keyboard went away; waiting for it" << std::endl;
-            reportedGone = true;
+        // The listener ends when its interface fails: the keyboard is going, whether or not the
+        // notice came yet.
+        if (!follower.waitingForReturn() && !session.link().listenerRunning())
+            follower.notice(DeviceNotice::Removed);
+        follower.act();
+        // Without notices, look for the keyboard every two seconds.
+        if (!noticed && follower.waitingForReturn() &&
+            std::chrono::steady_clock::now() - lastTry >= std::chrono::seconds(2)) {
+            lastTry = std::chrono::steady_clock::now();
+            follower.retry();
         }
-        if (std::chrono::steady_clock::now() - lastTry < std::chrono::seconds(2))
-            continue;
-        lastTry = std::chrono::steady_clock::now();
-        session.link().closeLink();
-        if (session.link().open(onHostAction))
-            reportedGone = false;
     }
+    if (keyboard)
+        keyboard->setPlugListener({});
     return kDone;
 }
 

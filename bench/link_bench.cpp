@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -101,5 +102,9 @@ int main(int argc, char **argv) {
         std::printf("%-26s prescribed %6ld ms   measured (median of %d) %8.1f ms   ratio %.3f\n", sequence.name,
                     prescribed, runs, median, median / static_cast<double>(prescribed));
     }
+    // The same through hidapi on the keyboard emulated at the kernel boundary, where it is built.
+    const auto hid = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "link_bench_hid";
+    if (std::filesystem::exists(hid))
+        return std::system(("'" + hid.string() + "' " + std::to_string(runs)).c_str()) == 0 ? 0 : 1;
     return 0;
 }

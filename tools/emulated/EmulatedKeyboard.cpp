@@ -67,6 +67,7 @@ struct Node {
     std::condition_variable arrived;
     std::deque<std::vector<uint8_t>> input;
     bool readable = false;  // a byte is in the pty
+    std::atomic<int> reportsRead{0};
 
     std::string devPath() const { return "/dev/" + name; }
 };
@@ -85,7 +86,6 @@ struct EmulatedKeyboard::Impl {
     std::atomic<bool> plugged{true};
     std::shared_ptr<HidHandle> configHandle;
     std::shared_ptr<HidHandle> eventHandle;
-    std::atomic<int> served{0};
 
     std::atomic<bool> stopping{false};
     std::vector<std::thread> pumps;
@@ -337,7 +337,6 @@ void EmulatedKeyboard::Impl::onConnected(Node &node, UMockdevIoctlClient *client
 gboolean EmulatedKeyboard::Impl::onIoctl(Node &node, UMockdevIoctlClient *client) {
     const gulong request = umockdev_ioctl_client_get_request(client);
     const unsigned size = _IOC_SIZE(request);
-    ++served;
     auto done = [&](long result, int error) {
         umockdev_ioctl_client_complete(client, result, error);
         return TRUE;
@@ -410,7 +409,6 @@ gboolean EmulatedKeyboard::Impl::onIoctl(Node &node, UMockdevIoctlClient *client
 }
 
 gboolean EmulatedKeyboard::Impl::onRead(Node &node, UMockdevIoctlClient *client) {
-    ++served;
     if (!clientCurrent(client)) {
         umockdev_ioctl_client_complete(client, -1, ENODEV);
         return TRUE;
@@ -434,6 +432,7 @@ gboolean EmulatedKeyboard::Impl::onRead(Node &node, UMockdevIoctlClient *client)
         umockdev_ioctl_client_complete(client, -1, EAGAIN);
         return TRUE;
     }
+    ++node.reportsRead;
     const int n = std::min(static_cast<int>(report.size()), buffer->data_len);
     umockdev_ioctl_data_update(buffer, 0, report.data(), n);
     umockdev_ioctl_client_complete(client, n, 0);
@@ -441,7 +440,6 @@ gboolean EmulatedKeyboard::Impl::onRead(Node &node, UMockdevIoctlClient *client)
 }
 
 gboolean EmulatedKeyboard::Impl::onWrite(Node &node, UMockdevIoctlClient *client) {
-    ++served;
     if (!clientCurrent(client)) {
         umockdev_ioctl_client_complete(client, -1, ENODEV);
         return TRUE;
@@ -459,6 +457,29 @@ gboolean EmulatedKeyboard::Impl::onWrite(Node &node, UMockdevIoctlClient *client
 
 // --- the public side ----------------------------------------------------------------------------
 
+namespace {
+constexpr const char *kPreload = "libumockdev-preload.so.0";
+
+// AddressSanitizer wants its runtime first among the libraries; the preload comes before it.
+std::string asanOptionsWithPreload() {
+    const std::string existing = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    if (existing.find("verify_asan_link_order") != std::string::npos)
+        return existing;
+    return existing.empty() ? "verify_asan_link_order=0" : existing + ":verify_asan_link_order=0";
+}
+} // namespace
+
+void runUnderPreload(char **argv) {
+    const char *preload = std::getenv("LD_PRELOAD");
+    if (preload && std::strstr(preload, "libumockdev-preload"))
+        return;
+    const std::string preloads = preload && *preload ? std::string(kPreload) + ":" + preload : kPreload;
+    ::setenv("LD_PRELOAD", preloads.c_str(), 1);
+    ::setenv("ASAN_OPTIONS", asanOptionsWithPreload().c_str(), 1);
+    ::execv("/proc/self/exe", argv);
+    std::perror("cannot run this program again under umockdev's preload");
+}
+
 std::unique_ptr<EmulatedKeyboard> EmulatedKeyboard::create(const EmulatedKeyboardOptions &options, std::string &error) {
     auto impl = std::make_unique<Impl>();
     impl->options = options;
@@ -474,10 +495,8 @@ EmulatedKeyboard::~EmulatedKeyboard() = default;
 const std::string &EmulatedKeyboard::rootDir() const { return impl_->root; }
 
 std::vector<std::string> EmulatedKeyboard::environment() const {
-    std::string asan = "verify_asan_link_order=0";
-    if (const char *existing = std::getenv("ASAN_OPTIONS"); existing && *existing)
-        asan = std::string(existing) + ":" + asan;
-    return {"UMOCKDEV_DIR=" + impl_->root, "LD_PRELOAD=libumockdev-preload.so.0", "ASAN_OPTIONS=" + asan};
+    return {"UMOCKDEV_DIR=" + impl_->root, std::string("LD_PRELOAD=") + kPreload,
+            "ASAN_OPTIONS=" + asanOptionsWithPreload()};
 }
 
 std::string EmulatedKeyboard::nodePath(int interfaceNumber) const { return impl_->nodes.at(interfaceNumber)->devPath(); }
@@ -562,6 +581,6 @@ void EmulatedKeyboard::allowOpen(int interfaceNumber) {
     ::chmod(impl_->nodeFile(node).c_str(), 0666);
 }
 
-int EmulatedKeyboard::requestsServed() const { return impl_->served; }
+int EmulatedKeyboard::reportsRead(int interfaceNumber) const { return impl_->nodes.at(interfaceNumber)->reportsRead; }
 
 } // namespace quenlar::emulated

@@ -32,6 +32,11 @@ struct EmulatedKeyboardOptions {
     bool withOtherDevice = true;  // also present 04D9:1702, a keyboard the program must leave alone
 };
 
+// umockdev sends udev events with libudev, which has to see the testbed's /sys: the process that
+// holds the testbed runs under umockdev's preload as well. Call this first thing in main(): where
+// the preload is missing it runs the program again with it (and returns only when that fails).
+void runUnderPreload(char **argv);
+
 class EmulatedKeyboard {
 public:
     static constexpr int kInterfaceCount = 4;
@@ -73,8 +78,8 @@ public:
     void denyOpen(int interfaceNumber);
     void allowOpen(int interfaceNumber);
 
-    // Reads, feature reports and writes answered on the nodes since the start (for diagnostics).
-    int requestsServed() const;
+    // Input reports handed out by read() on the node of this interface since the start.
+    int reportsRead(int interfaceNumber) const;
 
     struct Impl;
 

@@ -101,6 +101,7 @@ int usage(const std::string &problem) {
 } // namespace
 
 int main(int argc, char **argv) {
+    runUnderPreload(argv);
     EmulatedKeyboardOptions options;
     std::vector<Action> actions;
     std::vector<int> denied;

@@ -1,0 +1,130 @@
+// link_bench through the real USB path: hidapi (hidraw) on the keyboard emulated at the kernel
+// boundary, the same firmware model as the virtual keyboard behind the device nodes. For each
+// sequence: the measured time divided by the pauses the protocol prescribes for it (counted on
+// the in-process virtual keyboard with a sleeper that only adds them up). Target: at most 1.05.
+//
+// Started on its own (or by link_bench), it runs itself again under quenlar-emulated-keyboard,
+// which holds the testbed; the measuring copy runs under umockdev's preload.
+
+#include "device/HidLink.h"
+#include "platform/HidapiTransport.h"
+#include "virtual/VirtualKeyboard.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace quenlar;
+
+namespace {
+
+class SummingSleeper final : public Sleeper {
+public:
+    void sleepMs(int ms) override { total += ms; }
+    long total = 0;
+};
+
+struct Sequence {
+    const char *name;
+    void (*change)(KeyboardState &);  // nullptr: time the read-all itself
+};
+
+void everySectionChanged(KeyboardState &s) {
+    s.reportRate ^= 1;
+    s.responseTime += 1;
+    s.lightBrightness = 7;
+    s.presetColours[0] ^= 0xFF;
+    s.gameMode ^= 1;
+    s.keyMatrix[0] ^= 1;
+    s.keyEnableMask[4] ^= 1;
+    for (auto &b : s.macroSlots)
+        b ^= 0x5A;
+    for (auto &b : s.customLayers)
+        b ^= 0xA5;
+}
+
+void lightingOnly(KeyboardState &s) { s.lightBrightness = 9; }
+
+// Runs one sequence on this transport; returns the milliseconds of the timed part.
+double runOnce(const Sequence &sequence, HidTransport &transport, Sleeper &sleeper, bool &ok) {
+    ReportTrace trace;
+    HidLink link(transport, sleeper, trace);
+    if (!link.open(nullptr)) {
+        ok = false;
+        return 0;
+    }
+    KeyboardImages images;
+    if (sequence.change) {
+        images.working = link.readAll(KeyboardState{}).state;
+        images.commit();
+        sequence.change(images.working);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    ok = sequence.change ? link.writeAll(images).result.ok() : link.readAll(KeyboardState{}).result.ok();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    link.closeLink();
+    return ms;
+}
+
+// The prescribed pauses of the timed part, counted on the virtual keyboard.
+long prescribedPauses(const Sequence &sequence) {
+    bool ok = false;
+    long beforeTimed = 0;
+    if (sequence.change) {
+        VirtualKeyboard keyboard;
+        SummingSleeper untimed;
+        runOnce({sequence.name, nullptr}, keyboard, untimed, ok);
+        beforeTimed = untimed.total;
+    }
+    VirtualKeyboard keyboard;
+    SummingSleeper counted;
+    runOnce(sequence, keyboard, counted, ok);
+    return counted.total - beforeTimed;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    if (!std::getenv("UMOCKDEV_DIR")) {
+        const auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+        const std::string helper = (folder / "quenlar-emulated-keyboard").string();
+        const std::string self = (folder / "link_bench_hid").string();
+        const std::string count = std::to_string(runs);
+        ::execl(helper.c_str(), helper.c_str(), "--no-other-device", "--", self.c_str(), count.c_str(),
+                static_cast<char *>(nullptr));
+        std::perror("link_bench_hid: cannot start quenlar-emulated-keyboard");
+        return 77;
+    }
+    const Sequence sequences[] = {
+        {"read-all", nullptr},
+        {"write-all, every section", everySectionChanged},
+        {"write-all, lighting only", lightingOnly},
+    };
+    HidapiTransport transport;
+    for (const auto &sequence : sequences) {
+        const long prescribed = prescribedPauses(sequence);
+        std::vector<double> times;
+        bool ok = true;
+        for (int i = 0; i < runs && ok; ++i) {
+            RealSleeper real;
+            times.push_back(runOnce(sequence, transport, real, ok));
+        }
+        if (!ok) {
+            std::printf("%s through hidapi: the sequence failed\n", sequence.name);
+            return 1;
+        }
+        std::sort(times.begin(), times.end());
+        const double median = times[times.size() / 2];
+        std::printf("%-26s prescribed %6ld ms   hidapi, emulated (median of %d) %8.1f ms   ratio %.3f\n",
+                    sequence.name, prescribed, runs, median, median / static_cast<double>(prescribed));
+    }
+    return 0;
+}

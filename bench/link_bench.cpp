@@ -104,6 +104,7 @@ int main(int argc, char **argv) {
     }
     // The same through hidapi on the keyboard emulated at the kernel boundary, where it is built.
     const auto hid = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "link_bench_hid";
+    std::fflush(stdout);
     if (std::filesystem::exists(hid))
         return std::system(("'" + hid.string() + "' " + std::to_string(runs)).c_str()) == 0 ? 0 : 1;
     return 0;

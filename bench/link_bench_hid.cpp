@@ -35,10 +35,11 @@ struct Sequence {
     void (*change)(KeyboardState &);  // nullptr: time the read-all itself
 };
 
+// The emulated keyboard keeps its memory from run to run, so every change flips a value.
 void everySectionChanged(KeyboardState &s) {
     s.reportRate ^= 1;
-    s.responseTime += 1;
-    s.lightBrightness = 7;
+    s.responseTime = s.responseTime == 2 ? 3 : 2;
+    s.lightBrightness = s.lightBrightness == 7 ? 8 : 7;
     s.presetColours[0] ^= 0xFF;
     s.gameMode ^= 1;
     s.keyMatrix[0] ^= 1;
@@ -49,7 +50,7 @@ void everySectionChanged(KeyboardState &s) {
         b ^= 0xA5;
 }
 
-void lightingOnly(KeyboardState &s) { s.lightBrightness = 9; }
+void lightingOnly(KeyboardState &s) { s.lightBrightness = s.lightBrightness == 9 ? 10 : 9; }
 
 // Runs one sequence on this transport; returns the milliseconds of the timed part.
 double runOnce(const Sequence &sequence, HidTransport &transport, Sleeper &sleeper, bool &ok) {

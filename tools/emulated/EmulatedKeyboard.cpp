@@ -88,7 +88,7 @@ struct EmulatedKeyboard::Impl {
     std::shared_ptr<HidHandle> eventHandle;
 
     std::atomic<bool> stopping{false};
-    std::vector<std::thread> pumps;
+    std::thread eventPump;
 
     ~Impl();
     bool build(std::string &error);
@@ -96,7 +96,10 @@ struct EmulatedKeyboard::Impl {
     bool addKeyboard(uint16_t productId, const char *usbPath, int firstNode, bool onlyOneInterface,
                      std::string &error);
     bool attach(Node &node, std::string &error);
-    void pump(bool config);
+    // Moves what the firmware model sent on one of its interfaces to that node, waiting at most
+    // timeoutMs for the first report; false when the model's interface failed.
+    bool transfer(bool config, int timeoutMs);
+    void pumpEvents();
     std::shared_ptr<HidHandle> handle(bool config) {
         std::lock_guard lock(plugMutex);
         return config ? configHandle : eventHandle;
@@ -152,8 +155,8 @@ bool copyToClient(UMockdevIoctlClient *client, const void *bytes, std::size_t si
 
 EmulatedKeyboard::Impl::~Impl() {
     stopping = true;
-    for (auto &thread : pumps)
-        thread.join();
+    if (eventPump.joinable())
+        eventPump.join();
     for (auto &node : nodes) {
         if (node->slave >= 0)
             ::close(node->slave);
@@ -275,31 +278,37 @@ bool EmulatedKeyboard::Impl::build(std::string &error) {
     for (auto &node : nodes)
         if (!attach(*node, error))
             return false;
-    pumps.emplace_back([this] { pump(true); });
-    pumps.emplace_back([this] { pump(false); });
+    eventPump = std::thread([this] { pumpEvents(); });
     return true;
 }
 
-// Carries what the firmware model sends on its two interfaces to the two nodes.
-void EmulatedKeyboard::Impl::pump(bool config) {
+bool EmulatedKeyboard::Impl::transfer(bool config, int timeoutMs) {
     Node &node = *nodes[config ? kConfigInterface : kEventInterface];
-    while (!stopping) {
-        const auto current = handle(config);
+    const auto current = handle(config);
+    if (!current)
+        return false;
+    for (;;) {
         std::array<uint8_t, 65> report{};
-        const int n = current ? current->read(std::span(report).first(config ? 65 : 4), 50) : -1;
-        if (n < 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            continue;
-        }
-        if (n == 0)
-            continue;
+        const int n = current->read(std::span(report).first(config ? 65 : 4), timeoutMs);
+        if (n <= 0)
+            return n == 0;
         // The configuration interface has no numbered reports: the kernel hands out the 64 data
         // bytes without the 0 in front.
         if (config)
             queue(node, {report.begin() + 1, report.begin() + n});
         else
             queue(node, {report.begin(), report.begin() + n});
+        timeoutMs = 0;
     }
+}
+
+// What the model answers to a request is on the node before the request completes (the blocks of
+// a block read, the acknowledgement of a write step). What it sends later on its own (a late
+// acknowledgement, a key press) this thread carries over.
+void EmulatedKeyboard::Impl::pumpEvents() {
+    while (!stopping)
+        if (!transfer(false, 50))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 void EmulatedKeyboard::Impl::queue(Node &node, std::vector<uint8_t> report) {
@@ -398,9 +407,12 @@ gboolean EmulatedKeyboard::Impl::onIoctl(Node &node, UMockdevIoctlClient *client
         }
         const auto handle = this->handle(true);
         const std::span<uint8_t> buffer(data->data, size);
-        const int n = !handle ? -1
-                      : _IOC_NR(request) == _IOC_NR(HIDIOCSFEATURE(0)) ? handle->sendFeatureReport(buffer)
-                                                                        : handle->getFeatureReport(buffer);
+        const bool send = _IOC_NR(request) == _IOC_NR(HIDIOCSFEATURE(0));
+        const int n = !handle ? -1 : send ? handle->sendFeatureReport(buffer) : handle->getFeatureReport(buffer);
+        if (send) {
+            transfer(true, 0);
+            transfer(false, 0);
+        }
         return n < 0 ? done(-1, EPIPE) : done(n, 0);
     }
     default:
@@ -418,7 +430,7 @@ gboolean EmulatedKeyboard::Impl::onRead(Node &node, UMockdevIoctlClient *client)
     {
         std::unique_lock lock(node.mutex);
         // Readers poll first, so a report waits; a read without one gets a short grace period
-        // rather than a wrong "nothing there" (the pump may be just handing one over).
+        // rather than a wrong "nothing there" (a late report may be on its way).
         node.arrived.wait_for(lock, std::chrono::milliseconds(200), [&] { return !node.input.empty(); });
         takeReadable(node);
         if (!node.input.empty()) {
@@ -451,6 +463,7 @@ gboolean EmulatedKeyboard::Impl::onWrite(Node &node, UMockdevIoctlClient *client
     }
     const auto handle = this->handle(true);
     const int n = handle ? handle->write(std::span<const uint8_t>(buffer->data, buffer->data_len)) : -1;
+    transfer(false, 0);
     umockdev_ioctl_client_complete(client, n < 0 ? -1 : n, n < 0 ? EPIPE : 0);
     return TRUE;
 }

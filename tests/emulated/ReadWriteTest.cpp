@@ -31,6 +31,13 @@ void changeEverySection(VirtualKeyboardMemory &m) {
         m.customLayers[i] = static_cast<uint8_t>(i * 3);
 }
 
+int count(const std::string &text, const std::string &part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
 class EmulatedReadWrite : public EmulatedKeyboardTest {};
 
 TEST_F(EmulatedReadWrite, DescriptorsDeclareWhatTheProgramLooksFor) {
@@ -84,6 +91,8 @@ TEST_F(EmulatedReadWrite, EveryWriteEndsInTheModelAsOnTheVirtualKeyboard) {
         {"assign", "R", "program", "/bin/true"},
         {"assign", "T", "combo", "LCtrl+C"},
         {"assign", "Q", "disable"},
+        {"macro", "new"},
+        {"assign", "W", "macro", "0"},
         {"apply"},
         {"reset"},
     };
@@ -99,8 +108,10 @@ TEST_F(EmulatedReadWrite, EveryWriteEndsInTheModelAsOnTheVirtualKeyboard) {
         const Outcome virt = virtualRun.ctl(command, true);
         ASSERT_EQ(virt.status, 0) << virt.err;
         EXPECT_EQ(model().memory(), virtualRun.memory());
-        EXPECT_EQ(traceLines(hidTrace), traceLines(readText(virtualRun.traceFile())));
-        EXPECT_NE(hidTrace.find("< event 04 04 00 00"), std::string::npos) << "no acknowledgement came through";
+        const std::string virtualTrace = readText(virtualRun.traceFile());
+        EXPECT_EQ(traceLines(hidTrace), traceLines(virtualTrace));
+        EXPECT_EQ(count(hidTrace, "< event 04 04 00 00"), count(virtualTrace, "< event 04 04 00 00"))
+            << "acknowledgements went missing";
     }
     EXPECT_EQ(model().badChecksumCount(), 0);
 }

@@ -69,7 +69,8 @@ public:
 
     // The cable: unplug() sends udev "remove" for the four hidraw nodes and the USB device, makes
     // the nodes vanish from /dev and fails every open file of them from now on; plug() brings
-    // the keyboard back as a new device ("add" events, fresh nodes of the same names).
+    // the keyboard back as a new device ("add" events, fresh nodes of the same names). The udev
+    // events need this process to run under the preload (runUnderPreload).
     void unplug();
     void plug();
 

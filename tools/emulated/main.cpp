@@ -10,6 +10,7 @@
 
 #include "model/KeyTable.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -101,7 +102,6 @@ int usage(const std::string &problem) {
 } // namespace
 
 int main(int argc, char **argv) {
-    runUnderPreload(argv);
     EmulatedKeyboardOptions options;
     std::vector<Action> actions;
     std::vector<int> denied;
@@ -173,6 +173,10 @@ int main(int argc, char **argv) {
     }
     if (first >= argc)
         return usage("no command given");
+    // Only the udev events of replugging need the preload here; without it each request on the
+    // nodes costs less, which the timing of the link through this keyboard shows.
+    if (std::any_of(actions.begin(), actions.end(), [](const Action &a) { return a.kind == Action::Kind::Unplug; }))
+        runUnderPreload(argv);
 
     std::string error;
     auto emulated = EmulatedKeyboard::create(options, error);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -48,27 +49,37 @@ public:
     Child(const std::string &program, const std::vector<std::string> &args, const std::vector<std::string> &environment,
           const std::filesystem::path &outputBase)
         : out_(outputBase.string() + ".out"), err_(outputBase.string() + ".err") {
-        pid_ = ::fork();
-        if (pid_ != 0)
-            return;
-        const int out = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int in = ::open("/dev/null", O_RDONLY);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        ::dup2(in, 0);
-        for (const auto &setting : environment) {
-            const auto eq = setting.find('=');
-            ::setenv(setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str(), 1);
+        // Everything the child needs is made before fork(): this process has threads.
+        std::vector<std::string> settings = environment;
+        for (char **entry = environ; *entry; ++entry) {
+            const std::string setting = *entry;
+            const auto name = setting.substr(0, setting.find('=') + 1);
+            if (std::none_of(environment.begin(), environment.end(), [&](const auto &s) { return s.rfind(name, 0) == 0; }))
+                settings.push_back(setting);
         }
-        std::vector<std::string> copies = args;
-        std::string name = program;
-        std::vector<char *> argv{name.data()};
-        for (auto &arg : copies)
-            argv.push_back(arg.data());
+        std::vector<std::string> words{program};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char *> argv, envp;
+        for (auto &word : words)
+            argv.push_back(word.data());
+        for (auto &setting : settings)
+            envp.push_back(setting.data());
         argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
+        envp.push_back(nullptr);
+        const int out = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int err = ::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out, 1);
+            ::dup2(err, 2);
+            ::dup2(in, 0);
+            ::execve(program.c_str(), argv.data(), envp.data());
+            ::_exit(127);
+        }
+        ::close(out);
+        ::close(err);
+        ::close(in);
     }
     ~Child() {
         if (pid_ > 0 && !ended_) {
@@ -133,6 +144,8 @@ inline Outcome runToEnd(const std::string &program, const std::vector<std::strin
     outcome.status = child.wait(kCommandTime);
     outcome.out = child.out();
     outcome.err = child.err();
+    if (outcome.status == -1)
+        outcome.err += "\n(" + program + " did not end within " + std::to_string(kCommandTime.count()) + " s)";
     return outcome;
 }
 

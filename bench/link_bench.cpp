@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -183,5 +185,14 @@ int main(int argc, char **argv) {
     const bool wantTable = argc > 1 && std::strcmp(argv[1], "--table") == 0;
     const int runsArg = wantTable ? 2 : 1;
     const int runs = argc > runsArg ? std::max(1, std::atoi(argv[runsArg])) : (wantTable ? 1 : 5);
-    return wantTable ? table(runs) : ratios(runs);
+    if (wantTable)
+        return table(runs);
+    if (const int status = ratios(runs); status != 0)
+        return status;
+    // The same through hidapi on the keyboard emulated at the kernel boundary, where it is built.
+    const auto hid = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "link_bench_hid";
+    std::fflush(stdout);
+    if (std::filesystem::exists(hid))
+        return std::system(("'" + hid.string() + "' " + std::to_string(runs)).c_str()) == 0 ? 0 : 1;
+    return 0;
 }

@@ -4,6 +4,8 @@
 
 #include "EmulatedFixture.h"
 
+#include <algorithm>
+
 #include "device/ReportDescriptor.h"
 #include "ReportDescriptors.h"
 
@@ -125,6 +127,40 @@ TEST_F(EmulatedReadWrite, AWriteTheKeyboardDoesNotAcknowledgeFails) {
     EXPECT_NE(set.status, 0) << set.out;
     EXPECT_EQ(model().memory(), before);
 }
+
+// Every kind of keyboard firmware the link is built for, through hidapi: each write ends in the
+// model exactly as on the in-process virtual keyboard that acknowledges everything, and what is
+// read back is what was written.
+class EmulatedFirmware : public EmulatedKeyboardTest, public ::testing::WithParamInterface<VirtualFirmware> {};
+
+TEST_P(EmulatedFirmware, WritesAndReadsEndWithTheKeyboardHoldingTheImage) {
+    model().setFirmware(GetParam());
+    const std::vector<std::vector<std::string>> commands = {
+        {"set", "lightEffect=5", "lightSpeed=7", "lightBrightness=20", "lightColour=3", "lightDirection=2"},
+        {"set", "gameMode=1", "winLock=1", "responseTime=4", "reportRate=1"},
+        {"paint", "2", "Esc", "#FF8000", "F1", "on"},
+        {"assign", "F2", "key", "LCtrl"},
+        {"reset"},
+        {"set", "lightBrightness=44"},
+    };
+    VirtualComparison virtualRun;
+    for (const auto &command : commands) {
+        SCOPED_TRACE(command[0] + " " + (command.size() > 1 ? command[1] : ""));
+        const Outcome hid = ctl(command);
+        ASSERT_EQ(hid.status, 0) << hid.err;
+        ASSERT_EQ(virtualRun.ctl(command).status, 0);
+        EXPECT_EQ(model().memory(), virtualRun.memory());
+    }
+    const Outcome dump = ctl({"dump", "--json"});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    EXPECT_EQ(dump.out, virtualRun.ctl({"dump", "--json"}).out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Firmware, EmulatedFirmware, ::testing::ValuesIn(kAllFirmware), [](const auto &info) {
+    std::string name = firmwareName(info.param);
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+});
 
 class EmulatedProducts : public EmulatedKeyboardTest, public ::testing::WithParamInterface<uint16_t> {};
 

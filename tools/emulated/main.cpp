@@ -35,6 +35,8 @@ constexpr const char *kUsage =
     "a USB device with interfaces 0-3 and one hidraw node each, answered by the firmware model.\n"
     "  --product=a131|0001     the keyboard's product id (a131)\n"
     "  --state=FILE            the firmware model's state file (kept in memory without it)\n"
+    "  --firmware=NAME         how the firmware behaves: acknowledge-all (the default), no-close-ack,\n"
+    "                          one-preset-ack, loose-answers, typing or late-acks\n"
     "  --no-other-device       leave out the other 04D9 keyboard (04D9:1702)\n"
     "  --press=KEY@MS          press a key (index or label) of the keyboard MS ms after the start\n"
     "  --input=HEX@MS          send the input report HEX (id first) on interface 1 after MS ms\n"
@@ -105,6 +107,7 @@ int main(int argc, char **argv) {
     EmulatedKeyboardOptions options;
     std::vector<Action> actions;
     std::vector<int> denied;
+    VirtualFirmware firmware = VirtualFirmware::AcknowledgeAll;
     long timeoutS = 120;
     bool printEnv = false;
     int first = 1;
@@ -130,6 +133,11 @@ int main(int argc, char **argv) {
             options.productId = *product == "a131" ? 0xA131 : 0x0001;
         } else if (auto state = value("--state")) {
             options.stateFile = *state;
+        } else if (auto name = value("--firmware")) {
+            const auto chosen = firmwareFromName(*name);
+            if (!chosen)
+                return usage("unknown firmware " + *name);
+            firmware = *chosen;
         } else if (arg == "--no-other-device") {
             options.withOtherDevice = false;
         } else if (auto press = value("--press")) {
@@ -184,6 +192,7 @@ int main(int argc, char **argv) {
         std::cerr << "quenlar-emulated-keyboard: " << error << "\n";
         return 77;
     }
+    emulated->keyboard().setFirmware(firmware);
     for (int n : denied)
         emulated->denyOpen(n);
     const auto environment = emulated->environment();

@@ -13,6 +13,8 @@
 #include <QSystemTrayIcon>
 #endif
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -82,9 +84,11 @@ std::string trayAvailability() {
 Diagnosis diagnose(const Context &context, HidTransport &transport) {
     std::ostringstream out;
     const auto interfaces = transport.enumerate();
+    // One line per device node: hidapi lists a node once for each of its top-level collections.
     std::vector<HidInterfaceInfo> keyboard;
     for (const auto &info : interfaces)
-        if (isKeyboardIdentity(info.vendorId, info.productId))
+        if (isKeyboardIdentity(info.vendorId, info.productId) &&
+            std::none_of(keyboard.begin(), keyboard.end(), [&](const auto &listed) { return listed.path == info.path; }))
             keyboard.push_back(info);
     const auto config = findConfigInterfaces(interfaces);
     const auto event = findEventInterfaces(interfaces);
@@ -116,7 +120,10 @@ Diagnosis diagnose(const Context &context, HidTransport &transport) {
                 return true;
             }
             const std::string reason = transport.lastError();
-            const bool noAccess = (info.path.rfind("/dev/", 0) == 0 && ::access(info.path.c_str(), R_OK | W_OK) != 0) ||
+            // Only a refusal for lack of permission is the udev rule's business; a node that is
+            // gone or busy is not.
+            const bool noAccess = (info.path.rfind("/dev/", 0) == 0 && ::access(info.path.c_str(), R_OK | W_OK) != 0 &&
+                                   errno == EACCES) ||
                                   reason.find("Permission denied") != std::string::npos;
             denied = denied || noAccess;
             out << what << ": " << info.path << " cannot be opened: "

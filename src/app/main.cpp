@@ -1,5 +1,5 @@
 // quenlar-uk: the keyboard's configuration window.
-//   quenlar-uk [--device=hid|virtual[:STATE_FILE]] [--trace=FILE] [--data-dir=DIR]
+//   quenlar-uk [--device=hid|virtual[:STATE_FILE]] [--firmware=NAME] [--trace=FILE] [--data-dir=DIR]
 #include "app/ApplicationState.h"
 #include "app/MainWindow.h"
 #include "app/MessageBoxPrompts.h"
@@ -34,7 +34,9 @@ int main(int argc, char **argv) {
     const ProgramOptions options = parseProgramOptions(arguments);
     if (!options.error.empty()) {
         std::fprintf(stderr, "quenlar-uk: %s\nusage: quenlar-uk [--device=hid|virtual[:STATE_FILE]] "
-                             "[--trace=FILE] [--data-dir=DIR]\n",
+                             "[--firmware=NAME] [--trace=FILE] [--data-dir=DIR]\n"
+                             "  --firmware: how the virtual keyboard's firmware behaves: acknowledge-all, "
+                             "no-close-ack, one-preset-ack, loose-answers, typing or late-acks\n",
                      options.error.c_str());
         return 2;
     }

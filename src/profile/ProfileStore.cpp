@@ -133,25 +133,13 @@ void ProfileStore::deleteProfile(int selection) {
 
 void ProfileStore::renameProfile(int index, const std::string &newName) {
     assert(index >= 0 && index < static_cast<int>(entries_.size()));
-    switch (checkProfileName(newName)) {
-    case ProfileNameProblem::LeavesFolder:
-        tell(ProfileMessage::NameLeavesFolder);
+    if (const ProfileNameProblem problem = checkProfileName(newName); problem != ProfileNameProblem::None) {
+        tell(problem == ProfileNameProblem::LeavesFolder       ? ProfileMessage::NameLeavesFolder
+             : problem == ProfileNameProblem::Empty            ? ProfileMessage::NameEmpty
+             : problem == ProfileNameProblem::ControlCharacter ? ProfileMessage::NameControlCharacter
+                                                               : ProfileMessage::NameTooLong);
         reload();
         return;
-    case ProfileNameProblem::Empty:
-        tell(ProfileMessage::NameEmpty);
-        reload();
-        return;
-    case ProfileNameProblem::ControlCharacter:
-        tell(ProfileMessage::NameControlCharacter);
-        reload();
-        return;
-    case ProfileNameProblem::TooLong:
-        tell(ProfileMessage::NameTooLong);
-        reload();
-        return;
-    case ProfileNameProblem::None:
-        break;
     }
     const fs::path oldFile = entries_[index].file;
     const fs::path newFile = folder_ / profileFileName(newName);

@@ -89,8 +89,9 @@ protected:
     std::size_t replugAt_ = 0;
 };
 
-// Needs the window to hear of the replug once, not once per hidraw node: each arrival it hears
-// of starts a settle pause of its own, and used to start a read of its own.
+// One settle pause and one read per replug, although udev tells of four hidraw nodes. (The link
+// lets an arrival that comes while another still waits replace it, so arrivals told once per
+// node in one burst may still end in one pause here: UsbDeviceNoticesTest counts the notices.)
 TEST_F(EmulatedWindow, AReplugGivesOneSettlePauseAndOneReread) {
     ASSERT_NO_FATAL_FAILURE(startWindowAndWaitForRead());
     replug();

@@ -47,11 +47,8 @@ TEST_F(EmulatedDiagnostics, TheWindowReadsTheEmulatedKeyboardAtStart) {
     auto memory = model().memory();
     memory.lightBrightness = 23;
     model().setMemory(memory);
-    auto settings = environment();
-    settings.push_back("HOME=" + (folder_ / "home").string());
     const fs::path trace = folder_ / "window-trace.txt";
-    Child window(QUENLAR_UK_PATH, {"--device=hid", "--data-dir=" + dataDir().string(), "--trace=" + trace.string()},
-                 settings, outputBase("window"));
+    auto window = startWindow(trace);
     // Read-all ends with the custom layers, each read in 8 blocks.
     const bool read = waitUntil(
         [&] {
@@ -61,8 +58,8 @@ TEST_F(EmulatedDiagnostics, TheWindowReadsTheEmulatedKeyboardAtStart) {
                    std::count(text.begin(), text.end(), '\n') > 200;
         },
         60s);
-    EXPECT_TRUE(read) << readText(trace).substr(0, 2000) << window.err();
-    EXPECT_TRUE(window.running()) << window.err();
+    EXPECT_TRUE(read) << readText(trace).substr(0, 2000) << window->err();
+    EXPECT_TRUE(window->running()) << window->err();
     EXPECT_NE(readText(trace).find("< input 00 "), std::string::npos);
 }
 

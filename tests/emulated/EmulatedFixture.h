@@ -5,6 +5,7 @@
 
 #include "EmulatedKeyboard.h"
 #include "keymap/TempFolder.h"
+#include "model/KeyTable.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,7 @@ public:
     Child(const Child &) = delete;
     Child &operator=(const Child &) = delete;
 
+    pid_t pid() const { return pid_; }
     std::string out() const { return readText(out_); }
     std::string err() const { return readText(err_); }
     bool running() {
@@ -165,6 +167,14 @@ inline std::vector<std::string> traceLines(const std::string &trace) {
     return lines;
 }
 
+// The index of the key with this label in the key table, -1 when there is none.
+inline int keyIndex(const std::string &label) {
+    for (int i = 0; i < kKeyCount; ++i)
+        if (keyAt(i).label == label)
+            return i;
+    return -1;
+}
+
 // The emulated keyboard, a data folder, and quenlar-ctl --device=hid run on it.
 class EmulatedKeyboardTest : public ::testing::Test {
 protected:
@@ -208,6 +218,28 @@ protected:
     }
     std::unique_ptr<Child> startCtl(const std::vector<std::string> &command) {
         return std::make_unique<Child>(QUENLAR_CTL_PATH, ctlArgs(command), environment(), outputBase("ctl"));
+    }
+    // The window on the emulated keyboard and the data folder, tracing the keyboard link.
+    std::unique_ptr<Child> startWindow(const std::filesystem::path &trace) {
+        auto settings = environment();
+        settings.push_back("HOME=" + (folder_ / "home").string());
+        return std::make_unique<Child>(
+            QUENLAR_UK_PATH,
+            std::vector<std::string>{"--device=hid", "--data-dir=" + dataDir().string(), "--trace=" + trace.string()},
+            settings, outputBase("window"));
+    }
+
+    // Gives the key `label` the host action "start this program" (with quenlar-ctl assign); the
+    // program leaves a mark in its folder, the file returned.
+    std::filesystem::path assignMarkingProgram(const std::string &label) {
+        const std::filesystem::path folder = folder_ / "tools";
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path program = folder / "mark.sh";
+        std::ofstream(program) << "#!/bin/sh\ntouch ran-here\n";
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        const Outcome assigned = ctl({"assign", label, "program", program.string()});
+        EXPECT_EQ(assigned.status, 0) << assigned.err;
+        return folder / "ran-here";
     }
 
     TempFolder folder_{"quenlar-emulated"};

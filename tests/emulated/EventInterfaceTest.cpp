@@ -4,8 +4,6 @@
 
 #include "EmulatedFixture.h"
 
-#include "model/KeyTable.h"
-
 #include <atomic>
 
 using namespace quenlar;
@@ -14,13 +12,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-int keyIndex(const std::string &label) {
-    for (int i = 0; i < kKeyCount; ++i)
-        if (keyAt(i).label == label)
-            return i;
-    return -1;
-}
 
 // What typing sends on interface 1: F8 down and up, Alt down and up (byte 1 is the modifier
 // byte, 04 for Alt), Volume Up down and up on the consumer report, Sleep on the system report.
@@ -38,17 +29,6 @@ const std::vector<std::vector<uint8_t>> kTyping = {
 
 class EmulatedEvents : public EmulatedKeyboardTest {
 protected:
-    // Gives R the host action "start this program", which leaves a mark in its folder.
-    fs::path assignMarkingProgram() {
-        const fs::path folder = folder_ / "tools";
-        fs::create_directories(folder);
-        const fs::path program = folder / "mark.sh";
-        std::ofstream(program) << "#!/bin/sh\ntouch ran-here\n";
-        fs::permissions(program, fs::perms::owner_all);
-        const Outcome assigned = ctl({"assign", "R", "program", program.string()});
-        EXPECT_EQ(assigned.status, 0) << assigned.err;
-        return folder / "ran-here";
-    }
     std::unique_ptr<Child> startListening() {
         auto listener = startCtl({"listen"});
         EXPECT_TRUE(listener->waitForOutput("Listening", 30s)) << listener->out() << listener->err();
@@ -75,7 +55,7 @@ protected:
 };
 
 TEST_F(EmulatedEvents, AHostActionKeyReachesListen) {
-    const fs::path mark = assignMarkingProgram();
+    const fs::path mark = assignMarkingProgram("R");
     auto listener = startListening();
     ASSERT_TRUE(model().pressKey(keyIndex("R")));
     EXPECT_TRUE(waitUntil([&] { return fs::exists(mark); }, 30s)) << listener->out() << listener->err();
@@ -114,7 +94,7 @@ TEST_F(EmulatedEvents, TypingDuringASaveLeavesTheSaveIntact) {
 // Needs the listener to take only reports whose byte 0 is 4 (see above): no key of the typing
 // may run a host action, the one host-action key after it does.
 TEST_F(EmulatedEvents, TypingRunsNoHostAction) {
-    const fs::path mark = assignMarkingProgram();
+    const fs::path mark = assignMarkingProgram("R");
     auto listener = startListening();
     for (const auto &report : kTyping)
         emulatedKeyboard().sendInput(emulated::EmulatedKeyboard::kEventInterface, report);
@@ -128,7 +108,7 @@ TEST_F(EmulatedEvents, TypingRunsNoHostAction) {
 // Needs listen to follow the keyboard through udev: after the keyboard is unplugged (udev remove
 // of its four nodes and the USB device) and plugged in again, listen carries on.
 TEST_F(EmulatedEvents, ListenCarriesOnAfterReplugging) {
-    const fs::path mark = assignMarkingProgram();
+    const fs::path mark = assignMarkingProgram("R");
     auto listener = startListening();
     emulatedKeyboard().unplug();
     std::this_thread::sleep_for(1s);

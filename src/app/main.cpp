@@ -54,6 +54,7 @@ int main(int argc, char **argv) {
     DataPaths paths = resolveDataPaths(arguments, programFolder(), &dataError);
     if (!dataError.empty())
         std::fprintf(stderr, "quenlar-uk: %s\n", dataError.c_str());
+    paths.removeStaleTemporaries();
     auto app = std::make_unique<ApplicationState>(language, std::move(paths));
 
     std::unique_ptr<HidTransport> transport;

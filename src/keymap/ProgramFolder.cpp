@@ -1,5 +1,7 @@
 #include "keymap/ProgramFolder.h"
 
+#include "model/FileIo.h"
+
 #include <string_view>
 #include <system_error>
 
@@ -37,6 +39,11 @@ DataPaths dataPathsFromArguments(std::span<const char *const> arguments, const s
             paths.dataFolder = withTrailingSlash(std::string(text.substr(kOption.size())));
     }
     return paths;
+}
+
+void DataPaths::removeStaleTemporaries() const {
+    quenlar::removeStaleTemporaries(dataFolder);
+    quenlar::removeStaleTemporaries(profileFolder());
 }
 
 } // namespace quenlar

@@ -36,6 +36,9 @@ struct DataPaths {
     }
     // The firmware updater, started only if it exists.
     std::filesystem::path updaterProgram() const { return programFolder + "Quenlar UK_Update"; }
+    // At start: what writes killed before they finished left in the data folder and the profile
+    // folder goes.
+    void removeStaleTemporaries() const;
 };
 
 // The paths for a program started with these arguments: "--data-dir=DIR" (the last one wins,

@@ -1,6 +1,9 @@
 #include "model/FileIo.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <string_view>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -37,6 +40,41 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path &p
     return bytes;
 }
 
+namespace {
+
+// A write's temporary beside its file: "keymap.bin.partial-Ab3dE9", the file's name, a marker no
+// user's own file is likely to carry, and the six letters or digits mkstemp() fills in.
+constexpr std::string_view kTemporaryMarker = ".partial-";
+
+bool isTemporaryName(const std::string &name) {
+    const auto marker = name.rfind(kTemporaryMarker);
+    if (marker == std::string::npos || name.size() - marker != kTemporaryMarker.size() + 6)
+        return false;
+    if (!std::string_view(name).substr(0, marker).ends_with(".bin"))
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(marker + kTemporaryMarker.size()), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+} // namespace
+
+int removeStaleTemporaries(const std::filesystem::path &folder, std::chrono::seconds minimumAge) {
+    int removed = 0;
+    std::error_code error;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code entryError;
+        if (!isTemporaryName(it->path().filename().string()) || !it->is_regular_file(entryError))
+            continue;
+        const auto written = it->last_write_time(entryError);
+        if (entryError || now - written < minimumAge)
+            continue;
+        if (std::filesystem::remove(it->path(), entryError))
+            ++removed;
+    }
+    return removed;
+}
+
 std::filesystem::path writeTarget(const std::filesystem::path &path) {
     std::filesystem::path target = path;
     std::error_code error;
@@ -61,7 +99,7 @@ Result writeFileAtomically(const std::filesystem::path &path, std::span<const ui
     // The file keeps its permissions; a new file is readable by everyone, like the program's others.
     struct stat existing {};
     const mode_t mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
-    std::string temp = target + ".XXXXXX";
+    std::string temp = target + std::string(kTemporaryMarker) + "XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return Result::failure("Cannot create a file beside " + target + ": " + std::strerror(errno));

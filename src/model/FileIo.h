@@ -7,6 +7,7 @@
 
 #include "model/Result.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -25,6 +26,13 @@ inline constexpr std::size_t kMaxDataFileBytes = 16u << 20;
 // maxBytes.
 std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path &path,
                                                   std::size_t maxBytes = kMaxDataFileBytes);
+
+// Removes the temporary files that writes which never finished left in `folder` (the writer was
+// killed between writing and renaming): files named "<name>.bin.partial-XXXXXX", as writeFileAtomically
+// makes them, last written more than `minimumAge` ago, so that another program's write in
+// progress is left alone. Returns how many were removed.
+int removeStaleTemporaries(const std::filesystem::path &folder,
+                           std::chrono::seconds minimumAge = std::chrono::seconds(60));
 
 // Where a write of `path` lands: the file a symbolic link (or a chain of them) points to, or
 // `path` itself.

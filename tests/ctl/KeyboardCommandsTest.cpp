@@ -187,3 +187,25 @@ TEST_F(KeyboardCommands, FilesThatAreNotFilesAreRefusedAtOnce) {
     EXPECT_NE(apply.err.find("/dev/zero"), std::string::npos) << apply.err;
     EXPECT_EQ(sentReports(readText(folders.traceFile)), 0);
 }
+
+// A write killed before its rename leaves its temporary beside keymap.bin or a profile; the next
+// start of the program removes it, and leaves alone one young enough to be another program's
+// write in progress.
+TEST_F(KeyboardCommands, TemporariesOfWritesThatNeverFinishedGoAtTheNextStart) {
+    std::filesystem::create_directories(folders.profileFolder());
+    const auto stale = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    const std::filesystem::path left[] = {folders.dataDir / "keymap.bin.partial-Xy12ab",
+                                          folders.profileFolder() / "Work.bin.partial-Qw34cd"};
+    for (const auto &file : left) {
+        writeText(file, "half");
+        std::filesystem::last_write_time(file, stale);
+    }
+    const std::filesystem::path young = folders.dataDir / "MacroDefine.bin.partial-Zz56ef";
+    writeText(young, "being written");
+
+    const auto status = folders.run({"status"});
+    EXPECT_EQ(status.status, 0) << status.err;
+    for (const auto &file : left)
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    EXPECT_TRUE(std::filesystem::exists(young));
+}

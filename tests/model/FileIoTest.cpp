@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -103,4 +104,28 @@ TEST(FileIo, WritesThroughASymbolicLinkAndKeepsTheFileMode) {
     // Nothing is left beside either the link or the target.
     EXPECT_EQ(std::distance(fs::directory_iterator(real.parent_path()), fs::directory_iterator()), 1);
     EXPECT_EQ(std::distance(fs::directory_iterator(scratch.dir), fs::directory_iterator()), 3);
+}
+
+// What a killed writer left beside the data files goes at the next start; a temporary that may
+// belong to another program's write in progress, and anything else in the folder, stays.
+TEST(FileIo, StaleTemporariesOfUnfinishedWritesAreRemoved) {
+    ScratchFolder scratch;
+    auto make = [&](const std::string &name, std::chrono::seconds age) {
+        const fs::path file = scratch.dir / name;
+        ASSERT_TRUE(writeFileAtomically(file, std::vector<uint8_t>(3, 1)));
+        fs::last_write_time(file, fs::file_time_type::clock::now() - age);
+    };
+    make("keymap.bin.partial-Ab3dE9", std::chrono::hours(1));
+    make("MacroDefine.bin.partial-zz0099", std::chrono::minutes(2));
+    make("keymap.bin.partial-Fresh1", std::chrono::seconds(0));  // another program is writing it
+    make("keymap.bin", std::chrono::hours(1));                   // the data itself
+    make("notes.txt.partial-Ab3dE9", std::chrono::hours(1));     // not a data file's temporary
+    make("keymap.bin.backup", std::chrono::hours(1));            // the user's own copy
+    EXPECT_EQ(removeStaleTemporaries(scratch.dir), 2);
+    std::set<std::string> left;
+    for (const auto &entry : fs::directory_iterator(scratch.dir))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"keymap.bin.partial-Fresh1", "keymap.bin", "notes.txt.partial-Ab3dE9",
+                                    "keymap.bin.backup"}));
+    EXPECT_EQ(removeStaleTemporaries(scratch.dir / "missing"), 0);
 }

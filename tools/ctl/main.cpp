@@ -66,5 +66,6 @@ int main(int argc, char **argv) {
     Context context{*options, resolveDataPaths(dataArgument, programFolder(), &dataError), std::cout};
     if (!dataError.empty())
         std::cerr << "quenlar-ctl: " << dataError << "\n";
+    context.paths.removeStaleTemporaries();
     return command->run(context, arguments);
 }

@@ -9,6 +9,7 @@
 //   link_bench --table [RUNS]    every firmware variant x every operation: pass or fail, and the
 //                                median time with real pauses (late-acks: its 900 ms acknowledgements)
 
+#include "BenchSupport.h"
 #include "device/HidLink.h"
 #include "virtual/VirtualKeyboard.h"
 
@@ -24,14 +25,10 @@
 #include <vector>
 
 using namespace quenlar;
+using quenlar::bench::everySectionChanged;
+using quenlar::bench::SummingSleeper;
 
 namespace {
-
-class SummingSleeper final : public Sleeper {
-public:
-    void sleepMs(int ms) override { total += ms; }
-    long total = 0;
-};
 
 struct Operation {
     enum class Kind { ReadAll, Write, FactoryReset, Refresh };
@@ -39,20 +36,6 @@ struct Operation {
     Kind kind;
     void (*change)(KeyboardState &) = nullptr;  // the change a write sends
 };
-
-void everySectionChanged(KeyboardState &s) {
-    s.reportRate ^= 1;
-    s.responseTime += 1;
-    s.lightBrightness = 7;
-    s.presetColours[0] ^= 0xFF;
-    s.gameMode ^= 1;
-    s.keyMatrix[0] ^= 1;
-    s.keyEnableMask[4] ^= 1;
-    for (auto &b : s.macroSlots)
-        b ^= 0x5A;
-    for (auto &b : s.customLayers)
-        b ^= 0xA5;
-}
 
 const Operation kOperations[] = {
     {"read-all", Operation::Kind::ReadAll},

@@ -9,6 +9,7 @@
 // umockdev's socket; the bench counts them and measures one, to show how much of the time is the
 // emulation's own and what the ratio is without it.
 
+#include "BenchSupport.h"
 #include "device/HidLink.h"
 #include "device/InterfaceMatching.h"
 #include "platform/HidapiTransport.h"
@@ -27,14 +28,10 @@
 #include <vector>
 
 using namespace quenlar;
+using quenlar::bench::everySectionChanged;
+using quenlar::bench::SummingSleeper;
 
 namespace {
-
-class SummingSleeper final : public Sleeper {
-public:
-    void sleepMs(int ms) override { total += ms; }
-    long total = 0;
-};
 
 // Counts the requests that reach the keyboard's nodes (reads that found nothing stay in poll()).
 class CountingTransport final : public HidTransport {
@@ -81,21 +78,6 @@ struct Sequence {
     const char *name;
     void (*change)(KeyboardState &);  // nullptr: time the read-all itself
 };
-
-// The emulated keyboard keeps its memory from run to run, so every change flips a value.
-void everySectionChanged(KeyboardState &s) {
-    s.reportRate ^= 1;
-    s.responseTime = s.responseTime == 2 ? 3 : 2;
-    s.lightBrightness = s.lightBrightness == 7 ? 8 : 7;
-    s.presetColours[0] ^= 0xFF;
-    s.gameMode ^= 1;
-    s.keyMatrix[0] ^= 1;
-    s.keyEnableMask[4] ^= 1;
-    for (auto &b : s.macroSlots)
-        b ^= 0x5A;
-    for (auto &b : s.customLayers)
-        b ^= 0xA5;
-}
 
 void lightingOnly(KeyboardState &s) { s.lightBrightness = s.lightBrightness == 9 ? 10 : 9; }
 

@@ -2,9 +2,7 @@
 
 #include "keymap/KeymapFile.h"
 #include "model/FileIo.h"
-#include "model/KeyboardStateFields.h"
 
-#include <algorithm>
 
 namespace quenlar {
 
@@ -43,29 +41,7 @@ ApplyOutcome applyChanges(ApplicationState &app, HidLink &link) {
 }
 
 Result takeKeyboardChanges(ApplicationState &app, const KeyboardState &read) {
-    auto unitOf = [](const KeyboardStateField &field) -> std::size_t {
-        if (field.name == "keyMatrix")
-            return sizeof(KeyAction);
-        if (field.name == "macroSlots")
-            return kMacroSlotSize;
-        if (field.name == "customLayers")
-            return kCustomLayerSize;
-        if (field.name == "presetColours")
-            return 3;
-        return field.size;
-    };
-    const auto working = app.images.working.bytes();
-    const auto synced = app.images.synced.bytes();
-    const auto keyboard = read.bytes();
-    for (const KeyboardStateField &field : keyboardStateFields()) {
-        const std::size_t unit = unitOf(field);
-        for (std::size_t at = field.offset; at < field.offset + field.size; at += unit) {
-            const std::size_t size = std::min(unit, field.offset + field.size - at);
-            if (std::equal(working.begin() + at, working.begin() + at + size, synced.begin() + at))
-                std::copy_n(keyboard.begin() + at, size, working.begin() + at);
-        }
-    }
-    app.images.synced = read;
+    app.images.takeKeyboard(read);
     app.keyboardReportRate = read.reportRate;
     recomputeKeyChangedFlags(app.keyChanged, app.images.working, app.records.working);
     return saveKeymapFile(app.paths.keymapFile(), app.images.working, app.records.working, app.language);

@@ -31,11 +31,8 @@ struct ApplyOutcome {
 // and are saved to keymap.bin so that the changes are not lost.
 ApplyOutcome applyChanges(ApplicationState &app, HidLink &link);
 
-// Another program wrote the keyboard, which now holds `read`. What the user did not change here
-// (working equal to synced) takes the keyboard's value; what the user changed keeps the user's
-// value; the synced image becomes what was read, so that write-all sends only the user's changes.
-// Compared per key action, macro slot, custom layer, preset colour and per other field. The key
-// marks are recomputed and keymap.bin is saved.
+// Another program wrote the keyboard, which now holds `read`: the images take it as
+// KeyboardImages::takeKeyboard says, the key marks are recomputed and keymap.bin is saved.
 Result takeKeyboardChanges(ApplicationState &app, const KeyboardState &read);
 
 // Revert: the working image and records become the synced ones again, the key marks are

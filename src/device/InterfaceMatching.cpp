@@ -1,5 +1,7 @@
 #include "device/InterfaceMatching.h"
 
+#include <algorithm>
+
 namespace quenlar {
 
 namespace {
@@ -10,9 +12,11 @@ bool pathNamesInterface(const std::string &path) { return contains(path, "mi_") 
 
 template <typename Predicate>
 std::vector<HidInterfaceInfo> findAll(std::span<const HidInterfaceInfo> interfaces, Predicate matches) {
+    // Each node once: hidapi lists a node once for each of its top-level collections.
     std::vector<HidInterfaceInfo> found;
     for (const auto &info : interfaces)
-        if (matches(info))
+        if (matches(info) &&
+            std::none_of(found.begin(), found.end(), [&](const auto &known) { return known.path == info.path; }))
             found.push_back(info);
     return found;
 }

@@ -31,7 +31,7 @@ bool isEventInterface(const HidInterfaceInfo &info);
 
 std::optional<HidInterfaceInfo> findConfigInterface(std::span<const HidInterfaceInfo> interfaces);
 std::optional<HidInterfaceInfo> findEventInterface(std::span<const HidInterfaceInfo> interfaces);
-// Every match, in enumeration order.
+// Every matching node once, in enumeration order.
 std::vector<HidInterfaceInfo> findConfigInterfaces(std::span<const HidInterfaceInfo> interfaces);
 std::vector<HidInterfaceInfo> findEventInterfaces(std::span<const HidInterfaceInfo> interfaces);
 

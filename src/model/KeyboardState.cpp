@@ -1,5 +1,8 @@
 #include "model/KeyboardState.h"
 
+#include "model/KeyboardStateFields.h"
+
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -75,6 +78,17 @@ std::span<uint8_t, 10056> KeyboardState::bytes() {
 
 std::span<const uint8_t, 10056> KeyboardState::bytes() const {
     return std::span<const uint8_t, 10056>(reinterpret_cast<const uint8_t *>(this), 10056);
+}
+
+void KeyboardImages::takeKeyboard(const KeyboardState &read) {
+    const auto mine = working.bytes();
+    const auto base = synced.bytes();
+    const auto theirs = read.bytes();
+    for (const KeyboardStateField &field : keyboardStateFields())
+        for (std::size_t at = field.offset; at < field.offset + field.size; at += field.unit)
+            if (std::equal(mine.begin() + at, mine.begin() + at + field.unit, base.begin() + at))
+                std::copy_n(theirs.begin() + at, field.unit, mine.begin() + at);
+    synced = read;
 }
 
 } // namespace quenlar

@@ -117,6 +117,11 @@ struct KeyboardImages {
     KeyboardState synced;   // SyncedState
     void commit() { synced = working; }
     void revert() { working = synced; }
+    // Another program wrote the keyboard, which now holds `read`. Every setting the user has not
+    // changed here (working equal to synced, compared per key action, macro slot, custom layer,
+    // preset colour and per other field) takes the keyboard's value; the user's changes stay; the
+    // synced image becomes `read`, so that a write sends only the user's changes.
+    void takeKeyboard(const KeyboardState &read);
 };
 
 } // namespace quenlar

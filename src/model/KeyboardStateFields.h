@@ -13,6 +13,9 @@ struct KeyboardStateField {
     std::string_view name;
     std::size_t offset;
     std::size_t size;
+    // The smallest part of the field that is one setting: a key action (4 bytes) of the key
+    // matrix, one macro slot, one custom layer, one preset colour; the whole field otherwise.
+    std::size_t unit;
 };
 
 // All seventeen fields in image order.

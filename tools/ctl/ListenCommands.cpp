@@ -144,6 +144,13 @@ int runListen(Context &context, const Arguments &args) {
         context.out << text << outcomeText(outcome) << std::endl;
     };
 
+#ifdef QUENLAR_HAVE_HIDAPI
+    // udev's notices are watched before the keyboard is opened, so that a keyboard leaving and
+    // coming back at any moment after "Listening" is seen.
+    std::unique_ptr<UsbDeviceNotices> usb;
+    if (!context.options.virtualDevice)
+        usb = std::make_unique<UsbDeviceNotices>();
+#endif
     KeyboardSession session(context.options);
     if (int status = session.open(true, onHostAction); status != kDone)
         return status;
@@ -164,14 +171,6 @@ int runListen(Context &context, const Arguments &args) {
         keyboard->setPlugListener([&follower](bool plugged) {
             follower.notice(plugged ? DeviceNotice::Arrived : DeviceNotice::Removed);
         });
-#ifdef QUENLAR_HAVE_HIDAPI
-    std::unique_ptr<UsbDeviceNotices> usb;
-    if (!keyboard)
-        usb = std::make_unique<UsbDeviceNotices>();
-    const bool noticed = keyboard || usb->isActive();
-#else
-    const bool noticed = keyboard != nullptr;
-#endif
     auto lastTry = std::chrono::steady_clock::now();
     while (!stopRequested) {
 #ifdef QUENLAR_HAVE_HIDAPI
@@ -189,8 +188,9 @@ int runListen(Context &context, const Arguments &args) {
         if (!follower.waitingForReturn() && !session.link().listenerRunning())
             follower.notice(DeviceNotice::Removed);
         follower.act();
-        // Without notices, look for the keyboard every two seconds.
-        if (!noticed && follower.waitingForReturn() &&
+        // While the keyboard is away, look for it every two seconds as well: an arrival whose
+        // notice was missed (or, without udev, never comes) must not leave listen waiting.
+        if (follower.waitingForReturn() &&
             std::chrono::steady_clock::now() - lastTry >= std::chrono::seconds(2)) {
             lastTry = std::chrono::steady_clock::now();
             follower.retry();

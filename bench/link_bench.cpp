@@ -83,7 +83,7 @@ double runOnce(const Operation &operation, VirtualFirmware firmware, Sleeper &sl
         ok = link.writeAll(images).result.ok() && images.synced == sent;
         break;
     }
-    case Operation::Kind::FactoryReset: ok = link.factoryReset(images.working).ok(); break;
+    case Operation::Kind::FactoryReset: ok = link.factoryReset(images.synced, images.working).ok(); break;
     case Operation::Kind::Refresh:
         ok = link.getReportRate(images.working).ok() && link.getLighting(images.working).ok();
         break;

@@ -57,7 +57,7 @@ void MainWindow::applyCommand() {
     else if (!outcome.write.result.ok())
         services_.prompts.inform(outcome.write.result.message(app_.language), kWindowTitle);
     else if (!outcome.saved.ok())
-        services_.prompts.inform(outcome.saved.message(), kWindowTitle);
+        services_.prompts.inform(keyboardTookButNotSaved(app_.language, outcome.saved.message()), kWindowTitle);
 }
 
 void MainWindow::revertCommand() {
@@ -80,10 +80,10 @@ void MainWindow::factoryResetCommand() {
         outcome = factoryReset(app_, services_.link);
         setSlidersFromState();
     }
-    if (!outcome.link.ok())
-        services_.prompts.inform(outcome.link.message(app_.language), kWindowTitle);
+    if (!outcome.reset.ok())
+        services_.prompts.inform(outcome.reset.message(app_.language), kWindowTitle);
     else if (!outcome.saved.ok())
-        services_.prompts.inform(outcome.saved.message(), kWindowTitle);
+        services_.prompts.inform(keyboardTookButNotSaved(app_.language, outcome.saved.message()), kWindowTitle);
 }
 
 void MainWindow::profileCommand() {

@@ -57,13 +57,12 @@ Result revertChanges(ApplicationState &app) {
 FactoryResetOutcome factoryReset(ApplicationState &app, HidLink &link) {
     FactoryResetOutcome outcome;
     if (!link.configOpen()) {
-        outcome.link = LinkResult::fail(LinkFailure::NoKeyboard, "FactoryReset");
+        outcome.reset.sent = LinkResult::fail(LinkFailure::NoKeyboard, "FactoryReset");
         return outcome;
     }
-    KeyboardState state = app.images.working;
-    state.keyEnableMask.fill(0xFF);  // replaced by the keyboard's mask during the read
-    outcome.link = link.factoryReset(state);
-    if (!outcome.link.ok())
+    KeyboardState state;
+    outcome.reset = link.factoryReset(app.images.synced, state);
+    if (!outcome.reset.ok())
         return outcome;
     app.images.working = state;
     app.keyboardReportRate = state.reportRate;

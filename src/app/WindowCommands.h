@@ -40,10 +40,11 @@ Result takeKeyboardChanges(ApplicationState &app, const KeyboardState &read);
 Result revertChanges(ApplicationState &app);
 
 // Factory reset after the user agreed: the keyboard's reset and read, then the key marks and
-// records of a fresh keyboard; committed and saved only when keymap.bin can be written. On a
-// failed reset or read nothing in memory changes.
+// records of a fresh keyboard; committed and saved only when keymap.bin can be written. When the
+// reset failed, was not taken or could not be read back, nothing in memory changes (the message
+// says which).
 struct FactoryResetOutcome {
-    LinkResult link;
+    FactoryResetResult reset;
     Result saved = Result::success();
 };
 FactoryResetOutcome factoryReset(ApplicationState &app, HidLink &link);

@@ -204,21 +204,38 @@ WriteAllOutcome HidLink::writeAll(KeyboardImages &images) {
     return outcome;
 }
 
-LinkResult HidLink::factoryReset(KeyboardState &state) {
+FactoryResetResult HidLink::factoryReset(const KeyboardState &before, KeyboardState &state) {
+    FactoryResetResult result;
     {
         std::lock_guard lock(mutex_);
-        if (!configHandle_)
-            return LinkResult::fail(LinkFailure::NoKeyboard, "FactoryReset");
+        if (!configHandle_) {
+            result.sent = LinkResult::fail(LinkFailure::NoKeyboard, "FactoryReset");
+            return result;
+        }
         Claim claim(*this);
-        if (!claim.result())
-            return claim.result();
+        if (!claim.result()) {
+            result.sent = claim.result();
+            return result;
+        }
         ConfigInterface config(*configHandle_, sleeper_, trace_, timeouts_);
-        LinkResult reset = factoryResetSequence(config);
+        const long acknowledgementsBefore = ack_.count();
+        result.sent = factoryResetSequence(config);
         claim.wrote();
-        if (!reset)
-            return reset;
+        // The sequence's pauses give the keyboard time to acknowledge; nothing waits beyond them.
+        result.acknowledged = ack_.count() != acknowledgementsBefore;
+        if (!result.acknowledged)
+            trace_.note("FactoryReset: the keyboard acknowledged none of the reset's steps");
+        if (!result.sent)
+            return result;
     }
-    return readAllSections(state);
+    KeyboardState read = before;
+    read.keyEnableMask.fill(0xFF); // replaced by the keyboard's mask during the read
+    result.readBack = readAllSections(read);
+    if (!result.readBack)
+        return result;
+    result.sameAsBefore = read == before;
+    state = read;
+    return result;
 }
 
 ArrivalOutcome HidLink::handleArrival(KeyboardState &working, DeviceInfo &device,

@@ -10,6 +10,7 @@
 // worker), which the window calls on the system's device notices.
 
 #include "device/ConfigInterface.h"
+#include "device/FactoryResetResult.h"
 #include "device/HidTransport.h"
 #include "device/KeyEventListener.h"
 #include "device/KeyboardLock.h"
@@ -89,7 +90,10 @@ public:
     LinkResult getReportRate(KeyboardState &state);
     LinkResult getLighting(KeyboardState &state);
     // Factory reset, then the read of everything into `state` (changed only on success).
-    LinkResult factoryReset(KeyboardState &state);
+    // The reset sequence, then the whole configuration read into `state`, which starts as
+    // `before` (what the keyboard held before the reset, as the caller last read it) with every
+    // key enabled. `state` is left alone when the read fails.
+    FactoryResetResult factoryReset(const KeyboardState &before, KeyboardState &state);
 
     // --- device notices ----------------------------------------------------------------------
     // A USB device arrived: after 2 s, reopen what is closed; a reopened configuration interface

@@ -13,9 +13,9 @@ std::string LinkResult::message(Language language) const {
         return zh ? "键盘在执行 " + step + " 时断开了连接。"
                   : "The keyboard was disconnected during " + step + ".";
     case LinkFailure::NoAcknowledgement:
-        return zh ? "键盘在 3 秒内没有确认 " + step + "，更改未写入键盘。"
+        return zh ? "键盘在 3 秒内没有确认 " + step + "，更改可能没有全部写入键盘。"
                   : "The keyboard did not acknowledge " + step +
-                        " within 3 seconds. The changes were not written to the keyboard.";
+                        " within 3 seconds. The changes may not all have been written to the keyboard.";
     case LinkFailure::NotTaken:
         return zh ? "键盘在 " + step + " 之后读回的灯光设置与写入的不同，更改未完整写入键盘，请重新应用。"
                   : "After " + step + " the keyboard reads back other lighting settings than were sent. "

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace quenlar {
@@ -52,5 +53,9 @@ Result loadKeymapFile(const std::filesystem::path &file, KeymapLoadMode mode, Ke
 // leaves the previous file whole. Fails with a message in the interface language.
 Result saveKeymapFile(const std::filesystem::path &file, const KeyboardState &state, const HostKeyRecords &records,
                       Language language);
+
+// After the keyboard took a change that keymap.bin could not then record: says both, with the
+// save's own message (`saveMessage`).
+std::string keyboardTookButNotSaved(Language language, const std::string &saveMessage);
 
 } // namespace quenlar

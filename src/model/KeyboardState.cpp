@@ -91,4 +91,30 @@ void KeyboardImages::takeKeyboard(const KeyboardState &read) {
     synced = read;
 }
 
+void takeKeyboardChanges(KeyboardState &saved, const KeyboardState &before, const KeyboardState &after) {
+    KeyboardState merged = after;
+    const auto kept = saved.bytes();
+    const auto old = before.bytes();
+    const auto now = after.bytes();
+    const auto target = merged.bytes();
+    for (const KeyboardStateField &field : keyboardStateFields()) {
+        if (field.name != "keyMatrix" && field.name != "macroSlots")
+            continue;
+        for (std::size_t at = field.offset; at < field.offset + field.size; at += field.unit)
+            if (std::equal(old.begin() + at, old.begin() + at + field.unit, now.begin() + at))
+                std::copy_n(kept.begin() + at, field.unit, target.begin() + at);
+    }
+    saved = merged;
+}
+
+std::vector<std::string_view> differingFields(const KeyboardState &a, const KeyboardState &b) {
+    std::vector<std::string_view> names;
+    const auto x = a.bytes();
+    const auto y = b.bytes();
+    for (const KeyboardStateField &field : keyboardStateFields())
+        if (!std::equal(x.begin() + field.offset, x.begin() + field.offset + field.size, y.begin() + field.offset))
+            names.push_back(field.name);
+    return names;
+}
+
 } // namespace quenlar

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
+#include <vector>
 
 namespace quenlar {
 
@@ -123,5 +125,15 @@ struct KeyboardImages {
     // synced image becomes `read`, so that a write sends only the user's changes.
     void takeKeyboard(const KeyboardState &read);
 };
+
+// A command changed the keyboard from `before` to `after`; `saved` is the configuration kept on
+// the computer. Its key actions and macro slots may wait for the next apply (a key given a new
+// function, a macro made, while no keyboard was there): each one the keyboard did not change
+// stays as `saved` holds it. Everything else, and every key action and macro slot the keyboard
+// changed, takes the keyboard's value.
+void takeKeyboardChanges(KeyboardState &saved, const KeyboardState &before, const KeyboardState &after);
+
+// The names of the fields (as the field table names them) in which a and b differ, in image order.
+std::vector<std::string_view> differingFields(const KeyboardState &a, const KeyboardState &b);
 
 } // namespace quenlar

@@ -6,6 +6,7 @@
 #include "model/KeyTable.h"
 #include "virtual/VirtualKeyboard.h"
 
+#include <algorithm>
 #include <chrono>
 #include <sys/stat.h>
 
@@ -55,6 +56,7 @@ TEST_F(KeyboardCommands, UnacknowledgedWriteFailsPromptlyAndTheKeyboardKeepsItsS
     EXPECT_EQ(lineCount(outcome.err), 1) << outcome.err;
     EXPECT_EQ(outcome.err.rfind("quenlar-ctl: ", 0), 0u) << outcome.err;
     EXPECT_NE(outcome.err.find("acknowledg"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("still holds what it held before"), std::string::npos) << outcome.err;
     EXPECT_EQ(outcome.out, "");
     // The acknowledgement wait is bounded (3 s); this only guards against a hang.
     EXPECT_LT(seconds, 15.0);
@@ -116,6 +118,66 @@ TEST_F(KeyboardCommands, ResetRestoresTheFactorySettings) {
     const auto outcome = folders.run({"reset"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(memory(), factoryMemory());
+}
+
+// A macro made since the last apply waits in keymap.bin's macro slots for the next apply; the
+// commands that save what the keyboard took change only what they changed on the keyboard.
+TEST_F(KeyboardCommands, CommandsThatSaveWhatTheKeyboardTookKeepWhatWaitsForTheNextApply) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"set", "lightSpeed=3"}, {"paint", "1", "Q", "#102030"}, {"reset"}, {"apply", "/dev/null"}};
+    constexpr auto kSlots = offsetof(KeyboardState, macroSlots);
+    for (const auto &command : commands) {
+        SCOPED_TRACE(command.front());
+        CtlFixtureFolders fresh;
+        ASSERT_EQ(fresh.run({"macro", "new"}).status, 0);
+        const auto waiting = readBytes(fresh.keymapFile());
+        ASSERT_FALSE(std::all_of(waiting.begin() + kSlots, waiting.begin() + kSlots + kMacroSlotSize,
+                                 [](uint8_t b) { return b == 0; }))
+            << "the new macro fills slot 0";
+        (void)fresh.run(command); // apply /dev/null is refused: it must not touch keymap.bin either
+        const auto after = readBytes(fresh.keymapFile());
+        ASSERT_EQ(after.size(), waiting.size());
+        EXPECT_TRUE(std::equal(after.begin() + kSlots, after.begin() + kSlots + kMacroSlotSize, waiting.begin() + kSlots))
+            << "the waiting macro slot was dropped";
+        const auto apply = fresh.run({"apply"});
+        EXPECT_EQ(apply.status, 0) << apply.err;
+        EXPECT_EQ(apply.out, "Written to the keyboard.\n");
+        const auto slots = VirtualKeyboard(fresh.stateFile.string()).memory().macroSlots;
+        EXPECT_TRUE(std::equal(slots.begin(), slots.begin() + kMacroSlotSize, waiting.begin() + kSlots));
+    }
+}
+
+// A keyboard that acknowledges none of the reset's steps and reads back what it held before did
+// not take it: that is said, and keymap.bin stays as it was.
+TEST_F(KeyboardCommands, AResetTheKeyboardDidNotTakeIsNotReportedDone) {
+    ASSERT_EQ(folders.run({"set", "lightBrightness=3"}).status, 0);
+    const auto keymap = readBytes(folders.keymapFile());
+    auto options = folders.options();
+    options.insert(options.begin(), "--fault=drop-acks");
+    options.push_back("reset");
+    const auto reset = runCtl(options);
+    EXPECT_EQ(reset.status, 1);
+    EXPECT_EQ(reset.out, "");
+    EXPECT_NE(reset.err.find("did not take the factory reset"), std::string::npos) << reset.err;
+    EXPECT_EQ(memory().lightBrightness, 3);
+    EXPECT_TRUE(readBytes(folders.keymapFile()) == keymap);
+}
+
+// The keyboard took the change and keymap.bin could not record it (here: the file size limit
+// stops the write): the message says both, never that the change failed.
+TEST_F(KeyboardCommands, AChangeTheKeyboardTookButKeymapCouldNotRecordSaysBoth) {
+    ASSERT_EQ(folders.run({"set", "lightSpeed=5"}).status, 0);
+    const auto keymap = readBytes(folders.keymapFile());
+    std::vector<std::string> args = {"-c", "trap '' XFSZ; ulimit -f 100; exec \"$0\" \"$@\"", QUENLAR_CTL_PATH};
+    for (const auto &option : folders.options())
+        args.push_back(option);
+    args.insert(args.end(), {"set", "lightSpeed=2"});
+    const auto set = runProgram("/bin/bash", args);
+    EXPECT_EQ(set.status, 1);
+    EXPECT_NE(set.err.find("The keyboard took the change, but keymap.bin could not be saved"), std::string::npos)
+        << set.err;
+    EXPECT_EQ(memory().lightWireSpeed, 10 - 2) << "the keyboard holds speed 2";
+    EXPECT_TRUE(readBytes(folders.keymapFile()) == keymap) << "keymap.bin is whole and as it was";
 }
 
 // Every row is a command line that must be refused before anything happens.

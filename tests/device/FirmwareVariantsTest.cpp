@@ -133,8 +133,10 @@ TEST_P(FirmwareVariant, EndsWithTheKeyboardHoldingTheWorkingImage) {
         break;
     }
     case Operation::FactoryReset: {
-        KeyboardState state = readKeyboard().working;
-        ASSERT_TRUE(link.factoryReset(state).ok());
+        const KeyboardState before = readKeyboard().working;
+        KeyboardState state;
+        const FactoryResetResult reset = link.factoryReset(before, state);
+        ASSERT_TRUE(reset.ok()) << reset.message(Language::English);
         EXPECT_EQ(keyboard.memory(), factoryMemory());
         expectKeyboardHolds(keyboard.memory(), state);
         break;

@@ -216,7 +216,9 @@ TEST_F(ReadSequences, FactoryResetThenReadBack) {
     VirtualKeyboardMemory m = patternedMemory();
     keyboard.setMemory(m);
     KeyboardState state;
-    ASSERT_TRUE(link.factoryReset(state).ok());
+    const FactoryResetResult reset = link.factoryReset(KeyboardState{}, state);
+    ASSERT_TRUE(reset.ok()) << reset.message(Language::English);
+    EXPECT_FALSE(reset.sameAsBefore);
     const auto lines = traceLines();
     ASSERT_GE(lines.size(), 8u);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 8),
@@ -226,6 +228,44 @@ TEST_F(ReadSequences, FactoryResetThenReadBack) {
     EXPECT_EQ(state.keyMatrix, defaultKeyMatrix());
     EXPECT_EQ(state.macroSlots, KeyboardState{}.macroSlots);
     EXPECT_EQ(keyboard.memory(), factoryMemory());
+}
+
+// What a reset reports: done, not taken (nothing acknowledged and the keyboard reads back what
+// it held before), or done but not read back. Never "done" for a keyboard that did not act, and
+// never "nothing happened" for one that did.
+TEST_F(ReadSequences, FactoryResetSaysWhatTheKeyboardNowHolds) {
+    struct Case {
+        const char *name;
+        VirtualKeyboardFaults faults;
+        bool ok;
+        bool notTaken;
+        const char *message;
+        bool keyboardReset;
+    };
+    VirtualKeyboardFaults dropping;
+    dropping.dropAcknowledgements = true;
+    VirtualKeyboardFaults cutRead;
+    cutRead.blocksBeforeCut = 2;
+    const Case cases[] = {
+        {"acknowledged and read back", {}, true, false, "Factory settings restored.", true},
+        {"nothing acknowledged, nothing changed", dropping, false, true, "did not take the factory reset", false},
+        {"reset, read cut short", cutRead, false, false, "The keyboard was reset, but reading it back failed", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        keyboard.setFaults({});
+        keyboard.setMemory(patternedMemory());
+        const KeyboardState before = readKeyboard().working;
+        keyboard.setFaults(c.faults);
+        KeyboardState state = before;
+        const FactoryResetResult reset = link.factoryReset(before, state);
+        EXPECT_EQ(reset.ok(), c.ok);
+        EXPECT_EQ(reset.notTaken(), c.notTaken);
+        EXPECT_NE(reset.message(Language::English).find(c.message), std::string::npos) << reset.message(Language::English);
+        EXPECT_EQ(keyboard.memory() == factoryMemory(), c.keyboardReset);
+        if (!c.ok)
+            EXPECT_EQ(state, before) << "a reset that is not reported done leaves the caller's image alone";
+    }
 }
 
 } // namespace

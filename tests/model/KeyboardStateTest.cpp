@@ -92,3 +92,36 @@ TEST(KeyboardStateFields, NamesFindTheirOffsetsAndSizes) {
     EXPECT_FALSE(findKeyboardStateField("lightspeed"));
     EXPECT_EQ(keyboardStateFields().size(), 17u);
 }
+
+// What the configuration on the computer keeps after a command changed the keyboard: key actions
+// and macro slots waiting there for the next apply stay unless the keyboard changed that very
+// action or slot; every other setting follows the keyboard.
+TEST(KeyboardState, TheComputersCopyKeepsWaitingKeyActionsAndMacroSlots) {
+    KeyboardState before;
+    before.lightSpeed = 5;
+    before.setKeyAction(7, {1, 0, 4, 0});
+    KeyboardState after = before;
+    after.lightSpeed = 2;                  // the command's change
+    after.setKeyAction(9, {1, 0, 6, 0});   // a key action the command changed
+    after.presetColour(2)[0] = 0x40;        // set by the keyboard itself
+
+    KeyboardState saved = before;
+    saved.lightSpeed = 8;                  // an old value: the keyboard's wins
+    saved.setKeyAction(3, {4, 1, 0, 0});   // waits for the next apply
+    saved.setKeyAction(9, {1, 0, 7, 0});   // waiting too, but the keyboard changed this one
+    saved.macroSlot(4)[10] = 0x55;          // a new macro waiting
+    saved.lightBrightness = 1;             // not a key action or macro slot: follows the keyboard
+
+    takeKeyboardChanges(saved, before, after);
+    EXPECT_EQ(saved.lightSpeed, 2);
+    EXPECT_EQ(saved.lightBrightness, after.lightBrightness);
+    EXPECT_EQ(saved.presetColour(2)[0], 0x40);
+    EXPECT_EQ(saved.keyAction(3), (KeyAction{4, 1, 0, 0}));
+    EXPECT_EQ(saved.keyAction(9), (KeyAction{1, 0, 6, 0}));
+    EXPECT_EQ(saved.keyAction(7), (KeyAction{1, 0, 4, 0}));
+    EXPECT_EQ(saved.macroSlot(4)[10], 0x55);
+
+    EXPECT_EQ(differingFields(before, after),
+              (std::vector<std::string_view>{"keyMatrix", "lightSpeed", "presetColours"}));
+    EXPECT_TRUE(differingFields(after, after).empty());
+}

@@ -56,10 +56,16 @@ int runAssign(Context &context, const Arguments &args) {
             return fail(checked.message());
     }
 
-    KeyboardImages images;
+    // keymap.bin may hold changes that wait for the next apply (a macro slot, another key's new
+    // function): the assignment is made there, and the keyboard is sent only what it changed.
+    KeyboardState saved;
+    std::error_code missing;
+    const bool keymapIsNew = !std::filesystem::exists(context.paths.keymapFile(), missing);
     auto records = std::make_unique<HostKeyRecords>();
-    if (int status = loadWorkingConfiguration(context, images.working, *records); status != kDone)
+    if (int status = loadWorkingConfiguration(context, saved, *records); status != kDone)
         return status;
+    KeyboardImages images;
+    images.working = saved;
 
     // The window works on what it read from the keyboard; without one, on keymap.bin alone.
     KeyboardSession session(context.options);
@@ -83,9 +89,11 @@ int runAssign(Context &context, const Arguments &args) {
     const AssignmentTarget target{images.working, *records, changed};
     const AssignmentEnvironment environment{names, language,
                                             [&](KeyboardState &state) { PackMacroSlots(*macros, state); }};
-    if (Result applied = applyConfirmedAssignment(*key, *request, target, environment, context.paths.keymapFile());
-        !applied)
+    if (Result applied = applyConfirmedAssignmentInMemory(*key, *request, target, environment); !applied)
         return fail(applied.message());
+    takeIntoKeymap(saved, keymapIsNew, images.synced, images.working);
+    if (Result stored = saveKeymapFile(context.paths.keymapFile(), saved, *records, language); !stored)
+        return fail(stored.message());
 
     if (!connected)
         return fail("saved in " + context.paths.keymapFile().string() +
@@ -93,9 +101,7 @@ int runAssign(Context &context, const Arguments &args) {
     auto written = session.link().writeAll(images);
     if (!written.result)
         return fail(written.result.message(language) + " The change is kept in " +
-                    context.paths.keymapFile().string() + ".");
-    if (Result saved = saveKeymapFile(context.paths.keymapFile(), images.working, *records, language); !saved)
-        return fail(saved.message());
+                    context.paths.keymapFile().string() + " for the next apply.");
     context.out << "Key " << *key << " (" << keyAt(*key).label << ") assigned"
                 << (written.sentAnything ? " and written to the keyboard." : "; the keyboard already held it.") << "\n";
     return kDone;

@@ -185,6 +185,13 @@ int loadWorkingConfiguration(const Context &context, KeyboardState &state, HostK
     return kDone;
 }
 
+void takeIntoKeymap(KeyboardState &saved, bool keymapIsNew, const KeyboardState &before, const KeyboardState &after) {
+    if (keymapIsNew)
+        saved = after;
+    else
+        takeKeyboardChanges(saved, before, after);
+}
+
 } // namespace quenlar::ctl
 
 #include "macro/MacroLibraryFile.h"

@@ -105,6 +105,12 @@ std::string trimmedName(std::string_view name);
 // window's start). A failure prints its message and returns kFailed.
 int loadWorkingConfiguration(const Context &context, KeyboardState &state, HostKeyRecords &records);
 
+// keymap.bin's state after the keyboard went from `before` to `after` (a command wrote it): the
+// settings the keyboard changed take their new value, the others keep what keymap.bin holds,
+// which may wait for the next apply. A keymap.bin made by this command (`keymapIsNew`) holds
+// nothing of its own and takes `after` whole.
+void takeIntoKeymap(KeyboardState &saved, bool keymapIsNew, const KeyboardState &before, const KeyboardState &after);
+
 } // namespace quenlar::ctl
 
 #include "macro/MacroRecord.h"

@@ -18,15 +18,47 @@ namespace quenlar::ctl {
 namespace {
 
 // keymap.bin holds the working configuration between runs, so what the keyboard took is saved
-// there too, as the window saves it after every write; the key records stay as they are.
-int keepInKeymapFile(const Context &context, const KeyboardState &state) {
-    KeyboardState old;
+// there too, as the window saves it after every write. Only the settings the keyboard changed
+// (from `before` to `after`) are taken: macro slots and key functions in keymap.bin that wait for
+// the next apply, and the key records, stay as they are.
+Result keepInKeymapFile(const Context &context, const KeyboardState &before, const KeyboardState &after) {
+    KeyboardState saved;
+    std::error_code missing;
+    const bool keymapIsNew = !std::filesystem::exists(context.paths.keymapFile(), missing);
     auto records = std::make_unique<HostKeyRecords>();
-    if (int status = loadWorkingConfiguration(context, old, *records); status != kDone)
-        return status;
-    if (Result saved = saveKeymapFile(context.paths.keymapFile(), state, *records, context.options.language); !saved)
-        return fail(saved.message());
-    return kDone;
+    if (Result loaded = loadKeymapFile(context.paths.keymapFile(), KeymapLoadMode::Full, saved, *records,
+                                       context.options.language);
+        !loaded)
+        return loaded;
+    takeIntoKeymap(saved, keymapIsNew, before, after);
+    return saveKeymapFile(context.paths.keymapFile(), saved, *records, context.options.language);
+}
+
+std::string joined(const std::vector<std::string_view> &names) {
+    std::string text;
+    for (std::string_view name : names)
+        text += (text.empty() ? "" : ", ") + std::string(name);
+    return text;
+}
+
+// After a write that failed part way: reads the keyboard back and says what it now holds of the
+// change, and keeps that in keymap.bin.
+int failedWrite(Context &context, HidLink &link, const KeyboardState &before, const KeyboardState &wanted,
+                const LinkResult &failure) {
+    const std::string what = failure.message(context.options.language);
+    auto read = link.readAll(before);
+    if (!read.result)
+        return fail(what + " Reading the keyboard back failed too (" + read.result.message(context.options.language) +
+                    "), so what it holds now is not known; keymap.bin is unchanged.");
+    const auto taken = differingFields(before, read.state);
+    const auto missing = differingFields(read.state, wanted);
+    if (taken.empty())
+        return fail(what + " Read back, the keyboard still holds what it held before; keymap.bin is unchanged.");
+    std::string text = what + " Read back, the keyboard took " + joined(taken);
+    text += missing.empty() ? "." : " but not " + joined(missing) + ".";
+    if (Result saved = keepInKeymapFile(context, before, read.state); !saved)
+        return fail(text + " " + keyboardTookButNotSaved(context.options.language, saved.message()));
+    return fail(text + " keymap.bin records what it took.");
 }
 
 // Reads the keyboard, lets `change` edit the working image, and writes back what differs.
@@ -41,11 +73,15 @@ int readChangeWrite(Context &context, const std::function<void(KeyboardState &)>
     images.working = read.state;
     images.commit();
     change(images.working);
+    const KeyboardState wanted = images.working;
     auto written = session.link().writeAll(images);
-    if (!written.result)
-        return fail(written.result.message(context.options.language));
-    if (int status = keepInKeymapFile(context, images.working); status != kDone)
-        return status;
+    if (!written.result) {
+        if (!written.sentAnything)
+            return fail(written.result.message(context.options.language));
+        return failedWrite(context, session.link(), read.state, wanted, written.result);
+    }
+    if (Result saved = keepInKeymapFile(context, read.state, images.working); !saved)
+        return fail(keyboardTookButNotSaved(context.options.language, saved.message()));
     context.out << (written.sentAnything ? "Written to the keyboard." : "The keyboard already holds this.") << "\n";
     return kDone;
 }
@@ -126,12 +162,18 @@ int runReset(Context &context, const Arguments &args) {
     KeyboardSession session(context.options);
     if (int status = session.open(true); status != kDone)
         return status;
+    // What the keyboard holds before, so that a reset it did not take shows, and so that keymap.bin
+    // takes only what the reset changed.
+    auto before = session.link().readAll(KeyboardState{});
+    if (!before.result)
+        return fail(before.result.message(context.options.language) + " Nothing was reset.");
     KeyboardState state;
-    if (auto reset = session.link().factoryReset(state); !reset)
+    const FactoryResetResult reset = session.link().factoryReset(before.state, state);
+    if (!reset.ok())
         return fail(reset.message(context.options.language));
-    if (int status = keepInKeymapFile(context, state); status != kDone)
-        return status;
-    context.out << "Factory settings restored.\n";
+    if (Result saved = keepInKeymapFile(context, before.state, state); !saved)
+        return fail(keyboardTookButNotSaved(context.options.language, saved.message()));
+    context.out << reset.message(context.options.language) << "\n";
     return kDone;
 }
 

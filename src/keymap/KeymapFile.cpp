@@ -1,5 +1,6 @@
 #include "keymap/KeymapFile.h"
 
+#include "keymap/ConfigurationCheck.h"
 #include "model/FileIo.h"
 
 #include <algorithm>
@@ -22,6 +23,32 @@ std::string cannotRead(const std::filesystem::path &file, Language language) {
     if (language == Language::Chinese)
         return "无法读取按键设置文件 " + name + "。\n";
     return "Cannot read the key settings file " + name + ".\n";
+}
+
+std::string unreadableProblem(Language language) {
+    return language == Language::Chinese ? "无法读取该文件" : "the file cannot be read";
+}
+
+std::string keptAsideMessage(const std::filesystem::path &file, const std::filesystem::path &kept,
+                             const std::string &problem, Language language) {
+    const std::string name = file.filename().string();
+    if (language == Language::Chinese)
+        return "无法使用按键设置文件 " + name + "（" + problem + "）。\n该文件已保留为 " + kept.string() +
+               "，程序使用默认设置。\n";
+    return "Cannot use the key settings file " + name + " (" + problem + ").\nIt was kept as " + kept.string() +
+           " and the program goes on with the default settings.\n";
+}
+
+std::string leftInPlaceMessage(const std::filesystem::path &file, const std::string &problem, Language language) {
+    if (language == Language::Chinese)
+        return "无法使用按键设置文件 " + file.string() + "（" + problem + "），也无法将其改名保留；该文件保持原样，不会被覆盖。\n";
+    return "Cannot use the key settings file " + file.string() + " (" + problem +
+           "), and it cannot be renamed to keep it: it is left as it is and nothing is saved over it.\n";
+}
+
+std::string notReplacedDetail(Language language) {
+    return language == Language::Chinese ? "现有文件无法读取，因此不会被覆盖。\n"
+                                         : "The file there cannot be read, so it is not replaced.\n";
 }
 
 std::span<uint8_t> recordBytes(HostKeyRecords &records) {
@@ -59,26 +86,45 @@ void takeKeymapFileBytes(std::span<const uint8_t> bytes, KeymapLoadMode mode, Ke
 }
 
 Result loadKeymapFile(const std::filesystem::path &file, KeymapLoadMode mode, KeyboardState &state,
-                      HostKeyRecords &records, Language language) {
+                      HostKeyRecords &records, Language language, std::optional<std::filesystem::path> *keptAside) {
     Result result = Result::success();
     std::error_code error;
-    if (const auto bytes = readConfigurationFile(file)) {
+    const auto bytes = readConfigurationFile(file);
+    const auto problem = bytes ? configurationProblem(*bytes, language) : std::nullopt;
+    const bool missing = !bytes && !std::filesystem::exists(file, error) && !error;
+    if (bytes && !problem) {
         takeKeymapFileBytes(*bytes, mode, state, records);
-    } else if (!std::filesystem::exists(file, error) && !error) {
-        records = HostKeyRecords{};
-        const Result written = writeFileAtomically(file, keymapFileBytes(state, records));
-        if (!written)
-            result = Result::failure(cannotSave(file, language, written.message()));
-    } else {
-        // There is a file, but it cannot be read: never replace it with an empty one.
-        result = Result::failure(cannotRead(file, language));
+        fillVirtualKeys(records);
+        return result;
     }
+    if (!missing && mode == KeymapLoadMode::RecordsOnly) {
+        // Kept aside at the start if it was damaged then; a file damaged since is left alone.
+        fillVirtualKeys(records);
+        return Result::failure(cannotRead(file, language));
+    }
+    if (!missing) {
+        const std::string what = problem ? *problem : unreadableProblem(language);
+        const auto kept = keepAside(file);
+        if (!kept) {
+            fillVirtualKeys(records);
+            return Result::failure(leftInPlaceMessage(file, what, language));
+        }
+        if (keptAside)
+            *keptAside = *kept;
+        result = Result::failure(keptAsideMessage(file, *kept, what, language));
+    }
+    // A first start, or a start after the file was kept aside.
+    records = HostKeyRecords{};
+    if (const Result written = writeFileAtomically(file, keymapFileBytes(state, records)); !written)
+        result = Result::failure((result.ok() ? "" : result.message()) + cannotSave(file, language, written.message()));
     fillVirtualKeys(records);
     return result;
 }
 
 Result saveKeymapFile(const std::filesystem::path &file, const KeyboardState &state, const HostKeyRecords &records,
                       Language language) {
+    if (holdsUnusableFile(writeTarget(file), kKeymapFileSize))
+        return Result::failure(cannotSave(file, language, notReplacedDetail(language)));
     const Result written = writeFileAtomically(file, keymapFileBytes(state, records));
     if (!written)
         return Result::failure(cannotSave(file, language, written.message()));

@@ -20,10 +20,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A whole profile whose bytes say which file they were written as.
+// A whole profile whose bytes (in the image's reserved area, which no check reads) say which
+// file they were written as.
 std::vector<uint8_t> contentFor(const std::string &fileName) {
     std::vector<uint8_t> bytes(kKeymapFileSize, 0);
-    std::copy(fileName.begin(), fileName.end(), bytes.begin());
+    std::copy(fileName.begin(), fileName.end(), bytes.begin() + offsetof(KeyboardState, reservedArea));
     bytes.back() = static_cast<uint8_t>(fileName.size());
     return bytes;
 }

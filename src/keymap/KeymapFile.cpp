@@ -97,7 +97,8 @@ Result loadKeymapFile(const std::filesystem::path &file, KeymapLoadMode mode, Ke
         fillVirtualKeys(records);
         return result;
     }
-    if (!missing && mode == KeymapLoadMode::RecordsOnly) {
+    // A folder or a device in its place is nothing the program wrote: it is left where it is.
+    if (!missing && (mode == KeymapLoadMode::RecordsOnly || !std::filesystem::is_regular_file(file, error))) {
         // Kept aside at the start if it was damaged then; a file damaged since is left alone.
         fillVirtualKeys(records);
         return Result::failure(cannotRead(file, language));

@@ -51,6 +51,7 @@ void takeKeymapFileBytes(std::span<const uint8_t> bytes, KeymapLoadMode mode, Ke
 //    stays as it is and memory keeps its content.
 //  - mode RecordsOnly (a reload while the program runs): memory keeps its content and the file
 //    is left alone, so a file damaged meanwhile is not renamed again and again.
+//  - something other than a file (a folder, a device) is left where it is in either mode.
 // Those cases and a failed creation fail with a message in the interface language.
 Result loadKeymapFile(const std::filesystem::path &file, KeymapLoadMode mode, KeyboardState &state,
                       HostKeyRecords &records, Language language,

@@ -2,7 +2,6 @@
 
 #include "macro/MacroRecord.h"
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -35,8 +34,6 @@ std::optional<std::string> macroLibraryProblem(std::span<const uint8_t> image, L
     for (int i = 0; i < kMacroRecordCount; ++i) {
         const MacroRecord &record = (*table)[i];
         const std::string which = (zh ? "第 " : "record ") + std::to_string(i + 1) + (zh ? " 条记录" : "");
-        if (std::find(record.name.begin(), record.name.end(), u'\0') == record.name.end())
-            return zh ? which + "的名称没有结束符" : which + " has a name without an end";
         if ((record.delayFlag & ~kDelayFlagBit) != 0)
             return zh ? which + "的延时标志为 " + std::to_string(record.delayFlag) + "，只能是 0 或 1"
                       : which + " has delay flag " + std::to_string(record.delayFlag) + ", it can be 0 or 1";

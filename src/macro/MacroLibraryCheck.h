@@ -1,8 +1,8 @@
 #pragma once
 // Whether a MacroDefine.bin image is a macro library the program can use, checked before it is
-// loaded: exactly 169860 bytes; in every record a name that ends within its 255 units and a
-// delay flag that uses bit 0 alone; in every named record event streams whose long delays stay
-// within 60000 ms.
+// loaded: exactly 169860 bytes; in every record a delay flag that uses bit 0 alone; in every
+// named record event streams whose long delays stay within 60000 ms. Names are taken as they come
+// (a name filling all 255 units without a terminator is read whole).
 
 #include "model/Language.h"
 

@@ -49,6 +49,9 @@ Result LoadMacroLibrary(const std::filesystem::path &file, MacroTable &table, La
             std::copy_n(bytes->begin(), kMacroTableSize, tableBytes(table).begin());
             return Result::success();
         }
+        // A folder or a device in its place is nothing the program wrote: it is left where it is.
+        if (status.type() != std::filesystem::file_type::regular)
+            return failure(MacroMessageId::LibraryUnreadable, language, file.string());
         const std::string what = problem ? *problem : unreadableProblem(language);
         const auto keptFile = keepAside(file);
         if (!keptFile)

@@ -47,8 +47,9 @@ std::string leftInPlaceMessage(const std::filesystem::path &file, const std::str
 }
 
 std::string notReplacedDetail(Language language) {
-    return language == Language::Chinese ? "现有文件无法读取，因此不会被覆盖。\n"
-                                         : "The file there cannot be read, so it is not replaced.\n";
+    return language == Language::Chinese ? "现有文件无法使用（无法读取或不是配置文件），因此不会被覆盖。\n"
+                                         : "The file there cannot be used (it cannot be read or is not a "
+                                           "configuration), so it is not replaced.\n";
 }
 
 std::span<uint8_t> recordBytes(HostKeyRecords &records) {

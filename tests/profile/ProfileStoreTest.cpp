@@ -332,7 +332,7 @@ TEST_F(ProfileStoreTest, DamagedFilesAreRefusedAndChangeNothing) {
         s.loadProfile(0);
 
         ASSERT_EQ(prompts.notices.size(), 1u);
-        EXPECT_EQ(prompts.notices[0].rfind("This file is not a keyboard configuration; nothing was changed:\n"
+        EXPECT_EQ(prompts.notices[0].rfind("This file is not a keyboard configuration, so nothing was changed\n"
                                            "damaged.bin: ",
                                            0),
                   0u)

@@ -48,23 +48,25 @@ bool ProfileStore::ensureFolder() {
 }
 
 bool ProfileStore::write(const fs::path &file, const std::vector<uint8_t> &bytes) {
-    // A profile file that cannot be used is kept under a new name before anything replaces it.
-    std::error_code error;
-    if (fs::exists(file, error) || error) {
-        const auto current = readConfigurationFile(file);
-        if (!current || configurationProblem(*current, language_)) {
-            const auto kept = keepAside(file);
-            if (!kept) {
-                tell(ProfileMessage::CannotWrite, file.string());
-                return false;
-            }
-            tell(ProfileMessage::KeptAside, kept->string());
-        }
-    }
     const Result written = writeFileAtomically(file, bytes);
     if (!written)
         tell(ProfileMessage::CannotWrite, written.message());
     return written.ok();
+}
+
+bool ProfileStore::writeProfile(const fs::path &file, const std::vector<uint8_t> &bytes) {
+    // A profile file that cannot be read, or is not of a configuration's size, is kept under a
+    // new name before anything replaces it. (A file of the right size with odd values is the
+    // user's to save over: it may hold what a keyboard reported.)
+    if (holdsUnusableFile(writeTarget(file), kKeymapFileSize)) {
+        const auto kept = keepAside(file);
+        if (!kept) {
+            tell(ProfileMessage::CannotWrite, file.string());
+            return false;
+        }
+        tell(ProfileMessage::KeptAside, kept->string());
+    }
+    return write(file, bytes);
 }
 
 void ProfileStore::reload() {
@@ -194,7 +196,7 @@ void ProfileStore::saveProfile(int selection) {
     const ProfileEntry target = entries_[selection];
     const auto exportFile = prompts_.chooseFileToSave(target.name + ".bin", kFileFilter);
     const std::vector<uint8_t> bytes = keymapFileBytes(working_, records_);
-    if (!write(target.file, bytes))
+    if (!writeProfile(target.file, bytes))
         return;
     if (exportFile)
         write(*exportFile, bytes);
@@ -226,7 +228,7 @@ void ProfileStore::loadProfile(int selection) {
         !prompts_.confirm(keysWithoutFunctionQuestion(keys, language_), profileCaption(language_)))
         return;
     fillVirtualKeys(*records);
-    if (!write(target.file, keymapFileBytes(loaded, *records)))
+    if (!writeProfile(target.file, keymapFileBytes(loaded, *records)))
         return;
     working_ = loaded;
     records_ = *records;

@@ -10,7 +10,8 @@
 // Each listed profile remembers the file it was read from, so every command acts on exactly
 // the file the user sees (old.bin.bin is listed as "old" and stays old.bin.bin). Every write
 // goes through a temporary file and a rename; a name the user types never leaves the folder. A
-// profile file that cannot be used is kept aside under a new name before a write replaces it.
+// profile file that cannot be read or has not a configuration's size is kept aside under a new
+// name before Save or Load replaces it.
 
 #include "keymap/HostKeyRecord.h"
 #include "model/KeyboardState.h"
@@ -76,6 +77,8 @@ private:
     bool validSelection(int selection) const;
     bool ensureFolder();
     bool write(const std::filesystem::path &file, const std::vector<uint8_t> &bytes);
+    // write() over a listed profile's file, keeping a file there that cannot be used aside first.
+    bool writeProfile(const std::filesystem::path &file, const std::vector<uint8_t> &bytes);
 
     std::filesystem::path folder_;
     Language language_;

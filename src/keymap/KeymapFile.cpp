@@ -2,6 +2,7 @@
 
 #include "keymap/ConfigurationCheck.h"
 #include "model/FileIo.h"
+#include "model/KeptAsideMessages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,26 +26,7 @@ std::string cannotRead(const std::filesystem::path &file, Language language) {
     return "Cannot read the key settings file " + name + ".\n";
 }
 
-std::string unreadableProblem(Language language) {
-    return language == Language::Chinese ? "无法读取该文件" : "the file cannot be read";
-}
-
-std::string keptAsideMessage(const std::filesystem::path &file, const std::filesystem::path &kept,
-                             const std::string &problem, Language language) {
-    const std::string name = file.filename().string();
-    if (language == Language::Chinese)
-        return "无法使用按键设置文件 " + name + "（" + problem + "）。\n该文件已保留为 " + kept.string() +
-               "，程序使用默认设置。\n";
-    return "Cannot use the key settings file " + name + " (" + problem + ").\nIt was kept as " + kept.string() +
-           " and the program goes on with the default settings.\n";
-}
-
-std::string leftInPlaceMessage(const std::filesystem::path &file, const std::string &problem, Language language) {
-    if (language == Language::Chinese)
-        return "无法使用按键设置文件 " + file.string() + "（" + problem + "），也无法将其改名保留；该文件保持原样，不会被覆盖。\n";
-    return "Cannot use the key settings file " + file.string() + " (" + problem +
-           "), and it cannot be renamed to keep it: it is left as it is and nothing is saved over it.\n";
-}
+constexpr DataFileTexts kKeymapTexts{"the key settings file", "按键设置文件", "the default settings", "默认设置"};
 
 std::string notReplacedDetail(Language language) {
     return language == Language::Chinese ? "现有文件无法使用（无法读取或不是配置文件），因此不会被覆盖。\n"
@@ -105,15 +87,15 @@ Result loadKeymapFile(const std::filesystem::path &file, KeymapLoadMode mode, Ke
         return Result::failure(cannotRead(file, language));
     }
     if (!missing) {
-        const std::string what = problem ? *problem : unreadableProblem(language);
+        const std::string what = problem ? *problem : unreadableFileProblem(language);
         const auto kept = keepAside(file);
         if (!kept) {
             fillVirtualKeys(records);
-            return Result::failure(leftInPlaceMessage(file, what, language));
+            return Result::failure(leftInPlaceMessage(kKeymapTexts, file, what, language));
         }
         if (keptAside)
             *keptAside = *kept;
-        result = Result::failure(keptAsideMessage(file, *kept, what, language));
+        result = Result::failure(keptAsideMessage(kKeymapTexts, file, *kept, what, language));
     }
     // A first start, or a start after the file was kept aside.
     records = HostKeyRecords{};

@@ -3,6 +3,7 @@
 #include "macro/MacroLibraryCheck.h"
 #include "macro/MacroMessages.h"
 #include "model/FileIo.h"
+#include "model/KeptAsideMessages.h"
 
 #include <algorithm>
 #include <system_error>
@@ -13,27 +14,8 @@ namespace {
 Result failure(MacroMessageId id, Language language, const std::string &detail) {
     return Result::failure(macroMessage(id, language).text + detail);
 }
-std::string unreadableProblem(Language language) {
-    return language == Language::Chinese ? "无法读取该文件" : "the file cannot be read";
-}
 
-std::string keptAsideMessage(const std::filesystem::path &file, const std::filesystem::path &kept,
-                             const std::string &problem, Language language) {
-    const std::string name = file.filename().string();
-    if (language == Language::Chinese)
-        return "无法使用宏文件 " + name + "（" + problem + "）。\n该文件已保留为 " + kept.string() +
-               "，程序在没有宏的情况下继续运行。\n";
-    return "Cannot use the macro library " + name + " (" + problem + ").\nIt was kept as " + kept.string() +
-           " and the program goes on with no macros.\n";
-}
-
-std::string leftInPlaceMessage(const std::filesystem::path &file, const std::string &problem, Language language) {
-    if (language == Language::Chinese)
-        return "无法使用宏文件 " + file.string() + "（" + problem + "），也无法将其改名保留；该文件保持原样，不会被覆盖，未载入任何宏。\n";
-    return "Cannot use the macro library " + file.string() + " (" + problem +
-           "), and it cannot be renamed to keep it: it is left as it is and nothing is saved over it; no macros are "
-           "loaded.\n";
-}
+constexpr DataFileTexts kLibraryTexts{"the macro library", "宏文件", "no macros", "空的宏列表"};
 } // namespace
 
 Result LoadMacroLibrary(const std::filesystem::path &file, MacroTable &table, Language language,
@@ -52,13 +34,13 @@ Result LoadMacroLibrary(const std::filesystem::path &file, MacroTable &table, La
         // A folder or a device in its place is nothing the program wrote: it is left where it is.
         if (status.type() != std::filesystem::file_type::regular)
             return failure(MacroMessageId::LibraryUnreadable, language, file.string());
-        const std::string what = problem ? *problem : unreadableProblem(language);
+        const std::string what = problem ? *problem : unreadableFileProblem(language);
         const auto keptFile = keepAside(file);
         if (!keptFile)
-            return Result::failure(leftInPlaceMessage(file, what, language));
+            return Result::failure(leftInPlaceMessage(kLibraryTexts, file, what, language));
         if (keptAside)
             *keptAside = *keptFile;
-        kept = keptAsideMessage(file, *keptFile, what, language);
+        kept = keptAsideMessage(kLibraryTexts, file, *keptFile, what, language);
     }
     const Result written = writeFileAtomically(file, tableBytes(table));
     if (!written)

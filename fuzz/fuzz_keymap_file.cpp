@@ -1,4 +1,5 @@
 // keymap.bin and profile files (the same layout) of any length and content.
+#include "keymap/ConfigurationCheck.h"
 #include "keymap/KeyChanged.h"
 #include "keymap/KeymapFile.h"
 
@@ -10,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     KeyboardState state;
     HostKeyRecords records{};
     const std::span<const uint8_t> bytes(data, size);
+    (void)configurationProblem(bytes, Language::English);
     takeKeymapFileBytes(bytes, KeymapLoadMode::Full, state, records);
     takeKeymapFileBytes(bytes, KeymapLoadMode::RecordsOnly, state, records);
     KeyChangedFlags flags{};

@@ -1,24 +1,23 @@
-// MacroDefine.bin of any length and content, then every macro's event lines.
+// MacroDefine.bin of any length and content: its check, then every macro's event lines of the
+// table it fills (taken as they come, whatever the check said).
 #include "macro/MacroEditBuffer.h"
 #include "macro/MacroEventLines.h"
-#include "macro/MacroLibraryFile.h"
+#include "macro/MacroLibraryCheck.h"
 #include "macro/MacroSlots.h"
-#include "model/FileIo.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <string>
-#include <unistd.h>
+#include <cstring>
 
 using namespace quenlar;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static const std::string file = "/tmp/quenlar-fuzz-macro-" + std::to_string(::getpid()) + ".bin";
     static const KeyNameTable names;
-    if (!writeFileAtomically(file, std::span<const uint8_t>(data, size)))
-        return 0;
+    (void)macroLibraryProblem(std::span<const uint8_t>(data, size), Language::English);
     static MacroTable table;
     table = MacroTable{};
-    (void)LoadMacroLibrary(file, table, Language::English);
+    if (size > 0)
+        std::memcpy(tableBytes(table).data(), data, std::min(size, kMacroTableSize));
     KeyboardState state;
     PackMacroSlots(table, state);
     for (const auto &record : table) {

@@ -1,6 +1,8 @@
 #include "keymap/KeymapFile.h"
 
+#include "keymap/ConfigurationCheck.h"
 #include "model/FileIo.h"
+#include "model/KeptAsideMessages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,6 +24,14 @@ std::string cannotRead(const std::filesystem::path &file, Language language) {
     if (language == Language::Chinese)
         return "无法读取按键设置文件 " + name + "。\n";
     return "Cannot read the key settings file " + name + ".\n";
+}
+
+constexpr DataFileTexts kKeymapTexts{"the key settings file", "按键设置文件", "the default settings", "默认设置"};
+
+std::string notReplacedDetail(Language language) {
+    return language == Language::Chinese ? "现有文件无法使用（无法读取或不是配置文件），因此不会被覆盖。\n"
+                                         : "The file there cannot be used (it cannot be read or is not a "
+                                           "configuration), so it is not replaced.\n";
 }
 
 std::span<uint8_t> recordBytes(HostKeyRecords &records) {
@@ -59,26 +69,46 @@ void takeKeymapFileBytes(std::span<const uint8_t> bytes, KeymapLoadMode mode, Ke
 }
 
 Result loadKeymapFile(const std::filesystem::path &file, KeymapLoadMode mode, KeyboardState &state,
-                      HostKeyRecords &records, Language language) {
+                      HostKeyRecords &records, Language language, std::optional<std::filesystem::path> *keptAside) {
     Result result = Result::success();
     std::error_code error;
-    if (const auto bytes = readConfigurationFile(file)) {
+    const auto bytes = readConfigurationFile(file);
+    const auto problem = bytes ? configurationProblem(*bytes, language) : std::nullopt;
+    const bool missing = !bytes && !std::filesystem::exists(file, error) && !error;
+    if (bytes && !problem) {
         takeKeymapFileBytes(*bytes, mode, state, records);
-    } else if (!std::filesystem::exists(file, error) && !error) {
-        records = HostKeyRecords{};
-        const Result written = writeFileAtomically(file, keymapFileBytes(state, records));
-        if (!written)
-            result = Result::failure(cannotSave(file, language, written.message()));
-    } else {
-        // There is a file, but it cannot be read: never replace it with an empty one.
-        result = Result::failure(cannotRead(file, language));
+        fillVirtualKeys(records);
+        return result;
     }
+    // A folder or a device in its place is nothing the program wrote: it is left where it is.
+    if (!missing && (mode == KeymapLoadMode::RecordsOnly || !std::filesystem::is_regular_file(file, error))) {
+        // Kept aside at the start if it was damaged then; a file damaged since is left alone.
+        fillVirtualKeys(records);
+        return Result::failure(cannotRead(file, language));
+    }
+    if (!missing) {
+        const std::string what = problem ? *problem : unreadableFileProblem(language);
+        const auto kept = keepAside(file);
+        if (!kept) {
+            fillVirtualKeys(records);
+            return Result::failure(leftInPlaceMessage(kKeymapTexts, file, what, language));
+        }
+        if (keptAside)
+            *keptAside = *kept;
+        result = Result::failure(keptAsideMessage(kKeymapTexts, file, *kept, what, language));
+    }
+    // A first start, or a start after the file was kept aside.
+    records = HostKeyRecords{};
+    if (const Result written = writeFileAtomically(file, keymapFileBytes(state, records)); !written)
+        result = Result::failure((result.ok() ? "" : result.message()) + cannotSave(file, language, written.message()));
     fillVirtualKeys(records);
     return result;
 }
 
 Result saveKeymapFile(const std::filesystem::path &file, const KeyboardState &state, const HostKeyRecords &records,
                       Language language) {
+    if (holdsUnusableFile(writeTarget(file), kKeymapFileSize))
+        return Result::failure(cannotSave(file, language, notReplacedDetail(language)));
     const Result written = writeFileAtomically(file, keymapFileBytes(state, records));
     if (!written)
         return Result::failure(cannotSave(file, language, written.message()));

@@ -5,9 +5,8 @@
 //        0   10056   the KeyboardState, byte for byte
 //    10056  196860   the 255 HostKeyRecords in order, 772 bytes each
 //
-// 206916 bytes, no header, no checksum. A profile file has the same layout. Nothing in it is
-// validated at load: a short file fills what it holds and leaves the rest of memory as it
-// was, bytes beyond 206916 are ignored.
+// 206916 bytes, no header, no checksum. A profile file has the same layout. A file is used only
+// when it passes configurationProblem (ConfigurationCheck.h).
 
 #include "keymap/HostKeyRecord.h"
 #include "model/KeyboardState.h"
@@ -44,13 +43,24 @@ void takeKeymapFileBytes(std::span<const uint8_t> bytes, KeymapLoadMode mode, Ke
 
 // Loads keymap.bin. When the file does not exist, the records are zeroed and the file is
 // created from the state and the zeroed records. In every case records 0..112 then take their
-// KeyTable virtual-key codes. Fails, with a message in the interface language, when the file
-// exists but cannot be read (memory then keeps its content) or cannot be created.
+// KeyTable virtual-key codes.
+//
+// A file that exists but cannot be read or is not a sound configuration is never taken:
+//  - mode Full (a program's start): the file is kept aside (keepAside) and the program goes on
+//    as at a first start: records zeroed, the state as given, a new keymap.bin created. The
+//    kept file's path lands in *keptAside when asked for. When it cannot even be renamed, it
+//    stays as it is and memory keeps its content.
+//  - mode RecordsOnly (a reload while the program runs): memory keeps its content and the file
+//    is left alone, so a file damaged meanwhile is not renamed again and again.
+//  - something other than a file (a folder, a device) is left where it is in either mode.
+// Those cases and a failed creation fail with a message in the interface language.
 Result loadKeymapFile(const std::filesystem::path &file, KeymapLoadMode mode, KeyboardState &state,
-                      HostKeyRecords &records, Language language);
+                      HostKeyRecords &records, Language language,
+                      std::optional<std::filesystem::path> *keptAside = nullptr);
 
 // Writes the state and the records to keymap.bin through a temporary file, so a failed write
-// leaves the previous file whole. Fails with a message in the interface language.
+// leaves the previous file whole. A keymap.bin that cannot be read or has the wrong size (one
+// that could not be kept aside) is not replaced. Fails with a message in the interface language.
 Result saveKeymapFile(const std::filesystem::path &file, const KeyboardState &state, const HostKeyRecords &records,
                       Language language);
 

@@ -9,20 +9,24 @@
 #include "model/Result.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace quenlar {
 
 inline constexpr const char *kMacroLibraryFileName = "MacroDefine.bin";
 
-// Fills table from file. Whatever the file holds is taken byte for byte: a shorter file leaves
-// the rest of the table zero, bytes past 169860 are ignored. A missing file is created holding
-// the empty table. A file that exists but cannot be read is left alone (it is not replaced by an
-// empty library) and the table stays empty; that and a failed creation return a message in the
-// interface language.
-Result LoadMacroLibrary(const std::filesystem::path &file, MacroTable &table, Language language);
+// Fills table from file, byte for byte, when the file passes macroLibraryProblem
+// (MacroLibraryCheck.h). A missing file is created holding the empty table. A file that exists
+// but cannot be read or is not a sound library is kept aside (keepAside; its new path lands in
+// *keptAside when asked for), the table stays empty and a new empty library is created, so a
+// later save cannot destroy it; when it cannot even be renamed it stays as it is. Those cases and
+// a failed creation return a message in the interface language.
+Result LoadMacroLibrary(const std::filesystem::path &file, MacroTable &table, Language language,
+                        std::optional<std::filesystem::path> *keptAside = nullptr);
 
 // Writes the whole table to file through a temporary file and a rename, so a failed save leaves
-// the old file as it was.
+// the old file as it was. A file there that cannot be read or has the wrong size (one that could
+// not be kept aside) is not replaced.
 Result SaveMacroLibrary(const std::filesystem::path &file, const MacroTable &table, Language language);
 
 } // namespace quenlar

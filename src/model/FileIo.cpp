@@ -6,6 +6,7 @@
 #include <string_view>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,6 +88,47 @@ std::filesystem::path writeTarget(const std::filesystem::path &path) {
         target = next.is_absolute() ? next : target.parent_path() / next;
     }
     return target;
+}
+
+std::optional<std::filesystem::path> keepAside(const std::filesystem::path &file) {
+    char stamp[32] = {};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (::localtime_r(&now, &local) == nullptr || std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local) == 0)
+        return std::nullopt;
+    const std::string base = file.string() + ".damaged-" + stamp;
+    for (int n = 1; n < 1000; ++n) {
+        const std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0)
+            return std::filesystem::path(candidate);
+        if (errno == EEXIST)
+            continue;
+        if (errno != EINVAL && errno != ENOSYS)
+            return std::nullopt;
+        // A file system without RENAME_NOREPLACE: a hard link never replaces a name either.
+        if (::link(file.c_str(), candidate.c_str()) == 0) {
+            if (::unlink(file.c_str()) == 0)
+                return std::filesystem::path(candidate);
+            ::unlink(candidate.c_str());
+            return std::nullopt;
+        }
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool holdsUnusableFile(const std::filesystem::path &path, std::size_t expectedSize) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return errno != ENOENT;  // there, but not even its size can be seen
+    if (!S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) != expectedSize)
+        return true;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return true;
+    ::close(fd);
+    return false;
 }
 
 Result writeFileAtomically(const std::filesystem::path &path, std::span<const uint8_t> bytes) {

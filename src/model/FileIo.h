@@ -38,6 +38,17 @@ int removeStaleTemporaries(const std::filesystem::path &folder,
 // `path` itself.
 std::filesystem::path writeTarget(const std::filesystem::path &path);
 
+// Moves a data file the program cannot use out of the way, in its own folder, under
+// "<name>.damaged-YYYYMMDD-HHMMSS" (local time; "-2", "-3" ... are added when that name is taken,
+// and a name in use is never replaced), so that nothing written later destroys it. Returns the new
+// path, or nullopt when the file cannot be renamed: it then stays where it is.
+std::optional<std::filesystem::path> keepAside(const std::filesystem::path &file);
+
+// Whether `path` holds a file that a whole-file write must not replace: one that exists but cannot
+// be opened for reading, or whose size is not `expectedSize`. Such a file is kept aside at the
+// program's start; when even that failed, saves leave it alone.
+bool holdsUnusableFile(const std::filesystem::path &path, std::size_t expectedSize);
+
 Result writeFileAtomically(const std::filesystem::path &path, std::span<const uint8_t> bytes);
 // The same, running `beforeRename` once the new content is safely on disk and before it replaces
 // the old file (tests stop the writer there).

@@ -26,6 +26,10 @@ std::string profileMessage(ProfileMessage message, Language language) {
     case ProfileMessage::CannotRead: return zh ? "无法读取配置文件\n" : "Cannot read the profile file\n";
     case ProfileMessage::CannotDelete: return zh ? "无法删除配置文件\n" : "Cannot delete the profile file\n";
     case ProfileMessage::CannotRename: return zh ? "无法重命名配置文件\n" : "Cannot rename the profile file\n";
+    case ProfileMessage::NotAConfiguration:
+        return zh ? "该文件不是键盘配置，未做任何更改\n" : "This file is not a keyboard configuration, so nothing was changed\n";
+    case ProfileMessage::KeptAside:
+        return zh ? "原配置文件无法使用，已改名保留为：\n" : "The profile file there could not be used; it was kept as:\n";
     }
     return {};
 }

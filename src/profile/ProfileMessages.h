@@ -25,6 +25,8 @@ enum class ProfileMessage {
     CannotRead,
     CannotDelete,
     CannotRename,
+    NotAConfiguration, // a file to load or copy is not a sound configuration; the detail names the problem
+    KeptAside,         // a damaged profile file about to be replaced was renamed; the detail is its new path
 };
 
 std::string profileMessage(ProfileMessage message, Language language);

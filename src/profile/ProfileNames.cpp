@@ -21,6 +21,10 @@ std::string profileFileName(std::string_view name) {
     return file;
 }
 
+bool profileNamesClash(std::string_view a, std::string_view b) {
+    return profileDisplayName(a) == profileDisplayName(b);
+}
+
 std::string makeProfileName(const NameTaken &taken) {
     for (int i = 1;; ++i) {
         std::string candidate;

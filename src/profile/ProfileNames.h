@@ -20,6 +20,11 @@ std::string profileDisplayName(std::string_view fileName);
 // already ends with it.
 std::string profileFileName(std::string_view name);
 
+// Whether two names would list alike once a final ".bin" is dropped: "x" and "x.bin" do. A typed
+// or generated name that clashes with a listed one is refused, so that every listed name keeps
+// acting on its own file and no name the user typed shows up as another's.
+bool profileNamesClash(std::string_view a, std::string_view b);
+
 // Profile_1 .. Profile_9, then Profile010 .. Profile098, then Profile99 and up: the first that
 // is not taken.
 std::string makeProfileName(const NameTaken &taken);

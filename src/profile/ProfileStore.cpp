@@ -1,11 +1,14 @@
 #include "profile/ProfileStore.h"
 
+#include "keymap/ConfigurationCheck.h"
 #include "keymap/KeymapFile.h"
+#include "model/FactoryConfiguration.h"
 #include "model/FileIo.h"
 #include "profile/ProfileNames.h"
 
 #include <algorithm>
 #include <cassert>
+#include <memory>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -25,7 +28,8 @@ void ProfileStore::tell(ProfileMessage message, const std::string &detail) {
 }
 
 bool ProfileStore::listed(const std::string &name) const {
-    return std::any_of(entries_.begin(), entries_.end(), [&](const ProfileEntry &e) { return e.name == name; });
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const ProfileEntry &e) { return profileNamesClash(e.name, name); });
 }
 
 bool ProfileStore::validSelection(int selection) const {
@@ -48,6 +52,21 @@ bool ProfileStore::write(const fs::path &file, const std::vector<uint8_t> &bytes
     if (!written)
         tell(ProfileMessage::CannotWrite, written.message());
     return written.ok();
+}
+
+bool ProfileStore::writeProfile(const fs::path &file, const std::vector<uint8_t> &bytes) {
+    // A profile file that cannot be read, or is not of a configuration's size, is kept under a
+    // new name before anything replaces it. (A file of the right size with odd values is the
+    // user's to save over: it may hold what a keyboard reported.)
+    if (holdsUnusableFile(writeTarget(file), kKeymapFileSize)) {
+        const auto kept = keepAside(file);
+        if (!kept) {
+            tell(ProfileMessage::CannotWrite, file.string());
+            return false;
+        }
+        tell(ProfileMessage::KeptAside, kept->string());
+    }
+    return write(file, bytes);
 }
 
 void ProfileStore::reload() {
@@ -81,9 +100,11 @@ void ProfileStore::newProfile() {
         return;
     }
     const std::string name = makeProfileName();
-    // A new profile holds an all-zero KeyboardState and no records.
+    // A new profile is the keyboard's factory configuration, with key records like keymap.bin's.
+    auto records = std::make_unique<HostKeyRecords>();
+    fillVirtualKeys(*records);
     if (ensureFolder())
-        write(folder_ / profileFileName(name), std::vector<uint8_t>(kKeyboardStateSize, 0));
+        write(folder_ / profileFileName(name), keymapFileBytes(factoryKeyboardState(), *records));
     reload();
 }
 
@@ -100,9 +121,11 @@ void ProfileStore::copyProfile(int selection) {
         tell(ProfileMessage::CannotRead, source.file.filename().string());
         return;
     }
-    // The copy is always a whole configuration: what the source lacks is zero.
-    std::vector<uint8_t> copy(kKeymapFileSize, 0);
-    std::copy_n(bytes->begin(), std::min(bytes->size(), kKeymapFileSize), copy.begin());
+    if (const auto problem = configurationProblem(*bytes, language_)) {
+        tell(ProfileMessage::NotAConfiguration, source.file.filename().string() + ": " + *problem);
+        return;
+    }
+    const std::vector<uint8_t> &copy = *bytes;
 
     const std::string name = makeCopyName(source.name, language_, [&](const std::string &candidate) {
         std::error_code error;
@@ -150,8 +173,11 @@ void ProfileStore::renameProfile(int index, const std::string &newName) {
         reload();
         return;
     }
+    const bool clashes = std::any_of(entries_.begin(), entries_.end(), [&](const ProfileEntry &e) {
+        return e.file != oldFile && profileNamesClash(e.name, newName);
+    });
     std::error_code error;
-    if (fs::exists(newFile, error) || error) {
+    if (clashes || fs::exists(newFile, error) || error) {
         tell(ProfileMessage::NameTaken);
         reload();
         return;
@@ -170,7 +196,7 @@ void ProfileStore::saveProfile(int selection) {
     const ProfileEntry target = entries_[selection];
     const auto exportFile = prompts_.chooseFileToSave(target.name + ".bin", kFileFilter);
     const std::vector<uint8_t> bytes = keymapFileBytes(working_, records_);
-    if (!write(target.file, bytes))
+    if (!writeProfile(target.file, bytes))
         return;
     if (exportFile)
         write(*exportFile, bytes);
@@ -190,9 +216,22 @@ void ProfileStore::loadProfile(int selection) {
         tell(ProfileMessage::CannotRead, chosen->filename().string());
         return;
     }
-    takeKeymapFileBytes(*bytes, KeymapLoadMode::Full, working_, records_);
-    fillVirtualKeys(records_);
-    write(target.file, keymapFileBytes(working_, records_));
+    if (const auto problem = configurationProblem(*bytes, language_)) {
+        tell(ProfileMessage::NotAConfiguration, chosen->filename().string() + ": " + *problem);
+        return;
+    }
+    KeyboardState loaded;
+    auto records = std::make_unique<HostKeyRecords>();
+    takeKeymapFileBytes(*bytes, KeymapLoadMode::Full, loaded, *records);
+    if (const KeysWithoutFunction keys = keysWithoutFunction(loaded);
+        needsConfirmationToSend(keys) &&
+        !prompts_.confirm(keysWithoutFunctionQuestion(keys, language_), profileCaption(language_)))
+        return;
+    fillVirtualKeys(*records);
+    if (!writeProfile(target.file, keymapFileBytes(loaded, *records)))
+        return;
+    working_ = loaded;
+    records_ = *records;
 }
 
 } // namespace quenlar

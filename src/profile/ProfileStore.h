@@ -9,7 +9,9 @@
 //
 // Each listed profile remembers the file it was read from, so every command acts on exactly
 // the file the user sees (old.bin.bin is listed as "old" and stays old.bin.bin). Every write
-// goes through a temporary file and a rename; a name the user types never leaves the folder.
+// goes through a temporary file and a rename; a name the user types never leaves the folder. A
+// profile file that cannot be read or has not a configuration's size is kept aside under a new
+// name before Save or Load replaces it.
 
 #include "keymap/HostKeyRecord.h"
 #include "model/KeyboardState.h"
@@ -52,17 +54,21 @@ public:
     std::string makeProfileName() const;
 
     // The commands of the profile manager. selection is a list index or kNoSelection.
+    // New: a profile holding the keyboard's factory configuration.
     void newProfile();
     void copyProfile(int selection);
     void deleteProfile(int selection);
     // Rename of the profile at index to the text the user typed. A name that is listed already
-    // or names a file that exists brings the old name back; no file changes.
+    // or names a file that exists brings the old name back; no file changes. So does a name that
+    // would list like another profile's ("x.bin" beside "x", or "x" beside "x.bin"), with a notice.
     void renameProfile(int index, const std::string &newName);
     // Stores the working configuration in the selected profile and, if the user chooses a
     // file, exports it there too.
     void saveProfile(int selection);
     // Reads a file the user chooses into the working configuration and stores the result in
-    // the selected profile. Cancelling the chooser changes nothing.
+    // the selected profile. Cancelling the chooser changes nothing; so does a file that is not a
+    // sound configuration (the notice names its first problem), and one that would leave keys
+    // without any function unless the user confirms (needsConfirmationToSend).
     void loadProfile(int selection);
 
 private:
@@ -71,6 +77,8 @@ private:
     bool validSelection(int selection) const;
     bool ensureFolder();
     bool write(const std::filesystem::path &file, const std::vector<uint8_t> &bytes);
+    // write() over a listed profile's file, keeping a file there that cannot be used aside first.
+    bool writeProfile(const std::filesystem::path &file, const std::vector<uint8_t> &bytes);
 
     std::filesystem::path folder_;
     Language language_;

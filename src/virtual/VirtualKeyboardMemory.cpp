@@ -1,23 +1,24 @@
 #include "virtual/VirtualKeyboardMemory.h"
 
-#include "model/KeyTable.h"
+#include "model/FactoryConfiguration.h"
 
 namespace quenlar {
 
 VirtualKeyboardMemory factoryMemory() {
+    const KeyboardState s = factoryKeyboardState();
     VirtualKeyboardMemory m;
-    m.reportRate = 3;
-    m.responseTime = 1;
-    m.lightEffect = 3;
-    m.lightWireSpeed = 10 - 5;
-    m.lightBrightness = 50;
-    m.lightColour = 8;
-    m.lightDirection = 2;
-    m.gameMode = 0;
+    m.reportRate = s.reportRate;
+    m.responseTime = s.responseTime;
+    m.lightEffect = s.lightEffect;
+    m.lightWireSpeed = static_cast<uint8_t>(10 - s.lightSpeed);
+    m.lightBrightness = s.lightBrightness;
+    m.lightColour = s.lightColour;
+    m.lightDirection = s.lightDirection;
+    m.gameMode = s.gameMode;
     m.version = {1, 4, 0, 0, 0, 0};
-    m.presetColours = {0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF};
-    m.keyEnableMask.fill(0xFF);
-    m.keyMatrix = defaultKeyMatrix();
+    m.presetColours = s.presetColours;
+    m.keyEnableMask = s.keyEnableMask;
+    m.keyMatrix = s.keyMatrix;
     return m;
 }
 

@@ -30,11 +30,8 @@ struct VirtualKeyboardMemory {
 static_assert(alignof(VirtualKeyboardMemory) == 1);
 static_assert(sizeof(VirtualKeyboardMemory) == 8 + 6 + 21 + 18 + 512 + 6144 + 2560);
 
-// The factory configuration of the virtual keyboard:
-//   report rate step 3, response time step 1 (2 ms), Wave (effect 3) at speed 5, brightness 50,
-//   colour 8, direction right; preset colours red, green, blue, yellow, cyan, magenta, white;
-//   game mode off; every key enabled; the factory key matrix; empty macro slots and dark
-//   custom layers; firmware version 1.4.
+// The factory configuration of the virtual keyboard: the keyboard's factory configuration
+// (factoryKeyboardState) as its memory holds it, and firmware version 1.4.
 VirtualKeyboardMemory factoryMemory();
 
 } // namespace quenlar

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <map>
 
 using namespace quenlar;
 using namespace quenlar::testing;
@@ -52,6 +53,7 @@ private slots:
     void noKeyboardNoticeGivesTheSystemsReason();
     void hostKeyRunsItsAction();
     void startWithoutKeyboard();
+    void damagedDataFilesAreKeptAsideAtTheStart();
     void closingDuringTheReadDoesNotHang();
 };
 
@@ -429,6 +431,41 @@ void WindowCommandsTest::startWithoutKeyboard() {
     f.click(kReturn);  // factory reset without a keyboard says so
     QCOMPARE(f.prompts.notices.size(), std::size_t(1));
     QVERIFY(f.sentReports().empty());
+}
+
+// Damaged keymap.bin and MacroDefine.bin are kept aside at the start and the message says where;
+// the refresh after the keyboard's read and the macro manager's OK then save new files and leave
+// the kept ones whole.
+void WindowCommandsTest::damagedDataFilesAreKeptAsideAtTheStart() {
+    WindowFixture f;
+    const std::vector<uint8_t> damagedKeymap(5000, 0x6B), damagedMacros(777, 0x6D);
+    QVERIFY(writeFileAtomically(f.app->paths.keymapFile(), damagedKeymap));
+    QVERIFY(writeFileAtomically(f.app->paths.macroLibraryFile(), damagedMacros));
+    f.start();
+
+    std::map<std::string, std::filesystem::path> kept;   // by the name it had
+    for (const auto &entry : std::filesystem::directory_iterator(f.app->paths.keymapFile().parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (const auto at = name.find(".damaged-"); at != std::string::npos)
+            kept[name.substr(0, at)] = entry.path();
+    }
+    QCOMPARE(kept.size(), std::size_t(2));
+    QCOMPARE(f.prompts.notices.size(), std::size_t(2));
+    QCOMPARE(f.prompts.notices[0], "Cannot use the macro library MacroDefine.bin (the file has 777 bytes, a macro "
+                                   "library has 169860).\nIt was kept as " + kept["MacroDefine.bin"].string() +
+                                       " and the program goes on with no macros.\n");
+    QCOMPARE(f.prompts.notices[1], "Cannot use the key settings file keymap.bin (the file has 5000 bytes, a "
+                                   "configuration has 206916).\nIt was kept as " + kept["keymap.bin"].string() +
+                                       " and the program goes on with the default settings.\n");
+    QCOMPARE(f.keymapState(), f.app->images.synced);  // the refresh saved what the keyboard holds
+    QCOMPARE(f.app->images.synced.lightBrightness, factoryMemory().lightBrightness);
+
+    f.dialogs.macroManager = [](DialogContext &) { return true; };
+    f.window->macroCommand();
+    QCOMPARE(f.prompts.notices.size(), std::size_t(2));
+    QCOMPARE(readWholeFile(kept["keymap.bin"]), std::optional(damagedKeymap));
+    QCOMPARE(readWholeFile(kept["MacroDefine.bin"]), std::optional(damagedMacros));
+    QCOMPARE(readWholeFile(f.app->paths.macroLibraryFile())->size(), std::size_t(169860));
 }
 
 void WindowCommandsTest::closingDuringTheReadDoesNotHang() {

@@ -51,9 +51,10 @@ TEST(ProfileCommands, LeaveTheSameFilesAsTheProfileManager) {
     const fs::path twinData = folders.root / "twin-data";
     fs::copy(folders.dataDir, twinData, fs::copy_options::recursive);
     ManagerTwin twin(twinData);
-    // A file made by New elsewhere: 10056 zero bytes, to be loaded.
-    const fs::path shortFile = folders.root / "short.bin";
-    writeText(shortFile, std::string(kKeyboardStateSize, '\0'));
+    // A blank configuration made elsewhere: all zero, every key without an action, so loading it
+    // is asked first (yes from --yes and from the manager's prompts).
+    const fs::path blankFile = folders.root / "blank.bin";
+    writeText(blankFile, std::string(kKeymapFileSize, '\0'));
     const fs::path myExport = folders.root / "mine-export.bin", twinExport = folders.root / "twin-export.bin";
 
     struct Step {
@@ -73,9 +74,9 @@ TEST(ProfileCommands, LeaveTheSameFilesAsTheProfileManager) {
              p.saveAnswer = twinExport;
              s.saveProfile(Twin::indexOf(s, "Work"));
          }},
-        {{"profile", "load", "Work", "--from=" + shortFile.string()},
+        {{"--yes", "profile", "load", "Work", "--from=" + blankFile.string()},
          [&](ProfileStore &s, ScriptedPrompts &p) {
-             p.openAnswer = shortFile;
+             p.openAnswer = blankFile;
              s.loadProfile(Twin::indexOf(s, "Work"));
          }},
         {{"profile", "load", "Copy of  Profile_1"},
@@ -137,7 +138,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedProfileCommand{"RenameToAListedName", 2, {"profile", "rename", "Profile_1", "Profile_2"}, "exists already"},
         RefusedProfileCommand{"UnknownProfile", 1, {"profile", "save", "Profile_9"}, "no profile called"},
         RefusedProfileCommand{"LoadFromAMissingFile", 1, {"profile", "load", "Profile_1", "--from=/nonexistent/x.bin"},
-                              "x.bin"}),
+                              "x.bin"},
+        RefusedProfileCommand{"LoadFromATextFile", 1, {"profile", "load", "Profile_1", "--from=/etc/services"},
+                              "This file is not a keyboard configuration, so nothing was changed; services: the file "
+                              "has "},
+        RefusedProfileCommand{"RenameToANameListedAlike", 2, {"profile", "rename", "Profile_1", "Profile_2.bin"},
+                              "exists already"}),
     [](const ::testing::TestParamInfo<RefusedProfileCommand> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "dialogs/CConfigureDlg.h"
 #include "dialogs/SkinnedDialogs.h"
 #include "keymap/KeymapFile.h"
+#include "model/FactoryConfiguration.h"
 #include "model/FileIo.h"
 
 #include <QTemporaryDir>
@@ -94,15 +95,17 @@ private slots:
         QVERIFY(enterKeptItOpen);
     }
 
-    void newButtonCreatesEmptyProfiles() {
+    void newButtonCreatesFactoryProfiles() {
         ProfileFixture f;
         f.open();
         QCOMPARE(f.list()->count(), 0);
         f.click(CConfigureDlg::NewArea);
         f.click(CConfigureDlg::NewArea);
         QCOMPARE(f.listed(), (QStringList{"Profile_1", "Profile_2"}));
-        // A new profile holds an all-zero KeyboardState and no records.
-        QCOMPARE(readWholeFile(f.file("Profile_1")), std::optional(std::vector<uint8_t>(kKeyboardStateSize, 0)));
+        // A new profile holds the keyboard's factory configuration and key records like keymap.bin's.
+        auto records = std::make_unique<HostKeyRecords>();
+        fillVirtualKeys(*records);
+        QCOMPARE(readWholeFile(f.file("Profile_1")), std::optional(keymapFileBytes(factoryKeyboardState(), *records)));
         QVERIFY(std::filesystem::exists(f.file("Profile_2")));
     }
 

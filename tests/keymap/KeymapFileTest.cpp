@@ -116,20 +116,23 @@ TEST_F(KeymapFileTest, FileThatCannotBeCreatedIsReportedInTheInterfaceLanguage) 
     EXPECT_NE(chinese.message().find("无法保存按键设置文件 keymap.bin"), std::string::npos);
 }
 
-TEST_F(KeymapFileTest, UnreadableFileIsReportedAndNeverReplaced) {
+// A file that cannot be read is kept aside whole, and the program starts as at a first start.
+TEST_F(KeymapFileTest, UnreadableFileIsKeptAside) {
     if (::geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not stop the superuser";
+        GTEST_SKIP() << "file permissions do not stop the superuser (DamagedFilesAreKeptAside covers the rest)";
     const std::vector<uint8_t> original(206916, 0x42);
     writeFile(original);
     std::filesystem::permissions(file, std::filesystem::perms::none);
-    const KeyboardState before = state;
 
-    const Result result = loadKeymapFile(file, KeymapLoadMode::Full, state, *records, Language::English);
-    EXPECT_FALSE(result);
-    EXPECT_EQ(state, before);
-    EXPECT_EQ(records->at(7).category, 3);
-    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
-    EXPECT_EQ(readWholeFile(file), original);
+    std::optional<std::filesystem::path> kept;
+    const Result result = loadKeymapFile(file, KeymapLoadMode::Full, state, *records, Language::English, &kept);
+    ASSERT_FALSE(result);
+    ASSERT_TRUE(kept);
+    EXPECT_NE(result.message().find("(the file cannot be read)"), std::string::npos) << result.message();
+    EXPECT_EQ(records->at(7).category, 0);
+    std::filesystem::permissions(*kept, std::filesystem::perms::owner_read);
+    EXPECT_EQ(readWholeFile(*kept), original);
+    EXPECT_TRUE(readWholeFile(file)) << "a new keymap.bin was made";
 }
 
 TEST_F(KeymapFileTest, FolderInPlaceOfTheFileIsReportedNotReplaced) {
@@ -157,9 +160,10 @@ TEST_F(KeymapFileTest, RecordsOnlyNeverTouchesTheState) {
     EXPECT_EQ(records->at(7).category, 0);
 }
 
-// Whatever the file holds, a load fills what the file holds, keeps the rest of memory, refills
-// the virtual keys and never reads past the file or writes past the records.
-TEST_F(KeymapFileTest, DamagedFilesLoadWhatTheyHold) {
+// A damaged keymap.bin is kept aside byte for byte under a new name in its folder, the message
+// names the problem and the kept file, and the program goes on as at a first start: records
+// zeroed, the state as it was, a new keymap.bin that the next start loads without a word.
+TEST_F(KeymapFileTest, DamagedFilesAreKeptAside) {
     std::mt19937 random(20261211);
     auto randomBytes = [&](std::size_t n) {
         std::vector<uint8_t> bytes(n);
@@ -167,43 +171,84 @@ TEST_F(KeymapFileTest, DamagedFilesLoadWhatTheyHold) {
             b = static_cast<uint8_t>(random());
         return bytes;
     };
+    std::vector<uint8_t> fastLights = goldenKeymapFile();
+    fastLights[offsetof(KeyboardState, lightSpeed)] = 54;
     struct Row {
         const char *name;
         std::vector<uint8_t> bytes;
+        const char *problem;
     };
     const Row rows[] = {
-        {"empty", {}},
-        {"shorter than the state", randomBytes(5000)},
-        {"state only", randomBytes(10056)},
-        {"records cut in the middle of one", randomBytes(10056 + 772 * 7 + 100)},
-        {"random, full length", randomBytes(206916)},
-        {"oversized", randomBytes(206916 + 4096)},
+        {"empty", {}, "(the file has 0 bytes, a configuration has 206916)"},
+        {"shorter than the state", randomBytes(5000), "(the file has 5000 bytes"},
+        {"state only", randomBytes(10056), "(the file has 10056 bytes"},
+        {"oversized", randomBytes(206916 + 4096), "(the file has 211012 bytes"},
+        {"random, full length", randomBytes(206916), "(lightEffect is"},
+        {"a field out of range", fastLights, "(lightSpeed is 54, the keyboard takes 0 to 9)"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
+        TempFolder rowFolder{"quenlar-keymap-damaged"};
+        const auto rowFile = rowFolder / "keymap.bin";
+        ASSERT_TRUE(writeFileAtomically(rowFile, row.bytes));
         SetUp();
-        const KeyboardState stateBefore = state;
-        const auto recordsBefore = std::make_unique<HostKeyRecords>(*records);
-        writeFile(row.bytes);
+        const KeyboardState before = state;
 
-        ASSERT_TRUE(loadKeymapFile(file, KeymapLoadMode::Full, state, *records, Language::English));
+        std::optional<std::filesystem::path> kept;
+        const Result loaded = loadKeymapFile(rowFile, KeymapLoadMode::Full, state, *records, Language::English, &kept);
 
-        const auto *recordBytes = reinterpret_cast<const uint8_t *>(records->data());
-        const auto *recordBytesBefore = reinterpret_cast<const uint8_t *>(recordsBefore->data());
-        for (std::size_t i = 0; i < 206916; ++i) {
-            const bool inFile = i < row.bytes.size();
-            uint8_t actual, expected;
-            if (i < 10056) {
-                actual = state.bytes()[i];
-                expected = inFile ? row.bytes[i] : stateBefore.bytes()[i];
-            } else {
-                const std::size_t r = i - 10056;
-                actual = recordBytes[r];
-                expected = inFile ? row.bytes[i] : recordBytesBefore[r];
-                if (r % 772 == 0 && r / 772 < static_cast<std::size_t>(kKeyCount))
-                    expected = keyAt(static_cast<int>(r / 772)).virtualKey;
-            }
-            ASSERT_EQ(actual, expected) << "byte " << i;
-        }
+        ASSERT_FALSE(loaded);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->parent_path(), rowFolder.path());
+        EXPECT_TRUE(kept->filename().string().starts_with("keymap.bin.damaged-")) << *kept;
+        EXPECT_EQ(loaded.message().rfind("Cannot use the key settings file keymap.bin (", 0), 0u) << loaded.message();
+        EXPECT_NE(loaded.message().find(row.problem), std::string::npos) << loaded.message();
+        EXPECT_NE(loaded.message().find("It was kept as " + kept->string() +
+                                        " and the program goes on with the default settings."),
+                  std::string::npos)
+            << loaded.message();
+        EXPECT_EQ(readWholeFile(*kept), row.bytes);
+        EXPECT_EQ(state, before);
+        EXPECT_EQ(records->at(7).category, 0);
+        EXPECT_EQ(records->at(200).keyCount, 0);
+        expectVirtualKeysFilled(*records);
+
+        // The next start finds the new file and keeps nothing else aside.
+        EXPECT_TRUE(loadKeymapFile(rowFile, KeymapLoadMode::Full, state, *records, Language::English));
+        EXPECT_EQ(fileCount(rowFolder.path()), 2);
     }
+}
+
+// A reload while the program runs never renames: a file damaged since the start is left alone and
+// memory keeps what it holds.
+TEST_F(KeymapFileTest, ReloadLeavesADamagedFileAlone) {
+    const std::vector<uint8_t> damaged(3000, 0x77);
+    writeFile(damaged);
+    const Result loaded = loadKeymapFile(file, KeymapLoadMode::RecordsOnly, state, *records, Language::Chinese);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(records->at(7).category, 3);
+    EXPECT_EQ(readWholeFile(file), damaged);
+    EXPECT_EQ(fileCount(folder.path()), 1);
+}
+
+// A file that could not be kept aside (its folder refused the rename) is not saved over either.
+TEST_F(KeymapFileTest, SaveNeverReplacesAFileOfTheWrongSize) {
+    const std::vector<uint8_t> damaged(3000, 0x77);
+    writeFile(damaged);
+    const Result saved = saveKeymapFile(file, state, *records, Language::English);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.message(), "Cannot save the key settings file keymap.bin.\n"
+                               "The file there cannot be used (it cannot be read or is not a configuration), so it is "
+                               "not replaced.\n");
+    EXPECT_EQ(readWholeFile(file), damaged);
+}
+
+// In Chinese, the message says the same.
+TEST_F(KeymapFileTest, KeptAsideMessageInChinese) {
+    writeFile(std::vector<uint8_t>(12, 1));
+    std::optional<std::filesystem::path> kept;
+    const Result loaded = loadKeymapFile(file, KeymapLoadMode::Full, state, *records, Language::Chinese, &kept);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(loaded.message(), "无法使用按键设置文件 keymap.bin（文件有 12 字节，配置文件应有 206916 字节）。\n该文件已保留为 " +
+                                    kept->string() + "，程序使用默认设置继续运行。\n");
 }

@@ -117,7 +117,10 @@ TEST_F(MacroLibraryFile, MissingFileIsCreatedEmpty) {
     EXPECT_EQ(namedMacroCount(*table), 0);
 }
 
-TEST_F(MacroLibraryFile, FilesOfAnySizeLoadByteForByteAndAreLeftAsTheyAre) {
+// A library that is not sound is kept aside byte for byte, the message names the problem and the
+// kept file, and the program goes on with an empty library saved in a new file, which the next
+// start loads without a word.
+TEST_F(MacroLibraryFile, DamagedLibrariesAreKeptAside) {
     std::mt19937 random(12345);
     auto randomBytes = [&](std::size_t size) {
         std::vector<uint8_t> bytes(size);
@@ -125,39 +128,78 @@ TEST_F(MacroLibraryFile, FilesOfAnySizeLoadByteForByteAndAreLeftAsTheyAre) {
             b = static_cast<uint8_t>(random());
         return bytes;
     };
+    const std::vector<uint8_t> golden = goldenLibrary();
+    auto goldenWith = [&](std::size_t at, std::initializer_list<int> values) {
+        auto bytes = golden;
+        putBytes(bytes, at, values);
+        return bytes;
+    };
     struct Row {
         const char *name;
         std::vector<uint8_t> bytes;
+        const char *problem;
     };
-    const std::vector<uint8_t> golden = goldenLibrary();
     const Row rows[] = {
-        {"empty file", {}},
-        {"truncated inside the second record", std::vector<uint8_t>(golden.begin(), golden.begin() + 1000)},
+        {"empty file", {}, "(the file has 0 bytes, a macro library has 169860)"},
+        {"truncated inside the second record", std::vector<uint8_t>(golden.begin(), golden.begin() + 1000),
+         "(the file has 1000 bytes"},
         {"oversized", [&] {
              auto bytes = golden;
              bytes.resize(169860 + 500, 0xEE);
              return bytes;
-         }()},
-        {"random, full size", randomBytes(169860)},
-        {"random, odd size", randomBytes(4321)},
+         }(), "(the file has 170360 bytes"},
+        {"random, full size", randomBytes(169860), "has delay flag"},
+        {"delay flag with other bits", goldenWith(894 * 4 + 512, {0x03}), "(record 5 has delay flag 3, it can be 0 or 1)"},
+        {"delay longer than a minute", goldenWith(513 + 4, {0xFF, 0x04, 0xEA, 0x61}),
+         "(record 1 has a delay of 60001 ms, at most 60000 ms fit)"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
         writeRaw(row.bytes);
-        ASSERT_TRUE(LoadMacroLibrary(file, *table, Language::English));
-        std::vector<uint8_t> expected = row.bytes;
-        expected.resize(169860, 0);
-        const auto loaded = tableBytes(*table);
-        EXPECT_TRUE(std::equal(loaded.begin(), loaded.end(), expected.begin()));
-        EXPECT_EQ(readWholeFile(file), row.bytes) << "loading never rewrites an existing file";
-        EXPECT_LE(namedMacroCount(*table), 32);
+        (*table)[0].loopCount = 7;
+
+        std::optional<fs::path> kept;
+        const Result loaded = LoadMacroLibrary(file, *table, Language::English, &kept);
+
+        ASSERT_FALSE(loaded);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->parent_path(), dir);
+        EXPECT_EQ(loaded.message().rfind("Cannot use the macro library MacroDefine.bin (", 0), 0u) << loaded.message();
+        EXPECT_NE(loaded.message().find(row.problem), std::string::npos) << loaded.message();
+        EXPECT_NE(loaded.message().find("It was kept as " + kept->string() + " and the program goes on with no macros."),
+                  std::string::npos)
+            << loaded.message();
+        EXPECT_EQ(readWholeFile(*kept), row.bytes);
+        EXPECT_EQ(*table, MacroTable{});
+        EXPECT_EQ(readWholeFile(file), std::vector<uint8_t>(169860, 0));
+        EXPECT_TRUE(LoadMacroLibrary(file, *table, Language::English));
+        EXPECT_EQ(filesInDir(), 2);
     }
-    // The truncated file kept record 0 whole and the start of record 1's name.
-    writeRaw(std::vector<uint8_t>(golden.begin(), golden.begin() + 1000));
-    ASSERT_TRUE(LoadMacroLibrary(file, *table, Language::English));
-    EXPECT_EQ((*table)[0].nameView(), u"Macro_001");
-    EXPECT_EQ((*table)[1].nameView(), u"宏测试");
-    EXPECT_EQ((*table)[1].loopCount, 0);
+}
+
+// The macro manager's OK saves the library: with an unreadable file at the start, the save lands in
+// a new file and the unreadable one is still there under its new name.
+TEST_F(MacroLibraryFile, UnreadableLibraryIsKeptAsideBeforeAnySave) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not stop the superuser (DamagedLibrariesAreKeptAside covers the rest)";
+    writeRaw(goldenLibrary());
+    fs::permissions(file, fs::perms::none);
+    std::optional<fs::path> kept;
+    EXPECT_FALSE(LoadMacroLibrary(file, *table, Language::Chinese, &kept));
+    ASSERT_TRUE(kept);
+    setMacroName((*table)[0], u"Macro_001");
+    ASSERT_TRUE(SaveMacroLibrary(file, *table, Language::English));
+    fs::permissions(*kept, fs::perms::owner_read);
+    EXPECT_EQ(readWholeFile(*kept), goldenLibrary());
+}
+
+// A library of the wrong size that could not be kept aside is not saved over either.
+TEST_F(MacroLibraryFile, SaveNeverReplacesALibraryOfTheWrongSize) {
+    writeRaw(std::vector<uint8_t>(100, 0x11));
+    EXPECT_FALSE(SaveMacroLibrary(file, *table, Language::English));
+    EXPECT_EQ(readWholeFile(file), std::vector<uint8_t>(100, 0x11));
 }
 
 TEST_F(MacroLibraryFile, UnreadableOrUncreatableLibraryGivesAMessageAndAnEmptyTable) {
@@ -214,8 +256,8 @@ TEST_F(MacroLibraryFile, RandomLibraryCanBeBrowsedAndEditedSafely) {
     // Make the first records named so that their random streams are listed and edited.
     for (int i = 0; i < 5; ++i)
         bytes[894 * i] = bytes[894 * i] ? bytes[894 * i] : 1;
-    writeRaw(bytes);
-    ASSERT_TRUE(LoadMacroLibrary(file, *table, Language::English));
+    // Taken byte for byte as the editor would get it, whatever a check of the file would say.
+    std::copy(bytes.begin(), bytes.end(), tableBytes(*table).begin());
 
     KeyNameTable keys;
     ScriptedPrompts prompts;

@@ -129,3 +129,33 @@ TEST(FileIo, StaleTemporariesOfUnfinishedWritesAreRemoved) {
                                     "keymap.bin.backup"}));
     EXPECT_EQ(removeStaleTemporaries(scratch.dir / "missing"), 0);
 }
+
+// Files kept aside within one second get names of their own; none replaces another, and a file
+// that cannot be renamed stays where it is.
+TEST(FileIo, FilesKeptAsideNeverReplaceOneAnother) {
+    const fs::path dir = fs::temp_directory_path() / ("quenlar-keepaside-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / "keymap.bin";
+    std::set<fs::path> kept;
+    for (uint8_t n = 0; n < 3; ++n) {
+        ASSERT_TRUE(writeFileAtomically(file, std::vector<uint8_t>(5, n)));
+        const auto moved = keepAside(file);
+        ASSERT_TRUE(moved);
+        EXPECT_TRUE(moved->filename().string().starts_with("keymap.bin.damaged-")) << *moved;
+        EXPECT_EQ(readWholeFile(*moved), std::vector<uint8_t>(5, n));
+        kept.insert(*moved);
+    }
+    EXPECT_EQ(kept.size(), 3u);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(keepAside(file)) << "nothing to keep";
+
+    if (::geteuid() != 0) {
+        ASSERT_TRUE(writeFileAtomically(file, std::vector<uint8_t>(5, 9)));
+        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_FALSE(keepAside(file));
+        fs::permissions(dir, fs::perms::owner_all);
+        EXPECT_EQ(readWholeFile(file), std::vector<uint8_t>(5, 9));
+    }
+    fs::remove_all(dir);
+}

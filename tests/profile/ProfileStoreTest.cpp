@@ -1,6 +1,9 @@
 #include "profile/ProfileStore.h"
 
+#include "keymap/ConfigurationCheck.h"
 #include "keymap/KeymapFile.h"
+#include "model/FactoryConfiguration.h"
+#include "model/KeyTable.h"
 #include "keymap/KeymapGolden.h"
 #include "keymap/TempFolder.h"
 #include "model/FileIo.h"
@@ -20,10 +23,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A whole profile whose bytes say which file they were written as.
+// A whole profile whose bytes (in the image's reserved area, which no check reads) say which
+// file they were written as.
 std::vector<uint8_t> contentFor(const std::string &fileName) {
     std::vector<uint8_t> bytes(kKeymapFileSize, 0);
-    std::copy(fileName.begin(), fileName.end(), bytes.begin());
+    std::copy(fileName.begin(), fileName.end(), bytes.begin() + offsetof(KeyboardState, reservedArea));
     bytes.back() = static_cast<uint8_t>(fileName.size());
     return bytes;
 }
@@ -177,6 +181,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"rename appends .bin", {"Profile_1.bin"}, renameTo("Profile_1", "Work"), {"Work.bin"}, {"Work"}, {}},
         Case{"rename keeps a typed .bin", {"Profile_1.bin"}, renameTo("Profile_1", "Work.bin"), {"Work.bin"}, {"Work"},
              {}},
+        Case{"rename to x.bin beside x changes nothing", {"x.bin", "Profile_1.bin"}, renameTo("Profile_1", "x.bin"),
+             {"x.bin", "Profile_1.bin"}, {"Profile_1", "x"}, {}},
+        Case{"rename to x beside x.bin is refused", {"x.bin.bin", "Profile_1.bin"}, renameTo("Profile_1", "x"),
+             {"x.bin.bin", "Profile_1.bin"}, {"Profile_1", "x.bin"}, {"A profile file of this name already exists\n"}},
+        Case{"rename to x.bin beside x.bin is refused", {"x.bin.bin", "Profile_1.bin"},
+             renameTo("Profile_1", "x.bin"), {"x.bin.bin", "Profile_1.bin"}, {"Profile_1", "x.bin"},
+             {"A profile file of this name already exists\n"}},
         Case{"rename with .bin inside the name stays listed", {"Profile_1.bin"}, renameTo("Profile_1", "my.binder"),
              {"my.binder.bin"}, {"my.binder"}, {}},
         Case{"rename to a name with a line break", {"Profile_1.bin"}, renameTo("Profile_1", "two\nlines"),
@@ -240,27 +251,29 @@ TEST_F(ProfileStoreTest, GoldenProfileLoadsIntoTheFieldsAndSavesBackByteForByte)
     EXPECT_TRUE(prompts.notices.empty());
 }
 
-TEST_F(ProfileStoreTest, NewProfileHoldsAZeroStateAndLoadingItKeepsTheRecords) {
+// A new profile is the keyboard's factory configuration at full size: loaded, it gives every key
+// its function and is taken without a question.
+TEST_F(ProfileStoreTest, NewProfileIsTheFactoryConfiguration) {
     ProfileStore &s = store();
     EXPECT_FALSE(fs::exists(profiles)) << "reading never creates the folder";
     s.newProfile();
     ASSERT_EQ(s.profiles().size(), 1u);
-    EXPECT_EQ(readWholeFile(profiles / "Profile_1.bin"), std::vector<uint8_t>(10056, 0));
+    const auto created = readWholeFile(profiles / "Profile_1.bin");
+    ASSERT_TRUE(created);
+    ASSERT_EQ(created->size(), 206916u);
+    EXPECT_EQ(configurationProblem(*created, Language::English), std::nullopt);
 
     state.lightEffect = 5;
-    state.keyEnableMask.fill(0xFF);
     records->at(3).category = 5;
     records->at(3).setActionPath(u"/opt/game");
     prompts.openAnswer = profiles / "Profile_1.bin";
     s.loadProfile(0);
 
-    EXPECT_EQ(state, KeyboardState{});
-    EXPECT_EQ(records->at(3).category, 5);
-    EXPECT_EQ(records->at(3).actionPathText(), u"/opt/game");
-    const auto written = readWholeFile(profiles / "Profile_1.bin");
-    ASSERT_TRUE(written);
-    EXPECT_EQ(written->size(), 206916u);
-    EXPECT_EQ(*written, keymapFileBytes(state, *records));
+    EXPECT_EQ(state, factoryKeyboardState());
+    EXPECT_EQ(records->at(3).category, 0);
+    EXPECT_TRUE(prompts.questions.empty());
+    EXPECT_TRUE(prompts.notices.empty());
+    EXPECT_EQ(readWholeFile(profiles / "Profile_1.bin"), created) << "loading stores the same configuration back";
 }
 
 TEST_F(ProfileStoreTest, CancelledLoadChangesNothing) {
@@ -276,7 +289,9 @@ TEST_F(ProfileStoreTest, CancelledLoadChangesNothing) {
     EXPECT_EQ(readWholeFile(profiles / "Work.bin"), contentFor("Work.bin")) << "the profile is not overwritten";
 }
 
-TEST_F(ProfileStoreTest, DamagedFilesLoadWhatTheyHold) {
+// A chosen file that is not a configuration is refused with its first problem; the working
+// configuration, the profile and the chosen file itself stay as they are.
+TEST_F(ProfileStoreTest, DamagedFilesAreRefusedAndChangeNothing) {
     std::mt19937 random(6102);
     auto randomBytes = [&](std::size_t n) {
         std::vector<uint8_t> bytes(n);
@@ -284,44 +299,94 @@ TEST_F(ProfileStoreTest, DamagedFilesLoadWhatTheyHold) {
             b = static_cast<uint8_t>(random());
         return bytes;
     };
+    auto withSpeed = [](uint8_t speed) {
+        std::vector<uint8_t> bytes = contentFor("any");
+        bytes[offsetof(KeyboardState, lightSpeed)] = speed;
+        return bytes;
+    };
     struct Row {
         const char *name;
         std::vector<uint8_t> bytes;
+        const char *problem;
     };
     const Row rows[] = {
-        {"empty", {}},
-        {"truncated inside the state", randomBytes(777)},
-        {"truncated inside the records", randomBytes(10056 + 772 * 3 + 5)},
-        {"random", randomBytes(206916)},
-        {"oversized", randomBytes(300000)},
+        {"empty", {}, "the file has 0 bytes, a configuration has 206916"},
+        {"truncated inside the records", randomBytes(10056 + 772 * 3 + 5), "the file has 12377 bytes"},
+        {"random", randomBytes(206916), "lightEffect is"},
+        {"oversized", randomBytes(300000), "the file has 300000 bytes"},
+        {"speed out of range", withSpeed(54), "lightSpeed is 54, the keyboard takes 0 to 9"},
     };
     fs::create_directories(profiles);
     addFiles({"Work.bin"});
     ProfileStore &s = store();
+    state.lightEffect = 13;
+    records->at(120).keyCount = 2;
+    const KeyboardState before = state;
+    const fs::path chosen = root / "damaged.bin";
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        state = KeyboardState{};
-        state.lightEffect = 13;
-        *records = HostKeyRecords{};
-        records->at(120).keyCount = 2;
-        const KeyboardState before = state;
-        const fs::path chosen = root / "damaged.bin";
+        prompts.notices.clear();
         ASSERT_TRUE(writeFileAtomically(chosen, row.bytes));
         prompts.openAnswer = chosen;
 
         s.loadProfile(0);
 
-        const std::size_t inState = std::min<std::size_t>(row.bytes.size(), 10056);
-        EXPECT_TRUE(std::equal(row.bytes.begin(), row.bytes.begin() + inState, state.bytes().begin()));
-        EXPECT_TRUE(std::equal(state.bytes().begin() + inState, state.bytes().end(), before.bytes().begin() + inState));
-        if (row.bytes.size() < 10056 + 772 * 120) {
-            EXPECT_EQ(records->at(120).keyCount, 2) << "what the file lacks stays as it was";
-        }
-        for (int i = 0; i < kKeyCount; ++i)
-            ASSERT_EQ(records->at(i).virtualKey, keyAt(i).virtualKey);
-        EXPECT_EQ(readWholeFile(profiles / "Work.bin"), keymapFileBytes(state, *records));
+        ASSERT_EQ(prompts.notices.size(), 1u);
+        EXPECT_EQ(prompts.notices[0].rfind("This file is not a keyboard configuration, so nothing was changed\n"
+                                           "damaged.bin: ",
+                                           0),
+                  0u)
+            << prompts.notices[0];
+        EXPECT_NE(prompts.notices[0].find(row.problem), std::string::npos) << prompts.notices[0];
+        EXPECT_EQ(state, before);
+        EXPECT_EQ(records->at(120).keyCount, 2);
+        EXPECT_EQ(readWholeFile(profiles / "Work.bin"), contentFor("Work.bin"));
+        EXPECT_EQ(readWholeFile(chosen), row.bytes) << "the user's file is never renamed or changed";
     }
-    EXPECT_TRUE(prompts.notices.empty());
+    EXPECT_EQ(filesIn(root.path()), (std::set<std::string>{"Configure", "damaged.bin"}));
+}
+
+// A profile that would leave keys without any function is loaded only when the user says yes.
+TEST_F(ProfileStoreTest, ProfileLeavingKeysWithoutFunctionIsLoadedOnlyWhenConfirmed) {
+    fs::create_directories(profiles);
+    addFiles({"Work.bin"});   // an all-zero state: no key has an action
+    ProfileStore &s = store();
+    state = factoryKeyboardState();
+    prompts.openAnswer = profiles / "Work.bin";
+
+    prompts.confirmAnswer = false;
+    s.loadProfile(0);
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    EXPECT_EQ(prompts.questions[0].rfind("This configuration leaves 109 keys without any function", 0), 0u);
+    EXPECT_EQ(state, factoryKeyboardState());
+    EXPECT_EQ(readWholeFile(profiles / "Work.bin"), contentFor("Work.bin"));
+
+    prompts.confirmAnswer = true;
+    s.loadProfile(0);
+    EXPECT_EQ(prompts.questions.size(), 2u);
+    EXPECT_EQ(state.keyAction(keyAt(1).matrixSlot()), KeyAction{});
+}
+
+// Before a save replaces a profile file that cannot be used, that file is kept under a new name.
+TEST_F(ProfileStoreTest, DamagedProfileIsKeptAsideBeforeASaveReplacesIt) {
+    fs::create_directories(profiles);
+    const std::vector<uint8_t> damaged(5000, 0x41);
+    ASSERT_TRUE(writeFileAtomically(profiles / "Work.bin", damaged));
+    ProfileStore &s = store();
+    state = factoryKeyboardState();
+    s.saveProfile(0);
+
+    ASSERT_EQ(prompts.notices.size(), 1u);
+    EXPECT_EQ(prompts.notices[0].rfind("The profile file there could not be used; it was kept as:\n", 0), 0u);
+    EXPECT_EQ(readWholeFile(profiles / "Work.bin"), keymapFileBytes(state, *records));
+    const auto files = filesIn(profiles);
+    ASSERT_EQ(files.size(), 2u);
+    const std::string kept = *std::find_if(files.begin(), files.end(),
+                                           [](const std::string &f) { return f.starts_with("Work.bin.damaged-"); });
+    EXPECT_NE(prompts.notices[0].find((profiles / kept).string()), std::string::npos);
+    EXPECT_EQ(readWholeFile(profiles / kept), damaged);
+    s.reload();
+    EXPECT_EQ(listed(), std::vector<std::string>{"Work"}) << "the kept file is not listed as a profile";
 }
 
 TEST_F(ProfileStoreTest, FileThatCannotBeReadIsReportedAndChangesNothing) {
@@ -349,24 +414,20 @@ TEST_F(ProfileStoreTest, FileThatCannotBeReadIsReportedAndChangesNothing) {
     EXPECT_TRUE(filesIn(profiles).empty());
 }
 
-TEST_F(ProfileStoreTest, CopyIsAlwaysAWholeConfiguration) {
+// Only a sound configuration is copied: a short or oversized profile is refused with its problem.
+TEST_F(ProfileStoreTest, CopyRefusesAProfileThatIsNotAConfiguration) {
     fs::create_directories(profiles);
-    std::vector<uint8_t> shortProfile(10056 + 100);
-    for (std::size_t i = 0; i < shortProfile.size(); ++i)
-        shortProfile[i] = static_cast<uint8_t>(i * 7 + 1);
-    ASSERT_TRUE(writeFileAtomically(profiles / "Short.bin", shortProfile));
-    std::vector<uint8_t> longProfile(206916 + 50, 0x3C);
-    ASSERT_TRUE(writeFileAtomically(profiles / "Long.bin", longProfile));
+    ASSERT_TRUE(writeFileAtomically(profiles / "Short.bin", std::vector<uint8_t>(10056 + 100, 0)));
+    ASSERT_TRUE(writeFileAtomically(profiles / "Long.bin", std::vector<uint8_t>(206916 + 50, 0)));
     ProfileStore &s = store();
 
     s.copyProfile(indexIn(s, "Short"));
     s.copyProfile(indexIn(s, "Long"));
 
-    auto expected = shortProfile;
-    expected.resize(206916, 0);
-    EXPECT_EQ(readWholeFile(profiles / "Copy of  Short.bin"), expected);
-    longProfile.resize(206916);
-    EXPECT_EQ(readWholeFile(profiles / "Copy of  Long.bin"), longProfile);
+    ASSERT_EQ(prompts.notices.size(), 2u);
+    EXPECT_NE(prompts.notices[0].find("Short.bin: the file has 10156 bytes"), std::string::npos);
+    EXPECT_NE(prompts.notices[1].find("Long.bin: the file has 206966 bytes"), std::string::npos);
+    EXPECT_EQ(filesIn(profiles), (std::set<std::string>{"Long.bin", "Short.bin"}));
 }
 
 TEST_F(ProfileStoreTest, RenameMovesTheProfilesBytes) {

@@ -14,7 +14,9 @@ const std::vector<CommandEntry> &commands() {
         {"apply", "write the configuration of a keymap.bin or profile file",
          "apply [FILE]\n  Writes the keyboard configuration held in a keymap.bin or profile file to the keyboard; without\n"
          "  FILE, the working configuration (keymap.bin of the data folder), with the macros and key functions\n"
-         "  that the macro, assign and profile commands left there.\n", runApply},
+         "  that the macro, assign and profile commands left there. A file that is not a configuration (its\n"
+         "  size, a value out of range) is refused with its first bad field, and nothing is sent; one that leaves\n"
+         "  keys without any function is sent only with --yes.\n", runApply},
         {"reset", "restore the keyboard's factory settings", "reset\n  Restores the keyboard's factory settings.\n", runReset},
         {"probe", "exit 0 when a keyboard is plugged in", "probe\n  Exits 0 when a keyboard is plugged in, 1 otherwise.\n", runProbe},
         {"assign", "give a key another function",

@@ -178,10 +178,15 @@ std::optional<uint8_t> parseVirtualKey(const std::string &text, const KeyNameTab
 }
 
 int loadWorkingConfiguration(const Context &context, KeyboardState &state, HostKeyRecords &records) {
+    std::optional<std::filesystem::path> keptAside;
     if (Result loaded = loadKeymapFile(context.paths.keymapFile(), KeymapLoadMode::Full, state, records,
-                                       context.options.language);
-        !loaded)
-        return fail(loaded.message());
+                                       context.options.language, &keptAside);
+        !loaded) {
+        // A damaged keymap.bin was kept aside: the command goes on as after a first start.
+        const int status = fail(loaded.message());
+        if (!keptAside)
+            return status;
+    }
     return kDone;
 }
 
@@ -203,8 +208,14 @@ int loadMacroTable(const Context &context, MacroTable &table, bool create) {
     std::error_code error;
     if (!create && !std::filesystem::exists(context.paths.macroLibraryFile(), error))
         return kDone;
-    if (Result loaded = LoadMacroLibrary(context.paths.macroLibraryFile(), table, context.options.language); !loaded)
-        return fail(loaded.message());
+    std::optional<std::filesystem::path> keptAside;
+    if (Result loaded = LoadMacroLibrary(context.paths.macroLibraryFile(), table, context.options.language, &keptAside);
+        !loaded) {
+        // A damaged MacroDefine.bin was kept aside: the command goes on with the empty library.
+        const int status = fail(loaded.message());
+        if (!keptAside)
+            return status;
+    }
     return kDone;
 }
 

@@ -102,7 +102,8 @@ std::optional<uint8_t> parseVirtualKey(const std::string &text, const KeyNameTab
 std::string trimmedName(std::string_view name);
 
 // keymap.bin of the data folder into state and records (created when missing, as at the
-// window's start). A failure prints its message and returns kFailed.
+// window's start). A failure prints its message and returns kFailed; a damaged file that was
+// kept aside is named on stderr and the command goes on as after a first start.
 int loadWorkingConfiguration(const Context &context, KeyboardState &state, HostKeyRecords &records);
 
 // keymap.bin's state after the keyboard went from `before` to `after` (a command wrote it): the
@@ -119,7 +120,8 @@ namespace quenlar::ctl {
 
 // MacroDefine.bin of the data folder into table. A missing file gives the empty table and is
 // created only when `create` is set (as the window does at start); a failure prints its message
-// and returns kFailed.
+// and returns kFailed; a damaged file that was kept aside is named on stderr and the command goes
+// on with the empty table.
 int loadMacroTable(const Context &context, MacroTable &table, bool create);
 
 } // namespace quenlar::ctl

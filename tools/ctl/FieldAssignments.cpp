@@ -1,6 +1,7 @@
 #include "FieldAssignments.h"
 
 #include "model/LightingEffects.h"
+#include "model/SettableFields.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,36 +11,10 @@ namespace quenlar::ctl {
 
 namespace {
 
-struct SettableField {
-    const char *name;
-    int min;
-    int max;
-    uint8_t KeyboardState::*member;
-};
-
-constexpr SettableField kFields[] = {
-    {"lightEffect", 1, 55, &KeyboardState::lightEffect},
-    {"lightSpeed", 0, 9, &KeyboardState::lightSpeed},
-    {"lightBrightness", 0, 50, &KeyboardState::lightBrightness},
-    {"lightColour", 1, 8, &KeyboardState::lightColour},
-    {"lightDirection", 1, 4, &KeyboardState::lightDirection},
-    {"gameMode", 0, 1, &KeyboardState::gameMode},
-    {"winLock", 0, 1, &KeyboardState::winLock},
-    {"responseTime", 1, 10, &KeyboardState::responseTime},
-    {"reportRate", 0, 3, &KeyboardState::reportRate},
-};
-
-const SettableField *findField(const std::string &name) {
-    for (const auto &f : kFields)
-        if (name == f.name)
-            return &f;
-    return nullptr;
-}
-
 std::string fieldNames() {
     std::string names;
-    for (const auto &f : kFields)
-        names += std::string(names.empty() ? "" : ", ") + f.name;
+    for (const auto &f : settableFields())
+        names += std::string(names.empty() ? "" : ", ") + std::string(f.name);
     return names;
 }
 
@@ -67,7 +42,7 @@ std::optional<std::vector<FieldAssignment>> parseFieldAssignments(const std::vec
             return std::nullopt;
         }
         const std::string name = arg.substr(0, equals), text = arg.substr(equals + 1);
-        const SettableField *field = findField(name);
+        const SettableField *field = findSettableField(name);
         if (!field) {
             error = "unknown field \"" + name + "\" (fields: " + fieldNames() + ")";
             return std::nullopt;
@@ -82,14 +57,11 @@ std::optional<std::vector<FieldAssignment>> parseFieldAssignments(const std::vec
         } else if (!number) {
             value = -1;
         }
-        const bool effectOk = field->member != &KeyboardState::lightEffect ||
-                              (value >= 0 && value <= 255 && findLightingEffect(static_cast<uint8_t>(value)));
-        if (value < field->min || value > field->max || !effectOk) {
-            error = "bad value \"" + text + "\" for " + name;
-            if (field->member == &KeyboardState::lightEffect)
-                error += " (an effect code 1-6, 10-16, 51-55, or its name such as Wave)";
-            else
-                error += " (" + std::to_string(field->min) + " to " + std::to_string(field->max) + ")";
+        if (!field->accepts(value)) {
+            error = "bad value \"" + text + "\" for " + name + " (" + field->rangeText(Language::English);
+            if (field->effectCode)
+                error += ", or its name such as Wave";
+            error += ")";
             return std::nullopt;
         }
         assignments.push_back({name, static_cast<uint8_t>(value)});
@@ -99,7 +71,7 @@ std::optional<std::vector<FieldAssignment>> parseFieldAssignments(const std::vec
 
 void applyFieldAssignments(const std::vector<FieldAssignment> &assignments, KeyboardState &state) {
     for (const auto &a : assignments)
-        state.*(findField(a.field)->member) = a.value;
+        state.*(findSettableField(a.field)->member) = a.value;
 }
 
 } // namespace quenlar::ctl

@@ -4,6 +4,7 @@
 #include "FieldAssignments.h"
 #include "StateReport.h"
 
+#include "keymap/ConfigurationCheck.h"
 #include "keymap/KeymapFile.h"
 #include "model/FileIo.h"
 #include "model/KeyTable.h"
@@ -149,11 +150,17 @@ int runApply(Context &context, const Arguments &args) {
     auto file = readWholeFile(name);
     if (!file)
         return fail("cannot read " + name);
-    if (file->size() < kKeyboardStateSize)
-        return fail(name + " is too short for a keyboard configuration (" + std::to_string(file->size()) +
-                    " of " + std::to_string(kKeyboardStateSize) + " bytes)");
-    std::vector<uint8_t> applied(file->begin(), file->begin() + kKeyboardStateSize);
-    return readChangeWrite(context, [&](KeyboardState &s) { std::memcpy(&s, applied.data(), applied.size()); });
+    // Only a sound configuration reaches the keyboard; the file stays as it is either way.
+    if (const auto problem = configurationProblem(*file, context.options.language))
+        return fail(name + " is not a keyboard configuration: " + *problem + "; nothing was sent");
+    KeyboardState applied;
+    std::memcpy(applied.bytes().data(), file->data(), kKeyboardStateSize);
+    if (const KeysWithoutFunction keys = keysWithoutFunction(applied); needsConfirmationToSend(keys)) {
+        TerminalPrompts prompts(context.options.yes);
+        if (!prompts.confirm(keysWithoutFunctionQuestion(keys, context.options.language), {}))
+            return fail(prompts.problem() + "; nothing was sent");
+    }
+    return readChangeWrite(context, [&](KeyboardState &s) { s = applied; });
 }
 
 int runReset(Context &context, const Arguments &args) {

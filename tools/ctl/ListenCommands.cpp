@@ -10,6 +10,7 @@
 #include "Commands.h"
 #include "KeyboardFollower.h"
 
+#include "keymap/ConfigurationCheck.h"
 #include "keymap/HostAction.h"
 #include "keymap/KeymapFile.h"
 #include "model/KeyTable.h"
@@ -129,10 +130,12 @@ int runListen(Context &context, const Arguments &args) {
 
     std::mutex outputMutex;
     auto onHostAction = [&](uint32_t code) {
-        // keymap.bin is read again for every key, so assignments made meanwhile count.
+        // keymap.bin is read again for every key, so assignments made meanwhile count. A file
+        // damaged meanwhile is ignored here (and kept aside at the next start).
         auto current = std::make_unique<HostKeyRecords>();
         KeyboardState unused;
-        if (const auto bytes = readConfigurationFile(context.paths.keymapFile()))
+        const auto bytes = readConfigurationFile(context.paths.keymapFile());
+        if (bytes && !configurationProblem(*bytes, context.options.language))
             takeKeymapFileBytes(*bytes, KeymapLoadMode::RecordsOnly, unused, *current);
         else
             *current = *records;

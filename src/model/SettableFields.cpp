@@ -1,0 +1,71 @@
+#include "model/SettableFields.h"
+
+#include "model/LightingEffects.h"
+
+#include <array>
+
+namespace quenlar {
+
+namespace {
+constexpr std::array<SettableField, 9> kFields{{
+    {"lightEffect", &KeyboardState::lightEffect, 1, 55, true, true},
+    {"lightSpeed", &KeyboardState::lightSpeed, 0, 9, false, false},
+    {"lightBrightness", &KeyboardState::lightBrightness, 0, 50, false, false},
+    {"lightColour", &KeyboardState::lightColour, 1, 8, false, true},
+    {"lightDirection", &KeyboardState::lightDirection, 1, 4, false, true},
+    {"gameMode", &KeyboardState::gameMode, 0, 1, false, false},
+    {"winLock", &KeyboardState::winLock, 0, 1, false, false},
+    {"responseTime", &KeyboardState::responseTime, 1, 10, false, true},
+    {"reportRate", &KeyboardState::reportRate, 0, 3, false, false},
+}};
+} // namespace
+
+bool SettableField::accepts(int value) const {
+    if (value < min || value > max)
+        return false;
+    return !effectCode || findLightingEffect(static_cast<uint8_t>(value)) != nullptr;
+}
+
+std::string SettableField::rangeText(Language language) const {
+    const bool zh = language == Language::Chinese;
+    if (effectCode) {
+        // The table's codes as runs: "1-6, 10-16, 51-55".
+        std::string runs;
+        const auto &effects = lightingEffects();
+        for (std::size_t i = 0; i < effects.size(); ++i) {
+            std::size_t last = i;
+            while (last + 1 < effects.size() && effects[last + 1].code == effects[last].code + 1)
+                ++last;
+            runs += (runs.empty() ? "" : ", ") + std::to_string(effects[i].code);
+            if (last > i)
+                runs += "-" + std::to_string(effects[last].code);
+            i = last;
+        }
+        return (zh ? "灯效代码 " : "an effect code ") + runs;
+    }
+    return std::to_string(min) + (zh ? " 到 " : " to ") + std::to_string(max);
+}
+
+std::span<const SettableField> settableFields() { return kFields; }
+
+const SettableField *findSettableField(std::string_view name) {
+    for (const auto &field : kFields)
+        if (field.name == name)
+            return &field;
+    return nullptr;
+}
+
+std::optional<std::string> settableFieldProblem(const KeyboardState &state, Language language) {
+    for (const auto &field : kFields) {
+        const int value = state.*field.member;
+        if (field.accepts(value) || (value == 0 && field.zeroBeforeFirstRead))
+            continue;
+        const std::string name(field.name);
+        if (language == Language::Chinese)
+            return name + " 为 " + std::to_string(value) + "，键盘接受 " + field.rangeText(language);
+        return name + " is " + std::to_string(value) + ", the keyboard takes " + field.rangeText(language);
+    }
+    return std::nullopt;
+}
+
+} // namespace quenlar

@@ -47,14 +47,15 @@ inline void writeText(const std::filesystem::path &file, const std::string &text
     std::ofstream(file, std::ios::binary) << text;
 }
 
-// Every regular file under a folder with its bytes, by path relative to the folder.
+// Every regular file under a folder with its bytes, by path relative to the folder. The data
+// folder's lock file is no data: it says which program last changed the folder.
 inline std::map<std::string, std::string> folderContents(const std::filesystem::path &folder) {
     std::map<std::string, std::string> contents;
     std::error_code error;
     if (!std::filesystem::exists(folder, error))
         return contents;
     for (const auto &entry : std::filesystem::recursive_directory_iterator(folder))
-        if (entry.is_regular_file() || entry.is_symlink())
+        if ((entry.is_regular_file() || entry.is_symlink()) && entry.path().filename() != ".quenlar.lock")
             contents[std::filesystem::relative(entry.path(), folder).string()] =
                 entry.is_symlink() ? "-> " + std::filesystem::read_symlink(entry.path()).string()
                                    : readText(entry.path());

@@ -177,6 +177,15 @@ std::optional<uint8_t> parseVirtualKey(const std::string &text, const KeyNameTab
     return std::nullopt;
 }
 
+std::unique_ptr<DataFolderLock> lockDataFolder(const Context &context) {
+    auto lock = std::make_unique<DataFolderLock>(context.paths.dataFolder, "quenlar-ctl");
+    if (Result taken = lock->acquire(); !taken) {
+        fail(taken.message());
+        return nullptr;
+    }
+    return lock;
+}
+
 int loadWorkingConfiguration(const Context &context, KeyboardState &state, HostKeyRecords &records) {
     if (Result loaded = loadKeymapFile(context.paths.keymapFile(), KeymapLoadMode::Full, state, records,
                                        context.options.language);

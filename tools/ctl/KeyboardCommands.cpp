@@ -20,6 +20,9 @@ namespace {
 // keymap.bin holds the working configuration between runs, so what the keyboard took is saved
 // there too, as the window saves it after every write; the key records stay as they are.
 int keepInKeymapFile(const Context &context, const KeyboardState &state) {
+    const auto dataLock = lockDataFolder(context);
+    if (!dataLock)
+        return kFailed;
     KeyboardState old;
     auto records = std::make_unique<HostKeyRecords>();
     if (int status = loadWorkingConfiguration(context, old, *records); status != kDone)

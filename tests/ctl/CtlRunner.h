@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,7 +68,7 @@ inline constexpr int kRunDeadlineSeconds = 60;
 // Runs `program args...` with extra environment settings ("NAME=VALUE"; "NAME=" unsets).
 inline CtlOutcome runProgram(const std::string &program, const std::vector<std::string> &args,
                              const std::vector<std::string> &environment = {}) {
-    static int counter = 0;
+    static std::atomic<int> counter{0};
     const auto base = std::filesystem::temp_directory_path() /
                       ("quenlar-ctl-run-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     // A run that hangs is ended after a minute (timeout's status 124) and reported as such.

@@ -148,8 +148,8 @@ Result applyAssignment(int key, AssignmentRequest &request, const AssignmentTarg
     return Result::success();
 }
 
-Result applyConfirmedAssignment(int key, AssignmentRequest &request, const AssignmentTarget &target,
-                                const AssignmentEnvironment &environment, const std::filesystem::path &keymapFile) {
+Result confirmAssignment(int key, AssignmentRequest &request, const AssignmentTarget &target,
+                         const AssignmentEnvironment &environment) {
     if (Result checked = checkAssignment(request, environment.language); !checked)
         return checked;
     target.changed[key] = 0;
@@ -162,6 +162,13 @@ Result applyConfirmedAssignment(int key, AssignmentRequest &request, const Assig
         target.changed[key] = 1;
         target.state.setEnableBit(bit, false);
     }
+    return Result::success();
+}
+
+Result applyConfirmedAssignment(int key, AssignmentRequest &request, const AssignmentTarget &target,
+                                const AssignmentEnvironment &environment, const std::filesystem::path &keymapFile) {
+    if (Result confirmed = confirmAssignment(key, request, target, environment); !confirmed)
+        return confirmed;
     return saveKeymapFile(keymapFile, target.state, target.records, environment.language);
 }
 

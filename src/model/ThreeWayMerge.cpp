@@ -39,19 +39,16 @@ MergeOutcome mergeThreeWay(std::span<const uint8_t> base, std::span<const uint8_
                            std::span<const uint8_t> theirs, std::span<const ByteUnit> units) {
     MergeOutcome outcome;
     outcome.merged.assign(mine.begin(), mine.end());
-    outcome.nextBase.assign(base.begin(), base.end());
     if (base.size() != mine.size() || theirs.size() != mine.size())
         return outcome;
     for (const ByteUnit &unit : coveringUnits(units, mine.size())) {
         if (same(base, theirs, unit))
             continue;  // they changed nothing here
-        copyUnit(outcome.nextBase, theirs, unit);
         if (same(base, mine, unit)) {
             copyUnit(outcome.merged, theirs, unit);
             outcome.tookTheirs = true;
         } else if (!same(mine, theirs, unit)) {
             outcome.conflicts.push_back(unit);
-            copyUnit(outcome.nextBase, base, unit);
         }
     }
     return outcome;

@@ -28,9 +28,6 @@ struct ByteUnit {
 struct MergeOutcome {
     std::vector<uint8_t> merged;
     std::vector<ByteUnit> conflicts;
-    // The base to keep after taking `merged` in without writing: theirs, except in the
-    // conflicts, which keep the old base so that the next merge still finds them.
-    std::vector<uint8_t> nextBase;
     bool tookTheirs = false;  // some unit came from theirs
 };
 

@@ -20,7 +20,6 @@ struct Case {
     std::string base, mine, theirs;
     std::string merged;
     std::vector<ByteUnit> conflicts;
-    std::string nextBase;
     bool tookTheirs;
 };
 
@@ -28,24 +27,20 @@ struct Case {
 
 TEST(ThreeWayMerge, EachUnitFollowsWhoChangedIt) {
     const Case cases[] = {
-        {"nobody changed anything", "aabbccdd", "aabbccdd", "aabbccdd", "aabbccdd", {}, "aabbccdd", false},
-        {"only theirs changed", "aabbccdd", "aabbccdd", "aaBBccdd", "aaBBccdd", {}, "aaBBccdd", true},
-        {"only mine changed", "aabbccdd", "aabXccdd", "aabbccdd", "aabXccdd", {}, "aabbccdd", false},
-        {"both the same way", "aabbccdd", "aabXccdd", "aabXccdd", "aabXccdd", {}, "aabXccdd", false},
-        {"both differently: mine kept, listed", "aabbccdd", "aabXccdd", "aabYccdd", "aabXccdd", {{2, 2}},
-         "aabbccdd", false},
-        {"different units of one file", "aabbccdd", "Aabbccdd", "aabbcCdd", "AabbcCdd", {}, "aabbcCdd", true},
-        {"the bytes outside every unit merge as one", "aabbccdd", "aabbccdd", "aabbccdD", "aabbccdD", {},
-         "aabbccdD", true},
-        {"a conflict beside a take", "aabbccdd", "XXbbccYY", "ZZbbCCWW", "XXbbCCYY", {{0, 2}, {6, 2}},
-         "aabbCCdd", true},
+        {"nobody changed anything", "aabbccdd", "aabbccdd", "aabbccdd", "aabbccdd", {}, false},
+        {"only theirs changed", "aabbccdd", "aabbccdd", "aaBBccdd", "aaBBccdd", {}, true},
+        {"only mine changed", "aabbccdd", "aabXccdd", "aabbccdd", "aabXccdd", {}, false},
+        {"both the same way", "aabbccdd", "aabXccdd", "aabXccdd", "aabXccdd", {}, false},
+        {"both differently: mine kept, listed", "aabbccdd", "aabXccdd", "aabYccdd", "aabXccdd", {{2, 2}}, false},
+        {"different units of one file", "aabbccdd", "Aabbccdd", "aabbcCdd", "AabbcCdd", {}, true},
+        {"the bytes outside every unit merge as one", "aabbccdd", "aabbccdd", "aabbccdD", "aabbccdD", {}, true},
+        {"a conflict beside a take", "aabbccdd", "XXbbccYY", "ZZbbCCWW", "XXbbCCYY", {{0, 2}, {6, 2}}, true},
     };
     for (const Case &c : cases) {
         const auto base = bytes(c.base), mine = bytes(c.mine), theirs = bytes(c.theirs);
         const MergeOutcome outcome = mergeThreeWay(base, mine, theirs, kUnits);
         EXPECT_EQ(std::string(outcome.merged.begin(), outcome.merged.end()), c.merged) << c.what;
         EXPECT_EQ(outcome.conflicts, c.conflicts) << c.what;
-        EXPECT_EQ(std::string(outcome.nextBase.begin(), outcome.nextBase.end()), c.nextBase) << c.what;
         EXPECT_EQ(outcome.tookTheirs, c.tookTheirs) << c.what;
     }
 }

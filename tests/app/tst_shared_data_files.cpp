@@ -22,9 +22,9 @@ using namespace quenlar::testing;
 
 namespace {
 
-constexpr int kOthersKey = 6;     // F6
+constexpr int kOthersKey = 6; // F6
 constexpr int kOthersMacro = 3;
-constexpr int kWindowsMacro = kOthersMacro + 1;  // the next free number
+constexpr int kWindowsMacro = kOthersMacro + 1; // the next free number
 const KeyAction kOthersAction{0, 0x3A, 0, 0};
 constexpr int kWaitMs = 5000;
 
@@ -69,12 +69,14 @@ void assignF6AndAddMacro(Files &files) {
     (*files.records)[kOthersKey].keyData = {0x3A, 0, 0, 0};
     files.state.setKeyAction(keyAt(kOthersKey).matrixSlot(), kOthersAction);
     (*files.macros)[kOthersMacro] = namedMacro(u'O', 0x42);
-    for (int i = 0; i < kOthersMacro; ++i)  // macros are numbered from 0 without gaps
+    for (int i = 0; i < kOthersMacro; ++i) // macros are numbered from 0 without gaps
         if (!(*files.macros)[i].named())
             (*files.macros)[i] = namedMacro(static_cast<char16_t>(u'a' + i), 0x10);
 }
 
-bool sameAction(KeyAction a, KeyAction b) { return a.kind == b.kind && a.p1 == b.p1 && a.p2 == b.p2 && a.p3 == b.p3; }
+bool sameAction(KeyAction a, KeyAction b) {
+    return a.kind == b.kind && a.p1 == b.p1 && a.p2 == b.p2 && a.p3 == b.p3;
+}
 
 } // namespace
 
@@ -89,24 +91,29 @@ private slots:
 
 void SharedDataFilesTest::anotherProgramsChangeOutlivesTheWindowsSave_data() {
     QTest::addColumn<QString>("save");
-    QTest::newRow("close") << "close";
-    QTest::newRow("macro manager OK") << "macro";
-    QTest::newRow("apply") << "apply";
+    QTest::addColumn<bool>("shownFirst"); // false: the save comes before the window's file notice
+    for (const char *save : {"close", "macro", "apply"}) {
+        QTest::addRow("%s after the window showed the change", save) << save << true;
+        QTest::addRow("%s at once", save) << save << false;
+    }
 }
 
 void SharedDataFilesTest::anotherProgramsChangeOutlivesTheWindowsSave() {
     QFETCH(QString, save);
+    QFETCH(bool, shownFirst);
     WindowFixture f;
     f.start();
     const DataPaths paths = f.app->paths;
     otherProgram(paths, assignF6AndAddMacro);
 
     // The window shows the other program's key and macro without being told.
-    QTRY_VERIFY2_WITH_TIMEOUT(f.app->records.working[kOthersKey].category == 3 &&
-                                  sameAction(f.working().keyAction(keyAt(kOthersKey).matrixSlot()), kOthersAction),
-                              "the window did not take in the other program's assignment of F6", kWaitMs);
-    QTRY_VERIFY2_WITH_TIMEOUT(f.app->macros[kOthersMacro] == namedMacro(u'O', 0x42),
-                              "the window did not take in the other program's macro", kWaitMs);
+    if (shownFirst) {
+        QTRY_VERIFY2_WITH_TIMEOUT(f.app->records.working[kOthersKey].category == 3 &&
+                                      sameAction(f.working().keyAction(keyAt(kOthersKey).matrixSlot()), kOthersAction),
+                                  "the window did not take in the other program's assignment of F6", kWaitMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(f.app->macros[kOthersMacro] == namedMacro(u'O', 0x42),
+                                  "the window did not take in the other program's macro", kWaitMs);
+    }
 
     if (save == "close") {
         f.window->closeCommand();
@@ -152,14 +159,14 @@ void SharedDataFilesTest::bothChangingOneSettingAsksWhoseToKeep() {
     const DataPaths paths = f.app->paths;
     const uint8_t before = f.working().lightEffect;
     const uint8_t mine = before == 2 ? 3 : 2, theirs = before == 4 ? 5 : 4;
-    f.working().lightEffect = mine;  // the user's choice, not applied yet
+    f.working().lightEffect = mine; // the user's choice, not applied yet
     otherProgram(paths, [&](Files &files) {
         files.state.lightEffect = theirs;
         assignF6AndAddMacro(files);
     });
     QTRY_VERIFY2_WITH_TIMEOUT(f.app->records.working[kOthersKey].category == 3,
                               "the window did not take in the other program's assignment of F6", kWaitMs);
-    QCOMPARE(f.working().lightEffect, mine);  // a conflict waits for the save
+    QCOMPARE(f.working().lightEffect, mine); // a conflict waits for the save
 
     f.prompts.answers = {keepMine};
     f.window->applyCommand();

@@ -10,6 +10,8 @@
 #include "model/FileIo.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <memory>
 #include <cstddef>
 #include <optional>
 
@@ -53,11 +55,23 @@ std::optional<std::vector<uint8_t>> macroTheirs(const ApplicationState &app) {
     return macroImageAfterLoad(*file);
 }
 
-// Merges the file's changes since `base` into `mine`. With `ask`, the user chooses in the
-// conflicts (outside `ignored`); without, the window's values stay. True when mine changed.
-bool mergeInto(const ApplicationState &app, std::vector<uint8_t> &mine, const std::vector<uint8_t> &base,
+// The user's choice in one file's conflicts. It is asked with the data folder's lock released
+// (another program may go on meanwhile), so it holds for the file content it was asked about.
+struct Choice {
+    std::string file;
+    std::vector<uint8_t> theirs;  // the file as it was when asked
+    std::size_t conflicts = 0;
+    bool answered = false;
+    bool keepMine = true;
+    bool pending = false;  // the merge met conflicts nobody answered for this content
+};
+
+// Merges the file's changes since `base` into `mine`. In the conflicts the window's values stay,
+// unless `choice` holds the user's answer for this very file content; without one, `choice`
+// asks for it. True when mine changed.
+bool mergeInto(std::vector<uint8_t> &mine, const std::vector<uint8_t> &base,
                const std::optional<std::vector<uint8_t>> &theirs, const std::vector<ByteUnit> &units,
-               const std::string &fileName, bool ask, ByteUnit ignored = {}) {
+               Choice *choice = nullptr, ByteUnit ignored = {}) {
     if (!theirs || *theirs == base)
         return false;
     MergeOutcome outcome = mergeThreeWay(base, mine, *theirs, units);
@@ -65,14 +79,36 @@ bool mergeInto(const ApplicationState &app, std::vector<uint8_t> &mine, const st
         return unit.offset >= ignored.offset && unit.offset < ignored.offset + ignored.size;
     });
     bool changed = outcome.tookTheirs;
-    if (ask && !outcome.conflicts.empty() && app.prompts &&
-        !app.prompts->confirm(conflictQuestion(app.language, fileName, outcome.conflicts.size()), kWindowTitle)) {
-        takeTheirs(outcome.merged, *theirs, outcome.conflicts);
-        changed = true;
+    if (choice && !outcome.conflicts.empty()) {
+        if (!choice->answered || choice->theirs != *theirs) {
+            *choice = Choice{choice->file, *theirs, outcome.conflicts.size()};
+            choice->pending = true;
+        } else if (!choice->keepMine) {
+            takeTheirs(outcome.merged, *theirs, outcome.conflicts);
+            changed = true;
+        }
     }
     mine = std::move(outcome.merged);
     return changed;
 }
+
+// Asks the pending choices, the lock released. False when nothing was asked.
+bool askPending(const ApplicationState &app, std::initializer_list<Choice *> choices) {
+    bool asked = false;
+    for (Choice *choice : choices) {
+        if (!choice->pending || !app.prompts)
+            continue;
+        choice->keepMine = app.prompts->confirm(conflictQuestion(app.language, choice->file, choice->conflicts),
+                                                kWindowTitle);
+        choice->answered = true;
+        choice->pending = false;
+        asked = true;
+    }
+    return asked;
+}
+
+// How often the content changes under a question before the window keeps its own values unasked.
+constexpr int kAskingRounds = 3;
 
 void takeMacroImage(const std::vector<uint8_t> &image, MacroTable &table) {
     std::copy(image.begin(), image.end(), tableBytes(table).begin());
@@ -89,44 +125,61 @@ void rememberLoadedFiles(ApplicationState &app) {
 }
 
 Result saveKeymapShared(ApplicationState &app, KeyboardState &state, HostKeyRecords &records) {
-    DataFolderLock lock(app.paths.dataFolder, kProgram);
-    if (Result taken = lock.acquire(); !taken)
-        return taken;
-    std::vector<uint8_t> mine = keymapImage(state, records);
-    if (mergeInto(app, mine, app.keymapBase, keymapTheirs(app), keymapFileUnits(), "keymap.bin", true)) {
-        takeKeymapImage(mine, state, records);
-        if (&records == &app.records.working)
-            recomputeKeyChangedFlags(app.keyChanged, state, records);
+    Choice choice{"keymap.bin"};
+    for (int round = 1;; ++round) {
+        DataFolderLock lock(app.paths.dataFolder, kProgram);
+        if (Result taken = lock.acquire(); !taken)
+            return taken;
+        std::vector<uint8_t> mine = keymapImage(state, records);
+        const bool merged = mergeInto(mine, app.keymapBase, keymapTheirs(app), keymapFileUnits(), &choice);
+        if (round < kAskingRounds && choice.pending) {
+            lock.release();
+            (void)askPending(app, {&choice});
+            continue;
+        }
+        if (merged) {
+            takeKeymapImage(mine, state, records);
+            if (&records == &app.records.working)
+                recomputeKeyChangedFlags(app.keyChanged, state, records);
+        }
+        Result saved = saveKeymapFile(app.paths.keymapFile(), state, records, app.language);
+        if (saved)
+            app.keymapBase = std::move(mine);
+        return saved;
     }
-    Result saved = saveKeymapFile(app.paths.keymapFile(), state, records, app.language);
-    if (saved)
-        app.keymapBase = std::move(mine);
-    return saved;
 }
 
 Result saveMacrosShared(ApplicationState &app) {
-    DataFolderLock lock(app.paths.dataFolder, kProgram);
-    if (Result taken = lock.acquire(); !taken)
-        return taken;
-    std::vector<uint8_t> macros = macroImage(app.macros);
-    if (mergeInto(app, macros, app.macroBase, macroTheirs(app), macroLibraryUnits(), "MacroDefine.bin", true))
-        takeMacroImage(macros, app.macros);
-    KeyboardState &state = app.images.working;
-    HostKeyRecords &records = app.records.working;
-    PackMacroSlots(app.macros, state);
-    std::vector<uint8_t> keymap = keymapImage(state, records);
-    if (mergeInto(app, keymap, app.keymapBase, keymapTheirs(app), keymapFileUnits(), "keymap.bin", true,
-                  kMacroSlotBytes)) {
-        takeKeymapImage(keymap, state, records);
-        PackMacroSlots(app.macros, state);
+    Choice macroChoice{"MacroDefine.bin"}, keymapChoice{"keymap.bin"};
+    for (int round = 1;; ++round) {
+        DataFolderLock lock(app.paths.dataFolder, kProgram);
+        if (Result taken = lock.acquire(); !taken)
+            return taken;
+        std::vector<uint8_t> macroBytes = macroImage(app.macros);
+        mergeInto(macroBytes, app.macroBase, macroTheirs(app), macroLibraryUnits(), &macroChoice);
+        auto macros = std::make_unique<MacroTable>();
+        takeMacroImage(macroBytes, *macros);
+        // The slots follow the merged library, whatever either program packed.
+        KeyboardState state = app.images.working;
+        PackMacroSlots(*macros, state);
+        std::vector<uint8_t> keymap = keymapImage(state, app.records.working);
+        mergeInto(keymap, app.keymapBase, keymapTheirs(app), keymapFileUnits(), &keymapChoice, kMacroSlotBytes);
+        if (round < kAskingRounds && (macroChoice.pending || keymapChoice.pending)) {
+            lock.release();
+            (void)askPending(app, {&macroChoice, &keymapChoice});
+            continue;
+        }
+        app.macros = *macros;
+        takeKeymapImage(keymap, app.images.working, app.records.working);
+        PackMacroSlots(app.macros, app.images.working);
+        recomputeKeyChangedFlags(app.keyChanged, app.images.working, app.records.working);
+        Result saved = saveKeymapAndMacros(app.paths, app.images.working, app.records.working, app.macros, app.language);
+        if (saved) {
+            app.keymapBase = keymapImage(app.images.working, app.records.working);
+            app.macroBase = std::move(macroBytes);
+        }
+        return saved;
     }
-    recomputeKeyChangedFlags(app.keyChanged, state, records);
-    Result saved = saveKeymapAndMacros(app.paths, state, records, app.macros, app.language);
-    if (saved) {
-        app.keymapBase = keymapImage(state, records);
-        app.macroBase = std::move(macros);
-    }
-    return saved;
 }
 
 bool takeChangesFromFiles(ApplicationState &app) {
@@ -135,13 +188,13 @@ bool takeChangesFromFiles(ApplicationState &app) {
         return false;  // the holder is changing them: its rename brings another notice
     bool taken = false;
     std::vector<uint8_t> keymap = keymapImage(app.images.working, app.records.working);
-    if (mergeInto(app, keymap, app.keymapBase, keymapTheirs(app), keymapFileUnits(), "keymap.bin", false)) {
+    if (mergeInto(keymap, app.keymapBase, keymapTheirs(app), keymapFileUnits())) {
         takeKeymapImage(keymap, app.images.working, app.records.working);
         recomputeKeyChangedFlags(app.keyChanged, app.images.working, app.records.working);
         taken = true;
     }
     std::vector<uint8_t> macros = macroImage(app.macros);
-    if (mergeInto(app, macros, app.macroBase, macroTheirs(app), macroLibraryUnits(), "MacroDefine.bin", false)) {
+    if (mergeInto(macros, app.macroBase, macroTheirs(app), macroLibraryUnits())) {
         takeMacroImage(macros, app.macros);
         taken = true;
     }

@@ -168,8 +168,15 @@ void SharedDataFilesTest::bothChangingOneSettingAsksWhoseToKeep() {
                               "the window did not take in the other program's assignment of F6", kWaitMs);
     QCOMPARE(f.working().lightEffect, mine); // a conflict waits for the save
 
+    // The question leaves the data folder free: another program is not kept waiting for the user.
+    bool folderFree = false;
+    f.prompts.whileAsking = [&](const std::string &) {
+        DataFolderLock other(paths.dataFolder, "quenlar-ctl", std::chrono::milliseconds(100));
+        folderFree = other.acquire().ok();
+    };
     f.prompts.answers = {keepMine};
     f.window->applyCommand();
+    QVERIFY2(folderFree, "the window held the data folder while it asked");
     int asked = 0;
     for (const auto &question : f.prompts.questions)
         asked += question.find("Another program changed 1 setting in keymap.bin") != std::string::npos;

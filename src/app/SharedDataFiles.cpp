@@ -10,9 +10,9 @@
 #include "model/FileIo.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <initializer_list>
 #include <memory>
-#include <cstddef>
 #include <optional>
 
 namespace quenlar {
@@ -59,11 +59,11 @@ std::optional<std::vector<uint8_t>> macroTheirs(const ApplicationState &app) {
 // (another program may go on meanwhile), so it holds for the file content it was asked about.
 struct Choice {
     std::string file;
-    std::vector<uint8_t> theirs;  // the file as it was when asked
+    std::vector<uint8_t> theirs; // the file as it was when asked
     std::size_t conflicts = 0;
     bool answered = false;
     bool keepMine = true;
-    bool pending = false;  // the merge met conflicts nobody answered for this content
+    bool pending = false; // the merge met conflicts nobody answered for this content
 };
 
 // Merges the file's changes since `base` into `mine`. In the conflicts the window's values stay,
@@ -92,19 +92,17 @@ bool mergeInto(std::vector<uint8_t> &mine, const std::vector<uint8_t> &base,
     return changed;
 }
 
-// Asks the pending choices, the lock released. False when nothing was asked.
-bool askPending(const ApplicationState &app, std::initializer_list<Choice *> choices) {
-    bool asked = false;
+// Asks the pending choices (with the lock released); without a way to ask, the window's values stay.
+void askPending(const ApplicationState &app, std::initializer_list<Choice *> choices) {
     for (Choice *choice : choices) {
-        if (!choice->pending || !app.prompts)
+        if (!choice->pending)
             continue;
-        choice->keepMine = app.prompts->confirm(conflictQuestion(app.language, choice->file, choice->conflicts),
-                                                kWindowTitle);
+        choice->keepMine =
+            !app.prompts ||
+            app.prompts->confirm(conflictQuestion(app.language, choice->file, choice->conflicts), kWindowTitle);
         choice->answered = true;
         choice->pending = false;
-        asked = true;
     }
-    return asked;
 }
 
 // How often the content changes under a question before the window keeps its own values unasked.
@@ -134,7 +132,7 @@ Result saveKeymapShared(ApplicationState &app, KeyboardState &state, HostKeyReco
         const bool merged = mergeInto(mine, app.keymapBase, keymapTheirs(app), keymapFileUnits(), &choice);
         if (round < kAskingRounds && choice.pending) {
             lock.release();
-            (void)askPending(app, {&choice});
+            askPending(app, {&choice});
             continue;
         }
         if (merged) {
@@ -166,14 +164,15 @@ Result saveMacrosShared(ApplicationState &app) {
         mergeInto(keymap, app.keymapBase, keymapTheirs(app), keymapFileUnits(), &keymapChoice, kMacroSlotBytes);
         if (round < kAskingRounds && (macroChoice.pending || keymapChoice.pending)) {
             lock.release();
-            (void)askPending(app, {&macroChoice, &keymapChoice});
+            askPending(app, {&macroChoice, &keymapChoice});
             continue;
         }
         app.macros = *macros;
         takeKeymapImage(keymap, app.images.working, app.records.working);
         PackMacroSlots(app.macros, app.images.working);
         recomputeKeyChangedFlags(app.keyChanged, app.images.working, app.records.working);
-        Result saved = saveKeymapAndMacros(app.paths, app.images.working, app.records.working, app.macros, app.language);
+        Result saved =
+            saveKeymapAndMacros(app.paths, app.images.working, app.records.working, app.macros, app.language);
         if (saved) {
             app.keymapBase = keymapImage(app.images.working, app.records.working);
             app.macroBase = std::move(macroBytes);
@@ -185,7 +184,7 @@ Result saveMacrosShared(ApplicationState &app) {
 bool takeChangesFromFiles(ApplicationState &app) {
     DataFolderLock lock(app.paths.dataFolder, kProgram);
     if (!lock.acquire())
-        return false;  // the holder is changing them: its rename brings another notice
+        return false; // the holder is changing them: its rename brings another notice
     bool taken = false;
     std::vector<uint8_t> keymap = keymapImage(app.images.working, app.records.working);
     if (mergeInto(keymap, app.keymapBase, keymapTheirs(app), keymapFileUnits())) {

@@ -1,7 +1,6 @@
 #pragma once
-// The window shares keymap.bin and MacroDefine.bin with other programs (quenlar-ctl, a second
-// window on another data folder's copy): it never writes an older copy over a newer file. It
-// remembers each file as it last loaded or saved it (the base); before a save, under the data
+// The window shares keymap.bin and MacroDefine.bin with other programs (quenlar-ctl): it never
+// writes an older copy over a newer file. It remembers each file as it last loaded or saved it (the base); before a save, under the data
 // folder's lock, it reads the file again, and when another program changed it, every setting
 // the window did not change itself takes the file's value (a three-way merge per key action,
 // macro slot, preset colour, other field, key record and macro: model/ThreeWayMerge.h). Where

@@ -48,10 +48,11 @@ Result applyAssignment(int key, AssignmentRequest &request, const AssignmentTarg
 // The whole sequence after the dialog's OK: clear the key's changed flag, apply the request,
 // set or clear the key's enable bit as the request says (a disabled key counts as changed) and
 // save keymap.bin once. A refused request changes nothing and writes nothing.
-// The same without the save, for a caller that saves its own way.
-Result confirmAssignment(int key, AssignmentRequest &request, const AssignmentTarget &target,
-                         const AssignmentEnvironment &environment);
 Result applyConfirmedAssignment(int key, AssignmentRequest &request, const AssignmentTarget &target,
                                 const AssignmentEnvironment &environment, const std::filesystem::path &keymapFile);
+// The same without the save, for a caller that saves its own way (the window merges another
+// program's changes of keymap.bin first).
+Result confirmAssignment(int key, AssignmentRequest &request, const AssignmentTarget &target,
+                         const AssignmentEnvironment &environment);
 
 } // namespace quenlar

@@ -39,14 +39,14 @@ Result DataFolderLock::acquire() {
     const int fd = ::open((folder_ / kDataFolderLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         finishPairedWrite(folder_);
-        return Result::success();  // a read-only folder: nothing is written there anyway
+        return Result::success(); // a read-only folder: nothing is written there anyway
     }
     const auto deadline = std::chrono::steady_clock::now() + wait_;
     auto pause = std::chrono::milliseconds(2);
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         if (error != EWOULDBLOCK && error != EINTR) {
-            ::close(fd);  // no file locks on this file system: go on unlocked
+            ::close(fd); // no file locks on this file system: go on unlocked
             finishPairedWrite(folder_);
             return Result::success();
         }

@@ -3,7 +3,6 @@
 #include "model/FileIo.h"
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -16,25 +15,33 @@ struct Rename {
     std::filesystem::path file;
 };
 
-std::filesystem::path journalFile(const std::filesystem::path &folder) { return folder / kJournalFileName; }
+std::filesystem::path journalFile(const std::filesystem::path &folder) {
+    return folder / kJournalFileName;
+}
 
 // The journal's renames; empty when there is no journal or it is not one (it is created whole by
-// a rename, so a journal without its end line was never this program's).
+// a rename, so a journal without its closing "end" was never this program's).
 std::vector<Rename> readJournal(const std::filesystem::path &folder) {
     const auto bytes = readWholeFile(journalFile(folder), 1u << 16);
     if (!bytes)
         return {};
-    std::istringstream in(std::string(bytes->begin(), bytes->end()));
-    std::vector<Rename> renames;
-    for (std::string line; std::getline(in, line);) {
-        if (line == "end")
-            return renames;
-        const auto tab = line.find('\t');
-        if (tab == std::string::npos)
-            return {};
-        renames.push_back({line.substr(0, tab), line.substr(tab + 1)});
+    // Fields end with a zero byte, which no path holds: "<temporary>\0<file>\0" per rename, "end\0".
+    std::vector<std::string> fields;
+    std::string field;
+    for (uint8_t byte : *bytes) {
+        if (byte != 0) {
+            field += static_cast<char>(byte);
+            continue;
+        }
+        fields.push_back(std::move(field));
+        field.clear();
     }
-    return {};
+    if (fields.empty() || fields.back() != "end" || fields.size() % 2 == 0)
+        return {};
+    std::vector<Rename> renames;
+    for (std::size_t i = 0; i + 1 < fields.size(); i += 2)
+        renames.push_back({fields[i], fields[i + 1]});
+    return renames;
 }
 
 } // namespace
@@ -58,9 +65,10 @@ Result writeFilesTogether(const std::filesystem::path &folder, std::span<const F
             return written;
         }
         renames.push_back({std::filesystem::absolute(temporary), std::filesystem::absolute(writeTarget(content.file))});
-        journal += renames.back().temporary.string() + "\t" + renames.back().file.string() + "\n";
+        journal += renames.back().temporary.string() + '\0' + renames.back().file.string() + '\0';
     }
-    journal += "end\n";
+    journal += "end";
+    journal += '\0';
     step(PairedWriteStep::TemporariesWritten);
     const std::vector<uint8_t> journalBytes(journal.begin(), journal.end());
     if (Result written = writeFileAtomically(journalFile(folder), journalBytes); !written) {
@@ -88,11 +96,11 @@ int finishPairedWrite(const std::filesystem::path &folder) {
     bool stuck = false;
     for (const auto &rename : readJournal(folder)) {
         if (!std::filesystem::is_regular_file(rename.temporary, error))
-            continue;  // renamed before the writer stopped
+            continue; // renamed before the writer stopped
         if (std::rename(rename.temporary.c_str(), rename.file.c_str()) == 0)
             ++finished;
         else
-            stuck = true;  // the journal stays for a later try; its temporaries are kept
+            stuck = true; // the journal stays for a later try; its temporaries are kept
     }
     if (!stuck)
         std::filesystem::remove(journalFile(folder), error);

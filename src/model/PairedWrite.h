@@ -6,10 +6,10 @@
 // are renamed over their files; then the journal goes. A crash before the journal exists leaves
 // both old files (and stale temporaries); once it exists, the next program to take the data
 // folder's lock (DataFolderLock) finishes the renames that did not happen, so both files become
-// new. The journal, ".quenlar-journal.bin" in the folder, is text, one rename a line:
+// new. The journal, ".quenlar-journal.bin" in the folder, lists the renames as absolute paths,
+// each ended by a zero byte (which no path holds), and closes with "end":
 //
-//   <temporary>\t<file>\n      (absolute paths)
-//   end\n
+//   <temporary>\0<file>\0 ... end\0
 
 #include "model/Result.h"
 

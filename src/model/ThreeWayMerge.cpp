@@ -22,7 +22,7 @@ std::vector<ByteUnit> coveringUnits(std::span<const ByteUnit> units, std::size_t
     std::size_t at = 0;
     for (const ByteUnit &unit : sorted) {
         if (unit.offset < at || unit.offset + unit.size > total)
-            continue;  // overlapping or outside: the gaps cover it
+            continue; // overlapping or outside: the gaps cover it
         if (unit.offset > at)
             covering.push_back({at, unit.offset - at});
         covering.push_back(unit);
@@ -43,7 +43,7 @@ MergeOutcome mergeThreeWay(std::span<const uint8_t> base, std::span<const uint8_
         return outcome;
     for (const ByteUnit &unit : coveringUnits(units, mine.size())) {
         if (same(base, theirs, unit))
-            continue;  // they changed nothing here
+            continue; // they changed nothing here
         if (same(base, mine, unit)) {
             copyUnit(outcome.merged, theirs, unit);
             outcome.tookTheirs = true;

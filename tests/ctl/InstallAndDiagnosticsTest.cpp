@@ -201,8 +201,7 @@ TEST(Install, TheInstalledProgramFindsItsSkinsAndWritesOnlyIntoTheUsersDataFolde
     for (const auto &[path, bytes] : tree(home))
         homeFiles.insert(path);
     EXPECT_EQ(homeFiles, (std::set<std::string>{".local/share/quenlar/keymap.bin", ".local/share/quenlar/MacroDefine.bin",
-                                                ".local/share/quenlar/Configure/Profile_1.bin",
-                                                ".local/share/quenlar/.quenlar.lock"}));
+                                                ".local/share/quenlar/Configure/Profile_1.bin"}));
     std::set<std::string> keyboardFiles;
     for (const auto &entry : fs::directory_iterator(state.parent_path()))
         keyboardFiles.insert(entry.path().filename().string());

@@ -30,7 +30,7 @@ TEST(SharedDataFolder, CommandsRunningAtOnceLoseNoChange) {
     CtlFixtureFolders folders;
     const auto macroText = folders.root / "macro.txt";
     writeText(macroText, "A  dn\nA  up\n");
-    constexpr int kImportsEach = 15;  // 30 macros: the keyboard holds 32
+    constexpr int kImportsEach = 15; // 30 macros: the keyboard holds 32
     const std::vector<int> keys{2, 3, 4, 5, 6, 7, 8, 9};
 
     auto importer = [&](const std::string &tag, std::vector<Import> &runs) {
@@ -45,7 +45,8 @@ TEST(SharedDataFolder, CommandsRunningAtOnceLoseNoChange) {
     std::thread b(importer, "b", std::ref(second));
     std::thread c([&] {
         for (int key : keys)
-            assigns.push_back(folders.run({"assign", std::to_string(key), "program", "/opt/run-" + std::to_string(key)}));
+            assigns.push_back(
+                folders.run({"assign", std::to_string(key), "program", "/opt/run-" + std::to_string(key)}));
     });
     a.join();
     b.join();
@@ -89,8 +90,7 @@ TEST(SharedDataFolder, ACommandWaitsForTheFoldersHolderAndNamesIt) {
     const auto before = folderContents(folders.dataDir);
     const auto busy = folders.run({"macro", "new"});
     EXPECT_EQ(busy.status, 1);
-    EXPECT_NE(busy.err.find("is in use by quenlar-uk (process " + std::to_string(::getpid()) + ")"),
-              std::string::npos)
+    EXPECT_NE(busy.err.find("is in use by quenlar-uk (process " + std::to_string(::getpid()) + ")"), std::string::npos)
         << busy.err;
     EXPECT_TRUE(folderContents(folders.dataDir) == before) << "a refused command wrote nothing";
     window.release();

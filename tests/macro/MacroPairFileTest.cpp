@@ -2,10 +2,10 @@
 // paired save leaves a folder that loads as the old pair or the new pair, never one of each,
 // even when a start meanwhile clears stale temporaries.
 
+#include "macro/MacroPairFile.h"
 #include "keymap/KeymapFile.h"
 #include "keymap/TempFolder.h"
 #include "macro/MacroLibraryFile.h"
-#include "macro/MacroPairFile.h"
 #include "macro/MacroSlots.h"
 #include "model/DataFolderLock.h"
 #include "model/FileIo.h"
@@ -105,8 +105,8 @@ TEST(MacroPairFile, AWriterKilledAtAnyStepLeavesTheOldPairOrTheNewOne) {
         ASSERT_TRUE(lock.acquire());
         Pair loaded;
         ASSERT_TRUE(LoadMacroLibrary(paths.macroLibraryFile(), *loaded.macros, Language::English));
-        ASSERT_TRUE(loadKeymapFile(paths.keymapFile(), KeymapLoadMode::Full, loaded.state, *loaded.records,
-                                   Language::English));
+        ASSERT_TRUE(
+            loadKeymapFile(paths.keymapFile(), KeymapLoadMode::Full, loaded.state, *loaded.records, Language::English));
         KeyboardState packed = loaded.state;
         PackMacroSlots(*loaded.macros, packed);
         EXPECT_EQ(packed.macroSlots, loaded.state.macroSlots) << "keymap.bin's slots are not the library's";

@@ -1,8 +1,8 @@
 // The data folder's lock: two holders exclude each other (also inside one process), a waiter
 // gives up after its bound naming the holder, and a folder without a lock file goes on unlocked.
 
-#include "keymap/TempFolder.h"
 #include "model/DataFolderLock.h"
+#include "keymap/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,9 @@ using namespace quenlar;
 
 namespace {
 
-std::vector<uint8_t> bytes(const std::string &text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> bytes(const std::string &text) {
+    return {text.begin(), text.end()};
+}
 
 // Units of two bytes over eight, the last two bytes in no unit.
 const std::vector<ByteUnit> kUnits{{0, 2}, {2, 2}, {4, 2}};

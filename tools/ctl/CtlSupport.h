@@ -7,8 +7,8 @@
 #include "device/HidLink.h"
 #include "keymap/HostKeyRecord.h"
 #include "keymap/ProgramFolder.h"
-#include "model/KeyNameTable.h"
 #include "model/DataFolderLock.h"
+#include "model/KeyNameTable.h"
 #include "model/KeyboardState.h"
 #include "model/UserPrompts.h"
 

@@ -113,6 +113,10 @@ void SharedDataFilesTest::anotherProgramsChangeOutlivesTheWindowsSave() {
                                   "the window did not take in the other program's assignment of F6", kWaitMs);
         QTRY_VERIFY2_WITH_TIMEOUT(f.app->macros[kOthersMacro] == namedMacro(u'O', 0x42),
                                   "the window did not take in the other program's macro", kWaitMs);
+        // The write replaced the files the window watched: it still hears of the next one.
+        otherProgram(paths, [](Files &files) { (*files.records)[kOthersKey + 1].category = 3; });
+        QTRY_VERIFY2_WITH_TIMEOUT(f.app->records.working[kOthersKey + 1].category == 3,
+                                  "the window missed the other program's second write", kWaitMs);
     }
 
     if (save == "close") {

@@ -10,9 +10,11 @@
 #include "model/KeyNameTable.h"
 #include "model/KeyboardState.h"
 #include "model/Language.h"
+#include "model/UserPrompts.h"
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace quenlar {
 
@@ -40,6 +42,14 @@ struct ApplicationState {
     // The report-rate step the keyboard itself last reported or accepted; the refresh puts it
     // back into the working image (a profile does not choose the report rate).
     std::optional<uint8_t> keyboardReportRate;
+
+    // keymap.bin and MacroDefine.bin as this window last loaded or saved them (whole images):
+    // what tells another program's changes from the window's own (SharedDataFiles.h).
+    std::vector<uint8_t> keymapBase;
+    std::vector<uint8_t> macroBase;
+    // Asked when the window and another program changed the same setting; without it the
+    // window's value stays.
+    UserPrompts *prompts = nullptr;
 };
 
 } // namespace quenlar

@@ -22,6 +22,7 @@ MainWindow::MainWindow(ApplicationState &app, Services services, QWidget *parent
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setupSliders();
+    app_.prompts = &services_.prompts;
 }
 
 MainWindow::~MainWindow() { teardown(); }

@@ -118,6 +118,8 @@ private:
     void setSlidersFromState();
     void onReadAllFinished(const ReadAllOutcome &outcome);
     void onArrivalFinished(const ArrivalOutcome &outcome);
+    // Another program changed keymap.bin or MacroDefine.bin: take what the user did not change.
+    void onDataFilesChanged();
     // When another program wrote the keyboard since the window last read or wrote it (and the
     // keyboard is there): read it and take what the user did not change here. False when the
     // read failed (the user is told).

@@ -2,12 +2,14 @@
 // close, Exit and About.
 #include "app/MainWindow.h"
 
+#include "app/SharedDataFiles.h"
 #include "app/Texts.h"
 #include "app/WindowCommands.h"
 #include "keymap/ApplyAssignment.h"
 #include "keymap/KeymapFile.h"
 #include "macro/MacroLibraryFile.h"
 #include "macro/MacroSlots.h"
+#include "model/DataFolderLock.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -96,18 +98,20 @@ void MainWindow::macroCommand() {
     DialogContext context = dialogContext();
     if (!services_.dialogs.runMacroManager(this, context))
         return;
-    PackMacroSlots(app_.macros, app_.images.working);
-    if (Result saved = saveKeymapFile(app_.paths.keymapFile(), app_.images.working, app_.records.working, app_.language);
-        !saved)
+    // The slots are packed and both files written as a pair, over another program's changes.
+    if (Result saved = saveMacrosShared(app_); !saved)
         services_.prompts.inform(saved.message(), kWindowTitle);
-    if (Result saved = SaveMacroLibrary(app_.paths.macroLibraryFile(), app_.macros, app_.language); !saved)
-        services_.prompts.inform(saved.message(), kWindowTitle);
+    update();
 }
 
 void MainWindow::assignKey(int key) {
     // The dialog works on the records as keymap.bin holds them; the image stays as it is.
-    (void)loadKeymapFile(app_.paths.keymapFile(), KeymapLoadMode::RecordsOnly, app_.images.working,
-                         app_.records.working, app_.language);
+    {
+        DataFolderLock lock(app_.paths.dataFolder, "quenlar-uk");
+        if (lock.acquire())
+            (void)loadKeymapFile(app_.paths.keymapFile(), KeymapLoadMode::RecordsOnly, app_.images.working,
+                                 app_.records.working, app_.language);
+    }
     DialogContext context = dialogContext();
     std::optional<AssignmentRequest> request = services_.dialogs.runKeyAssignment(this, context, key);
     if (!request)
@@ -115,7 +119,10 @@ void MainWindow::assignKey(int key) {
     const AssignmentTarget target{app_.images.working, app_.records.working, app_.keyChanged};
     const AssignmentEnvironment environment{app_.keyNames, app_.language,
                                             [this](KeyboardState &state) { PackMacroSlots(app_.macros, state); }};
-    if (Result applied = applyConfirmedAssignment(key, *request, target, environment, app_.paths.keymapFile()); !applied)
+    Result applied = confirmAssignment(key, *request, target, environment);
+    if (applied)
+        applied = saveKeymapShared(app_, app_.images.working, app_.records.working);
+    if (!applied)
         services_.prompts.inform(applied.message(), kWindowTitle);
 }
 

@@ -2,6 +2,8 @@
 // the keyboard leaving and coming back, host-run keys, the tray icon and the teardown.
 #include "app/MainWindow.h"
 
+#include "app/DataFileWatcher.h"
+#include "app/SharedDataFiles.h"
 #include "app/Texts.h"
 #include "app/TrayIcon.h"
 #include "app/WindowCommands.h"
@@ -10,11 +12,14 @@
 #include "keymap/HostAction.h"
 #include "keymap/KeymapFile.h"
 #include "macro/MacroLibraryFile.h"
+#include "model/DataFolderLock.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QPixmap>
+
+#include <optional>
 
 namespace quenlar {
 
@@ -28,8 +33,15 @@ void MainWindow::initialise() {
     layout_.clearHover();
     picture_.hoverKey = picture_.lastHoverKey = KeyboardPicture::kNoKey;
 
-    if (Result loaded = LoadMacroLibrary(app_.paths.macroLibraryFile(), app_.macros, app_.language); !loaded)
-        services_.prompts.inform(loaded.message(), kWindowTitle);
+    std::optional<Result> loadedMacros;
+    {
+        DataFolderLock lock(app_.paths.dataFolder, "quenlar-uk");
+        if (Result taken = lock.acquire(); !taken)
+            services_.prompts.inform(taken.message(), kWindowTitle);
+        loadedMacros = LoadMacroLibrary(app_.paths.macroLibraryFile(), app_.macros, app_.language);
+    }
+    if (!*loadedMacros)
+        services_.prompts.inform(loadedMacros->message(), kWindowTitle);
 
     const bool connected = services_.link.open(hostActionHandler());
 
@@ -38,12 +50,25 @@ void MainWindow::initialise() {
     connect(tray_, &TrayIcon::exitChosen, this, &MainWindow::exitCommand);
 
     app_.records.working = HostKeyRecords{};
-    if (Result loaded = loadKeymapFile(app_.paths.keymapFile(), KeymapLoadMode::Full, app_.images.working,
-                                       app_.records.working, app_.language);
-        !loaded)
-        services_.prompts.inform(loaded.message(), kWindowTitle);
+    std::optional<Result> loadedKeymap;
+    {
+        DataFolderLock lock(app_.paths.dataFolder, "quenlar-uk");
+        (void)lock.acquire();  // a busy folder was reported with the macro library
+        loadedKeymap = loadKeymapFile(app_.paths.keymapFile(), KeymapLoadMode::Full, app_.images.working,
+                                      app_.records.working, app_.language);
+    }
+    if (!*loadedKeymap)
+        services_.prompts.inform(loadedKeymap->message(), kWindowTitle);
     app_.images.commit();
     app_.records.commit();
+    rememberLoadedFiles(app_);
+    // Another program's change of the data files shows here; the window's own writes find
+    // nothing new.
+    auto *watcher = new DataFileWatcher(QString::fromStdString(app_.paths.dataFolder),
+                                        {QString::fromStdString(app_.paths.keymapFile().string()),
+                                         QString::fromStdString(app_.paths.macroLibraryFile().string())},
+                                        this);
+    connect(watcher, &DataFileWatcher::changed, this, &MainWindow::onDataFilesChanged);
     // The sliders start where keymap.bin says, so that the first repaint does not store their
     // initial positions over the loaded values.
     setSlidersFromState();
@@ -192,6 +217,13 @@ void MainWindow::onTrayDoubleClicked() {
 void MainWindow::hideIfTray() {
     if (hasTrayIcon())
         hide();
+}
+
+void MainWindow::onDataFilesChanged() {
+    if (closing_ || !takeChangesFromFiles(app_))
+        return;
+    setSlidersFromState();
+    update();
 }
 
 void MainWindow::teardown() {

@@ -1,7 +1,11 @@
 #include "app/WindowCommands.h"
 
+#include "app/SharedDataFiles.h"
+
 #include "keymap/KeymapFile.h"
 #include "model/FileIo.h"
+
+#include <memory>
 
 
 namespace quenlar {
@@ -36,7 +40,7 @@ ApplyOutcome applyChanges(ApplicationState &app, HidLink &link) {
     } else {
         outcome.write.result = LinkResult::fail(LinkFailure::NoKeyboard, "WriteAll");
     }
-    outcome.saved = saveKeymapFile(app.paths.keymapFile(), app.images.working, app.records.working, app.language);
+    outcome.saved = saveKeymapShared(app, app.images.working, app.records.working);
     return outcome;
 }
 
@@ -44,14 +48,14 @@ Result takeKeyboardChanges(ApplicationState &app, const KeyboardState &read) {
     app.images.takeKeyboard(read);
     app.keyboardReportRate = read.reportRate;
     recomputeKeyChangedFlags(app.keyChanged, app.images.working, app.records.working);
-    return saveKeymapFile(app.paths.keymapFile(), app.images.working, app.records.working, app.language);
+    return saveKeymapShared(app, app.images.working, app.records.working);
 }
 
 Result revertChanges(ApplicationState &app) {
     app.images.revert();
     app.records.revert();
     recomputeKeyChangedFlags(app.keyChanged, app.images.working, app.records.working);
-    return saveKeymapFile(app.paths.keymapFile(), app.images.working, app.records.working, app.language);
+    return saveKeymapShared(app, app.images.working, app.records.working);
 }
 
 FactoryResetOutcome factoryReset(ApplicationState &app, HidLink &link) {
@@ -70,7 +74,7 @@ FactoryResetOutcome factoryReset(ApplicationState &app, HidLink &link) {
     app.records.working = HostKeyRecords{};
     fillVirtualKeys(app.records.working);
     // Commit only together with a keymap.bin that says the same.
-    outcome.saved = saveKeymapFile(app.paths.keymapFile(), app.images.working, app.records.working, app.language);
+    outcome.saved = saveKeymapShared(app, app.images.working, app.records.working);
     if (outcome.saved.ok()) {
         app.images.commit();
         app.records.commit();
@@ -78,8 +82,10 @@ FactoryResetOutcome factoryReset(ApplicationState &app, HidLink &link) {
     return outcome;
 }
 
-Result saveSyncedKeymap(const ApplicationState &app) {
-    return saveKeymapFile(app.paths.keymapFile(), app.images.synced, app.records.synced, app.language);
+Result saveSyncedKeymap(ApplicationState &app) {
+    KeyboardState state = app.images.synced;
+    auto records = std::make_unique<HostKeyRecords>(app.records.synced);
+    return saveKeymapShared(app, state, *records);
 }
 
 Result refreshData(ApplicationState &app, HidLink &link, bool withLighting) {
@@ -90,7 +96,7 @@ Result refreshData(ApplicationState &app, HidLink &link, bool withLighting) {
     if (withLighting)
         (void)link.getLighting(app.images.working);
     recomputeKeyChangedFlags(app.keyChanged, app.images.working, app.records.working);
-    return saveKeymapFile(app.paths.keymapFile(), app.images.working, app.records.working, app.language);
+    return saveKeymapShared(app, app.images.working, app.records.working);
 }
 
 } // namespace quenlar

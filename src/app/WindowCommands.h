@@ -49,8 +49,9 @@ struct FactoryResetOutcome {
 };
 FactoryResetOutcome factoryReset(ApplicationState &app, HidLink &link);
 
-// Close: keymap.bin from SyncedState and SyncedHostKeyRecords, dropping what was never applied.
-Result saveSyncedKeymap(const ApplicationState &app);
+// Close: keymap.bin from SyncedState and SyncedHostKeyRecords, dropping what was never applied
+// here; what another program changed in the file meanwhile stays.
+Result saveSyncedKeymap(ApplicationState &app);
 
 // The refresh's data steps: the keyboard's own report rate (and, for a full refresh, its
 // lighting) back into the working image, the key marks recomputed and keymap.bin saved. Without

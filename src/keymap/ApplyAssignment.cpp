@@ -148,8 +148,8 @@ Result applyAssignment(int key, AssignmentRequest &request, const AssignmentTarg
     return Result::success();
 }
 
-Result applyConfirmedAssignmentInMemory(int key, AssignmentRequest &request, const AssignmentTarget &target,
-                                        const AssignmentEnvironment &environment) {
+Result confirmAssignment(int key, AssignmentRequest &request, const AssignmentTarget &target,
+                         const AssignmentEnvironment &environment) {
     if (Result checked = checkAssignment(request, environment.language); !checked)
         return checked;
     target.changed[key] = 0;
@@ -167,8 +167,8 @@ Result applyConfirmedAssignmentInMemory(int key, AssignmentRequest &request, con
 
 Result applyConfirmedAssignment(int key, AssignmentRequest &request, const AssignmentTarget &target,
                                 const AssignmentEnvironment &environment, const std::filesystem::path &keymapFile) {
-    if (Result applied = applyConfirmedAssignmentInMemory(key, request, target, environment); !applied)
-        return applied;
+    if (Result confirmed = confirmAssignment(key, request, target, environment); !confirmed)
+        return confirmed;
     return saveKeymapFile(keymapFile, target.state, target.records, environment.language);
 }
 

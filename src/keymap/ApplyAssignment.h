@@ -45,15 +45,14 @@ Result checkAssignment(const AssignmentRequest &request, Language language);
 Result applyAssignment(int key, AssignmentRequest &request, const AssignmentTarget &target,
                        const AssignmentEnvironment &environment);
 
-// The sequence after the dialog's OK, in memory: clear the key's changed flag, apply the
-// request, set or clear the key's enable bit as the request says (a disabled key counts as
-// changed). A refused request changes nothing.
-Result applyConfirmedAssignmentInMemory(int key, AssignmentRequest &request, const AssignmentTarget &target,
-                                        const AssignmentEnvironment &environment);
-
-// The whole sequence after the dialog's OK: the above, then keymap.bin saved once. A refused
-// request changes nothing and writes nothing.
+// The whole sequence after the dialog's OK: clear the key's changed flag, apply the request,
+// set or clear the key's enable bit as the request says (a disabled key counts as changed) and
+// save keymap.bin once. A refused request changes nothing and writes nothing.
 Result applyConfirmedAssignment(int key, AssignmentRequest &request, const AssignmentTarget &target,
                                 const AssignmentEnvironment &environment, const std::filesystem::path &keymapFile);
+// The same without the save, for a caller that saves its own way (the window merges another
+// program's changes of keymap.bin first).
+Result confirmAssignment(int key, AssignmentRequest &request, const AssignmentTarget &target,
+                         const AssignmentEnvironment &environment);
 
 } // namespace quenlar

@@ -1,5 +1,6 @@
 #include "keymap/ProgramFolder.h"
 
+#include "model/DataFolderLock.h"
 #include "model/FileIo.h"
 
 #include <string_view>
@@ -42,6 +43,11 @@ DataPaths dataPathsFromArguments(std::span<const char *const> arguments, const s
 }
 
 void DataPaths::removeStaleTemporaries() const {
+    // A paired write that a crash stopped is finished first (taking the lock does it), so that
+    // its temporaries are files again; a folder busy with another program is left to it.
+    DataFolderLock lock(dataFolder, "quenlar", std::chrono::milliseconds(2000));
+    if (!lock.acquire())
+        return;
     quenlar::removeStaleTemporaries(dataFolder);
     quenlar::removeStaleTemporaries(profileFolder());
 }

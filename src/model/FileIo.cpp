@@ -1,5 +1,7 @@
 #include "model/FileIo.h"
 
+#include "model/PairedWrite.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -63,9 +65,11 @@ int removeStaleTemporaries(const std::filesystem::path &folder, std::chrono::sec
     int removed = 0;
     std::error_code error;
     const auto now = std::filesystem::file_time_type::clock::now();
+    const std::vector<std::filesystem::path> kept = journaledTemporaries(folder);
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::error_code entryError;
-        if (!isTemporaryName(it->path().filename().string()) || !it->is_regular_file(entryError))
+        if (!isTemporaryName(it->path().filename().string()) || !it->is_regular_file(entryError) ||
+            std::find(kept.begin(), kept.end(), std::filesystem::absolute(it->path()).lexically_normal()) != kept.end())
             continue;
         const auto written = it->last_write_time(entryError);
         if (entryError || now - written < minimumAge)
@@ -135,8 +139,7 @@ Result writeFileAtomically(const std::filesystem::path &path, std::span<const ui
     return writeFileAtomically(path, bytes, {});
 }
 
-Result writeFileAtomically(const std::filesystem::path &path, std::span<const uint8_t> bytes,
-                           const std::function<void()> &beforeRename) {
+Result writeTemporaryFor(const std::filesystem::path &path, std::span<const uint8_t> bytes, std::string &temporary) {
     const std::string target = writeTarget(path).string();
     // The file keeps its permissions; a new file is readable by everyone, like the program's others.
     struct stat existing {};
@@ -168,6 +171,16 @@ Result writeFileAtomically(const std::filesystem::path &path, std::span<const ui
         ::unlink(temp.c_str());
         return Result::failure("Cannot write " + target + ": " + std::strerror(errno));
     }
+    temporary = temp;
+    return Result::success();
+}
+
+Result writeFileAtomically(const std::filesystem::path &path, std::span<const uint8_t> bytes,
+                           const std::function<void()> &beforeRename) {
+    const std::string target = writeTarget(path).string();
+    std::string temp;
+    if (Result written = writeTemporaryFor(path, bytes, temp); !written)
+        return written;
     if (beforeRename)
         beforeRename();
     if (std::rename(temp.c_str(), target.c_str()) != 0) {

@@ -30,7 +30,9 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path &p
 // Removes the temporary files that writes which never finished left in `folder` (the writer was
 // killed between writing and renaming): files named "<name>.bin.partial-XXXXXX", as writeFileAtomically
 // makes them, last written more than `minimumAge` ago, so that another program's write in
-// progress is left alone. Returns how many were removed.
+// progress is left alone. A temporary that a paired write's journal still names (PairedWrite.h)
+// stays: it is the new content of a write that the next program finishes. Returns how many were
+// removed.
 int removeStaleTemporaries(const std::filesystem::path &folder,
                            std::chrono::seconds minimumAge = std::chrono::seconds(60));
 
@@ -48,6 +50,11 @@ std::optional<std::filesystem::path> keepAside(const std::filesystem::path &file
 // be opened for reading, or whose size is not `expectedSize`. Such a file is kept aside at the
 // program's start; when even that failed, saves leave it alone.
 bool holdsUnusableFile(const std::filesystem::path &path, std::size_t expectedSize);
+
+// The first half of an atomic write: the new content of `path` in a flushed temporary beside the
+// file it lands in (see writeTarget), with the file's permissions. On success `temporary` names it;
+// the caller renames it over writeTarget(path) or removes it.
+Result writeTemporaryFor(const std::filesystem::path &path, std::span<const uint8_t> bytes, std::string &temporary);
 
 Result writeFileAtomically(const std::filesystem::path &path, std::span<const uint8_t> bytes);
 // The same, running `beforeRename` once the new content is safely on disk and before it replaces

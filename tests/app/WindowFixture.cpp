@@ -13,6 +13,8 @@ namespace quenlar::testing {
 
 bool ScriptedPrompts::confirm(const std::string &text, const std::string &) {
     questions.push_back(text);
+    if (whileAsking)
+        whileAsking(text);
     if (answers.empty())
         return false;
     const bool answer = answers.front();

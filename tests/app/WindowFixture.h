@@ -30,6 +30,7 @@ public:
     std::deque<bool> answers;  // confirm() takes the next one; Cancel when none is left
     std::vector<std::string> questions;
     std::vector<std::string> notices;
+    std::function<void(const std::string &)> whileAsking;  // runs while a question is open
     bool confirm(const std::string &text, const std::string &) override;
     void inform(const std::string &text, const std::string &) override { notices.push_back(text); }
     std::optional<std::filesystem::path> chooseFileToOpen(const std::string &) override { return std::nullopt; }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,14 +48,15 @@ inline void writeText(const std::filesystem::path &file, const std::string &text
     std::ofstream(file, std::ios::binary) << text;
 }
 
-// Every regular file under a folder with its bytes, by path relative to the folder.
+// Every regular file under a folder with its bytes, by path relative to the folder. The data
+// folder's lock file is no data: it says which program last changed the folder.
 inline std::map<std::string, std::string> folderContents(const std::filesystem::path &folder) {
     std::map<std::string, std::string> contents;
     std::error_code error;
     if (!std::filesystem::exists(folder, error))
         return contents;
     for (const auto &entry : std::filesystem::recursive_directory_iterator(folder))
-        if (entry.is_regular_file() || entry.is_symlink())
+        if ((entry.is_regular_file() || entry.is_symlink()) && entry.path().filename() != ".quenlar.lock")
             contents[std::filesystem::relative(entry.path(), folder).string()] =
                 entry.is_symlink() ? "-> " + std::filesystem::read_symlink(entry.path()).string()
                                    : readText(entry.path());
@@ -66,7 +68,7 @@ inline constexpr int kRunDeadlineSeconds = 60;
 // Runs `program args...` with extra environment settings ("NAME=VALUE"; "NAME=" unsets).
 inline CtlOutcome runProgram(const std::string &program, const std::vector<std::string> &args,
                              const std::vector<std::string> &environment = {}) {
-    static int counter = 0;
+    static std::atomic<int> counter{0};
     const auto base = std::filesystem::temp_directory_path() /
                       ("quenlar-ctl-run-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     // A run that hangs is ended after a minute (timeout's status 124) and reported as such.

@@ -35,6 +35,13 @@ int runAssign(Context &context, const Arguments &args) {
     if (!choice)
         return fail(error, kUsageError);
 
+    // From the first read of a data file to the last write, no other program changes them. The
+    // keyboard's own lock is taken only inside each of its sequences, and nobody waits for this
+    // lock while holding the keyboard's, so waiting for the keyboard here cannot wait in a circle.
+    const auto dataLock = lockDataFolder(context);
+    if (!dataLock)
+        return kFailed;
+
     // Everything that can be refused is refused before a file is written or a report sent.
     auto macros = std::make_unique<MacroTable>();
     if (choice->kind == AssignmentChoice::Kind::Macro) {
@@ -89,7 +96,7 @@ int runAssign(Context &context, const Arguments &args) {
     const AssignmentTarget target{images.working, *records, changed};
     const AssignmentEnvironment environment{names, language,
                                             [&](KeyboardState &state) { PackMacroSlots(*macros, state); }};
-    if (Result applied = applyConfirmedAssignmentInMemory(*key, *request, target, environment); !applied)
+    if (Result applied = confirmAssignment(*key, *request, target, environment); !applied)
         return fail(applied.message());
     takeIntoKeymap(saved, keymapIsNew, images.synced, images.working);
     if (Result stored = saveKeymapFile(context.paths.keymapFile(), saved, *records, language); !stored)

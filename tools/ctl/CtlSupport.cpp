@@ -1,6 +1,7 @@
 #include "CtlSupport.h"
 
 #include "keymap/KeymapFile.h"
+#include "model/FactoryConfiguration.h"
 #include "model/KeyTable.h"
 #include "virtual/VirtualKeyboard.h"
 #ifdef QUENLAR_HAVE_HIDAPI
@@ -177,7 +178,20 @@ std::optional<uint8_t> parseVirtualKey(const std::string &text, const KeyNameTab
     return std::nullopt;
 }
 
+std::unique_ptr<DataFolderLock> lockDataFolder(const Context &context) {
+    auto lock = std::make_unique<DataFolderLock>(context.paths.dataFolder, "quenlar-ctl");
+    if (Result taken = lock->acquire(); !taken) {
+        fail(taken.message());
+        return nullptr;
+    }
+    return lock;
+}
+
 int loadWorkingConfiguration(const Context &context, KeyboardState &state, HostKeyRecords &records) {
+    // A keymap.bin made here, without the keyboard's read that fills the window's at its first
+    // start, holds the factory configuration: never an image of zeros that, applied, would leave
+    // every key without a function.
+    state = factoryKeyboardState();
     std::optional<std::filesystem::path> keptAside;
     if (Result loaded = loadKeymapFile(context.paths.keymapFile(), KeymapLoadMode::Full, state, records,
                                        context.options.language, &keptAside);

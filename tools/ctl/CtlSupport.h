@@ -7,6 +7,7 @@
 #include "device/HidLink.h"
 #include "keymap/HostKeyRecord.h"
 #include "keymap/ProgramFolder.h"
+#include "model/DataFolderLock.h"
 #include "model/KeyNameTable.h"
 #include "model/KeyboardState.h"
 #include "model/UserPrompts.h"
@@ -100,6 +101,10 @@ std::optional<int> parseKey(const std::string &text, std::string &error);
 std::optional<uint8_t> parseVirtualKey(const std::string &text, const KeyNameTable &names, std::string &error);
 // A key name without its trailing blanks.
 std::string trimmedName(std::string_view name);
+
+// The data folder's lock for a command that reads and changes the data files, held until the
+// returned object goes; nullptr after printing who holds the folder.
+std::unique_ptr<DataFolderLock> lockDataFolder(const Context &context);
 
 // keymap.bin of the data folder into state and records (created when missing, as at the
 // window's start). A failure prints its message and returns kFailed; a damaged file that was

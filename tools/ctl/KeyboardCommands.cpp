@@ -23,14 +23,22 @@ namespace {
 // (from `before` to `after`) are taken: macro slots and key functions in keymap.bin that wait for
 // the next apply, and the key records, stay as they are.
 Result keepInKeymapFile(const Context &context, const KeyboardState &before, const KeyboardState &after) {
+    DataFolderLock dataLock(context.paths.dataFolder, "quenlar-ctl");
+    if (Result taken = dataLock.acquire(); !taken)
+        return taken;
     KeyboardState saved;
     std::error_code missing;
-    const bool keymapIsNew = !std::filesystem::exists(context.paths.keymapFile(), missing);
+    bool keymapIsNew = !std::filesystem::exists(context.paths.keymapFile(), missing);
     auto records = std::make_unique<HostKeyRecords>();
+    std::optional<std::filesystem::path> keptAside;
     if (Result loaded = loadKeymapFile(context.paths.keymapFile(), KeymapLoadMode::Full, saved, *records,
-                                       context.options.language);
-        !loaded)
-        return loaded;
+                                       context.options.language, &keptAside);
+        !loaded) {
+        if (!keptAside)
+            return loaded;
+        fail(loaded.message()); // the damaged file is kept aside; a new one takes what the keyboard holds
+        keymapIsNew = true;
+    }
     takeIntoKeymap(saved, keymapIsNew, before, after);
     return saveKeymapFile(context.paths.keymapFile(), saved, *records, context.options.language);
 }

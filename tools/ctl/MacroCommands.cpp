@@ -11,6 +11,7 @@
 #include "macro/MacroEditSession.h"
 #include "macro/MacroLibrary.h"
 #include "macro/MacroLibraryFile.h"
+#include "macro/MacroPairFile.h"
 #include "macro/MacroSlots.h"
 #include "model/FileIo.h"
 
@@ -37,16 +38,15 @@ std::optional<int> macroNumber(const std::string &text) {
     return number;
 }
 
-// The manager's OK as the main window finishes it.
+// The manager's OK as the main window finishes it: keymap.bin with the macro slots and
+// MacroDefine.bin, written as a pair.
 int saveLikeManagerOk(const Context &context, const MacroTable &table) {
     KeyboardState state;
     auto records = std::make_unique<HostKeyRecords>();
     if (int status = loadWorkingConfiguration(context, state, *records); status != kDone)
         return status;
     PackMacroSlots(table, state);
-    if (Result saved = saveKeymapFile(context.paths.keymapFile(), state, *records, context.options.language); !saved)
-        return fail(saved.message());
-    if (Result saved = SaveMacroLibrary(context.paths.macroLibraryFile(), table, context.options.language); !saved)
+    if (Result saved = saveKeymapAndMacros(context.paths, state, *records, table, context.options.language); !saved)
         return fail(saved.message());
     return kDone;
 }
@@ -145,6 +145,9 @@ int runMacro(Context &context, const Arguments &args) {
                     kUsageError);
     }
 
+    const auto dataLock = lockDataFolder(context);
+    if (!dataLock)
+        return kFailed;
     auto master = std::make_unique<MacroTable>();
     if (int status = loadMacroTable(context, *master, false); status != kDone)
         return status;

@@ -69,6 +69,9 @@ int runProfile(Context &context, const Arguments &args) {
                                 : "unknown profile sub-command \"" + sub + "\"",
                     kUsageError);
 
+    const auto dataLock = lockDataFolder(context);
+    if (!dataLock)
+        return kFailed;
     // Save and load work on the working configuration, which keymap.bin holds between runs.
     KeyboardState working;
     auto records = std::make_unique<HostKeyRecords>();

@@ -1,0 +1,203 @@
+#include "app/SharedDataFiles.h"
+
+#include "app/Texts.h"
+#include "keymap/KeymapFile.h"
+#include "keymap/KeymapMerge.h"
+#include "macro/MacroLibraryMerge.h"
+#include "macro/MacroPairFile.h"
+#include "macro/MacroSlots.h"
+#include "model/DataFolderLock.h"
+#include "model/FileIo.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+
+namespace quenlar {
+
+namespace {
+
+constexpr const char *kProgram = "quenlar-uk";
+
+std::string conflictQuestion(Language language, const std::string &file, std::size_t count) {
+    const std::string n = std::to_string(count);
+    if (language == Language::Chinese)
+        return "另一个程序更改了 " + file + " 中的 " + n + " 项设置，您在此处也更改了这些设置。\n\n" +
+               "保留此处的设置吗？（选“否”则采用另一个程序的设置。）";
+    return "Another program changed " + n + (count == 1 ? " setting" : " settings") + " in " + file +
+           " that you changed here too.\n\nKeep the settings made here? (No takes the other program's.)";
+}
+
+std::vector<uint8_t> keymapImage(const KeyboardState &state, const HostKeyRecords &records) {
+    return keymapFileBytes(state, records);
+}
+
+std::vector<uint8_t> macroImage(const MacroTable &table) {
+    const auto bytes = tableBytes(table);
+    return {bytes.begin(), bytes.end()};
+}
+
+// keymap.bin as the window would hold it after loading it over its base; nullopt when there is
+// no base or no readable file (nothing to merge: the save writes the window's copy).
+std::optional<std::vector<uint8_t>> keymapTheirs(const ApplicationState &app) {
+    const auto file = readWholeFile(app.paths.keymapFile());
+    if (!file || app.keymapBase.empty())
+        return std::nullopt;
+    return keymapImageAfterLoad(app.keymapBase, *file);
+}
+
+std::optional<std::vector<uint8_t>> macroTheirs(const ApplicationState &app) {
+    const auto file = readWholeFile(app.paths.macroLibraryFile());
+    if (!file || app.macroBase.empty())
+        return std::nullopt;
+    return macroImageAfterLoad(*file);
+}
+
+// The user's choice in one file's conflicts. It is asked with the data folder's lock released
+// (another program may go on meanwhile), so it holds for the file content it was asked about.
+struct Choice {
+    std::string file;
+    std::vector<uint8_t> theirs; // the file as it was when asked
+    std::size_t conflicts = 0;
+    bool answered = false;
+    bool keepMine = true;
+    bool pending = false; // the merge met conflicts nobody answered for this content
+};
+
+// Merges the file's changes since `base` into `mine`. In the conflicts the window's values stay,
+// unless `choice` holds the user's answer for this very file content; without one, `choice`
+// asks for it. True when mine changed.
+bool mergeInto(std::vector<uint8_t> &mine, const std::vector<uint8_t> &base,
+               const std::optional<std::vector<uint8_t>> &theirs, const std::vector<ByteUnit> &units,
+               Choice *choice = nullptr, ByteUnit ignored = {}) {
+    if (!theirs || *theirs == base)
+        return false;
+    MergeOutcome outcome = mergeThreeWay(base, mine, *theirs, units);
+    std::erase_if(outcome.conflicts, [&](ByteUnit unit) {
+        return unit.offset >= ignored.offset && unit.offset < ignored.offset + ignored.size;
+    });
+    bool changed = outcome.tookTheirs;
+    if (choice && !outcome.conflicts.empty()) {
+        if (!choice->answered || choice->theirs != *theirs) {
+            *choice = Choice{choice->file, *theirs, outcome.conflicts.size()};
+            choice->pending = true;
+        } else if (!choice->keepMine) {
+            takeTheirs(outcome.merged, *theirs, outcome.conflicts);
+            changed = true;
+        }
+    }
+    mine = std::move(outcome.merged);
+    return changed;
+}
+
+// Asks the pending choices (with the lock released); without a way to ask, the window's values stay.
+void askPending(const ApplicationState &app, std::initializer_list<Choice *> choices) {
+    for (Choice *choice : choices) {
+        if (!choice->pending)
+            continue;
+        choice->keepMine =
+            !app.prompts ||
+            app.prompts->confirm(conflictQuestion(app.language, choice->file, choice->conflicts), kWindowTitle);
+        choice->answered = true;
+        choice->pending = false;
+    }
+}
+
+// How often the content changes under a question before the window keeps its own values unasked.
+constexpr int kAskingRounds = 3;
+
+void takeMacroImage(const std::vector<uint8_t> &image, MacroTable &table) {
+    std::copy(image.begin(), image.end(), tableBytes(table).begin());
+}
+
+// The macro slots follow the library: they are packed again after every merge, never asked about.
+constexpr ByteUnit kMacroSlotBytes{offsetof(KeyboardState, macroSlots), sizeof(KeyboardState::macroSlots)};
+
+} // namespace
+
+void rememberLoadedFiles(ApplicationState &app) {
+    app.keymapBase = keymapImage(app.images.working, app.records.working);
+    app.macroBase = macroImage(app.macros);
+}
+
+Result saveKeymapShared(ApplicationState &app, KeyboardState &state, HostKeyRecords &records) {
+    Choice choice{"keymap.bin"};
+    for (int round = 1;; ++round) {
+        DataFolderLock lock(app.paths.dataFolder, kProgram);
+        if (Result taken = lock.acquire(); !taken)
+            return taken;
+        std::vector<uint8_t> mine = keymapImage(state, records);
+        const bool merged = mergeInto(mine, app.keymapBase, keymapTheirs(app), keymapFileUnits(), &choice);
+        if (round < kAskingRounds && choice.pending) {
+            lock.release();
+            askPending(app, {&choice});
+            continue;
+        }
+        if (merged) {
+            takeKeymapImage(mine, state, records);
+            if (&records == &app.records.working)
+                recomputeKeyChangedFlags(app.keyChanged, state, records);
+        }
+        Result saved = saveKeymapFile(app.paths.keymapFile(), state, records, app.language);
+        if (saved)
+            app.keymapBase = std::move(mine);
+        return saved;
+    }
+}
+
+Result saveMacrosShared(ApplicationState &app) {
+    Choice macroChoice{"MacroDefine.bin"}, keymapChoice{"keymap.bin"};
+    for (int round = 1;; ++round) {
+        DataFolderLock lock(app.paths.dataFolder, kProgram);
+        if (Result taken = lock.acquire(); !taken)
+            return taken;
+        std::vector<uint8_t> macroBytes = macroImage(app.macros);
+        mergeInto(macroBytes, app.macroBase, macroTheirs(app), macroLibraryUnits(), &macroChoice);
+        auto macros = std::make_unique<MacroTable>();
+        takeMacroImage(macroBytes, *macros);
+        // The slots follow the merged library, whatever either program packed.
+        KeyboardState state = app.images.working;
+        PackMacroSlots(*macros, state);
+        std::vector<uint8_t> keymap = keymapImage(state, app.records.working);
+        mergeInto(keymap, app.keymapBase, keymapTheirs(app), keymapFileUnits(), &keymapChoice, kMacroSlotBytes);
+        if (round < kAskingRounds && (macroChoice.pending || keymapChoice.pending)) {
+            lock.release();
+            askPending(app, {&macroChoice, &keymapChoice});
+            continue;
+        }
+        app.macros = *macros;
+        takeKeymapImage(keymap, app.images.working, app.records.working);
+        PackMacroSlots(app.macros, app.images.working);
+        recomputeKeyChangedFlags(app.keyChanged, app.images.working, app.records.working);
+        Result saved =
+            saveKeymapAndMacros(app.paths, app.images.working, app.records.working, app.macros, app.language);
+        if (saved) {
+            app.keymapBase = keymapImage(app.images.working, app.records.working);
+            app.macroBase = std::move(macroBytes);
+        }
+        return saved;
+    }
+}
+
+bool takeChangesFromFiles(ApplicationState &app) {
+    DataFolderLock lock(app.paths.dataFolder, kProgram);
+    if (!lock.acquire())
+        return false; // the holder is changing them: its rename brings another notice
+    bool taken = false;
+    std::vector<uint8_t> keymap = keymapImage(app.images.working, app.records.working);
+    if (mergeInto(keymap, app.keymapBase, keymapTheirs(app), keymapFileUnits())) {
+        takeKeymapImage(keymap, app.images.working, app.records.working);
+        recomputeKeyChangedFlags(app.keyChanged, app.images.working, app.records.working);
+        taken = true;
+    }
+    std::vector<uint8_t> macros = macroImage(app.macros);
+    if (mergeInto(macros, app.macroBase, macroTheirs(app), macroLibraryUnits())) {
+        takeMacroImage(macros, app.macros);
+        taken = true;
+    }
+    return taken;
+}
+
+} // namespace quenlar

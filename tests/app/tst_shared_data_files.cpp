@@ -1,0 +1,195 @@
+// The window shares its data files with other programs: while it is open another program assigns
+// a key and changes a macro (as quenlar-ctl does, under the data folder's lock, the two files as a
+// pair). The window shows the change, and whichever way it saves next (close, the macro
+// manager's OK, apply), the other program's change stays in keymap.bin and MacroDefine.bin.
+// Where both changed the same setting, the window asks whose to keep.
+#include "WindowFixture.h"
+
+#include "keymap/KeymapFile.h"
+#include "macro/MacroLibraryFile.h"
+#include "macro/MacroPairFile.h"
+#include "macro/MacroSlots.h"
+#include "model/DataFolderLock.h"
+#include "model/KeyTable.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace quenlar;
+using namespace quenlar::testing;
+
+namespace {
+
+constexpr int kOthersKey = 6; // F6
+constexpr int kOthersMacro = 3;
+constexpr int kWindowsMacro = kOthersMacro + 1; // the next free number
+const KeyAction kOthersAction{0, 0x3A, 0, 0};
+constexpr int kWaitMs = 5000;
+
+MacroRecord namedMacro(char16_t letter, uint8_t fill) {
+    MacroRecord record;
+    record.name[0] = letter;
+    record.loopCount = 1;
+    record.deviceEvents.fill(fill);
+    return record;
+}
+
+struct Files {
+    KeyboardState state;
+    std::unique_ptr<HostKeyRecords> records = std::make_unique<HostKeyRecords>();
+    std::unique_ptr<MacroTable> macros = std::make_unique<MacroTable>();
+};
+
+Files loadFiles(const DataPaths &paths) {
+    Files files;
+    DataFolderLock lock(paths.dataFolder, "test");
+    if (!lock.acquire())
+        qFatal("the data folder stayed locked");
+    (void)LoadMacroLibrary(paths.macroLibraryFile(), *files.macros, Language::English);
+    (void)loadKeymapFile(paths.keymapFile(), KeymapLoadMode::Full, files.state, *files.records, Language::English);
+    return files;
+}
+
+// Another program's read-change-write of both files, as quenlar-ctl makes it.
+void otherProgram(const DataPaths &paths, const std::function<void(Files &)> &change) {
+    DataFolderLock lock(paths.dataFolder, "quenlar-ctl");
+    QVERIFY(lock.acquire());
+    Files files;
+    QVERIFY(LoadMacroLibrary(paths.macroLibraryFile(), *files.macros, Language::English));
+    QVERIFY(loadKeymapFile(paths.keymapFile(), KeymapLoadMode::Full, files.state, *files.records, Language::English));
+    change(files);
+    PackMacroSlots(*files.macros, files.state);
+    QVERIFY(saveKeymapAndMacros(paths, files.state, *files.records, *files.macros, Language::English));
+}
+
+void assignF6AndAddMacro(Files &files) {
+    (*files.records)[kOthersKey].category = 3;
+    (*files.records)[kOthersKey].keyData = {0x3A, 0, 0, 0};
+    files.state.setKeyAction(keyAt(kOthersKey).matrixSlot(), kOthersAction);
+    (*files.macros)[kOthersMacro] = namedMacro(u'O', 0x42);
+    for (int i = 0; i < kOthersMacro; ++i) // macros are numbered from 0 without gaps
+        if (!(*files.macros)[i].named())
+            (*files.macros)[i] = namedMacro(static_cast<char16_t>(u'a' + i), 0x10);
+}
+
+bool sameAction(KeyAction a, KeyAction b) {
+    return a.kind == b.kind && a.p1 == b.p1 && a.p2 == b.p2 && a.p3 == b.p3;
+}
+
+} // namespace
+
+class SharedDataFilesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void anotherProgramsChangeOutlivesTheWindowsSave_data();
+    void anotherProgramsChangeOutlivesTheWindowsSave();
+    void bothChangingOneSettingAsksWhoseToKeep_data();
+    void bothChangingOneSettingAsksWhoseToKeep();
+};
+
+void SharedDataFilesTest::anotherProgramsChangeOutlivesTheWindowsSave_data() {
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<bool>("shownFirst"); // false: the save comes before the window's file notice
+    for (const char *save : {"close", "macro", "apply"}) {
+        QTest::addRow("%s after the window showed the change", save) << save << true;
+        QTest::addRow("%s at once", save) << save << false;
+    }
+}
+
+void SharedDataFilesTest::anotherProgramsChangeOutlivesTheWindowsSave() {
+    QFETCH(QString, save);
+    QFETCH(bool, shownFirst);
+    WindowFixture f;
+    f.start();
+    const DataPaths paths = f.app->paths;
+    otherProgram(paths, assignF6AndAddMacro);
+
+    // The window shows the other program's key and macro without being told.
+    if (shownFirst) {
+        QTRY_VERIFY2_WITH_TIMEOUT(f.app->records.working[kOthersKey].category == 3 &&
+                                      sameAction(f.working().keyAction(keyAt(kOthersKey).matrixSlot()), kOthersAction),
+                                  "the window did not take in the other program's assignment of F6", kWaitMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(f.app->macros[kOthersMacro] == namedMacro(u'O', 0x42),
+                                  "the window did not take in the other program's macro", kWaitMs);
+        // The write replaced the files the window watched: it still hears of the next one.
+        otherProgram(paths, [](Files &files) { (*files.records)[kOthersKey + 1].category = 3; });
+        QTRY_VERIFY2_WITH_TIMEOUT(f.app->records.working[kOthersKey + 1].category == 3,
+                                  "the window missed the other program's second write", kWaitMs);
+    }
+
+    if (save == "close") {
+        f.window->closeCommand();
+    } else if (save == "macro") {
+        f.dialogs.macroManager = [](DialogContext &context) {
+            context.macros[kWindowsMacro] = namedMacro(u'W', 0x77);
+            return true;
+        };
+        f.window->macroCommand();
+    } else {
+        f.working().lightEffect = f.working().lightEffect == 2 ? 3 : 2;
+        f.window->applyCommand();
+    }
+
+    const Files files = loadFiles(paths);
+    QCOMPARE((*files.records)[kOthersKey].category, uint8_t(3));
+    QVERIFY2(sameAction(files.state.keyAction(keyAt(kOthersKey).matrixSlot()), kOthersAction),
+             "keymap.bin lost the other program's key action");
+    QVERIFY2((*files.macros)[kOthersMacro] == namedMacro(u'O', 0x42), "MacroDefine.bin lost the other program's macro");
+    if (save == "macro")
+        QVERIFY2((*files.macros)[kWindowsMacro] == namedMacro(u'W', 0x77), "the window's own macro is missing");
+    if (save == "apply")
+        QCOMPARE(files.state.lightEffect, f.working().lightEffect);
+    KeyboardState packed = files.state;
+    PackMacroSlots(*files.macros, packed);
+    QVERIFY2(packed.macroSlots == files.state.macroSlots, "keymap.bin's macro slots are not the library's");
+    int asked = 0;
+    for (const auto &question : f.prompts.questions)
+        asked += question.find("Another program") != std::string::npos;
+    QCOMPARE(asked, 0);
+}
+
+void SharedDataFilesTest::bothChangingOneSettingAsksWhoseToKeep_data() {
+    QTest::addColumn<bool>("keepMine");
+    QTest::newRow("keep the window's") << true;
+    QTest::newRow("take the other program's") << false;
+}
+
+void SharedDataFilesTest::bothChangingOneSettingAsksWhoseToKeep() {
+    QFETCH(bool, keepMine);
+    WindowFixture f;
+    f.start();
+    const DataPaths paths = f.app->paths;
+    const uint8_t before = f.working().lightEffect;
+    const uint8_t mine = before == 2 ? 3 : 2, theirs = before == 4 ? 5 : 4;
+    f.working().lightEffect = mine; // the user's choice, not applied yet
+    otherProgram(paths, [&](Files &files) {
+        files.state.lightEffect = theirs;
+        assignF6AndAddMacro(files);
+    });
+    QTRY_VERIFY2_WITH_TIMEOUT(f.app->records.working[kOthersKey].category == 3,
+                              "the window did not take in the other program's assignment of F6", kWaitMs);
+    QCOMPARE(f.working().lightEffect, mine); // a conflict waits for the save
+
+    // The question leaves the data folder free: another program is not kept waiting for the user.
+    bool folderFree = false;
+    f.prompts.whileAsking = [&](const std::string &) {
+        DataFolderLock other(paths.dataFolder, "quenlar-ctl", std::chrono::milliseconds(100));
+        folderFree = other.acquire().ok();
+    };
+    f.prompts.answers = {keepMine};
+    f.window->applyCommand();
+    QVERIFY2(folderFree, "the window held the data folder while it asked");
+    int asked = 0;
+    for (const auto &question : f.prompts.questions)
+        asked += question.find("Another program changed 1 setting in keymap.bin") != std::string::npos;
+    QCOMPARE(asked, 1);
+    const Files files = loadFiles(paths);
+    QCOMPARE(files.state.lightEffect, keepMine ? mine : theirs);
+    QCOMPARE(f.working().lightEffect, keepMine ? mine : theirs);
+    QCOMPARE((*files.records)[kOthersKey].category, uint8_t(3));
+}
+
+QTEST_MAIN(SharedDataFilesTest)
+#include "tst_shared_data_files.moc"

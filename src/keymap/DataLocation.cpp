@@ -45,9 +45,14 @@ bool folderWritable(const fs::path &folder) {
 DataPaths resolveDataPaths(std::span<const char *const> arguments, const std::string &programFolder,
                            std::string *error) {
     DataPaths paths = dataPathsFromArguments(arguments, programFolder);
-    if (paths.dataFolder != paths.programFolder)
-        return paths;  // --data-dir
     std::error_code ec;
+    if (paths.dataFolder != paths.programFolder) {
+        // --data-dir: a folder that does not exist yet is made, as the user's data folder is.
+        fs::create_directories(paths.dataFolder, ec);
+        if (ec && error)
+            *error = "cannot create the data folder " + paths.dataFolder + ": " + ec.message();
+        return paths;
+    }
     const bool installed = fs::exists(fs::path(paths.programFolder) / kInstalledMarker, ec);
     if (!installed && folderWritable(paths.programFolder))
         return paths;

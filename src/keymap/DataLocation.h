@@ -36,7 +36,8 @@ std::optional<std::string> userDataFolder(const std::function<const char *(const
 bool folderWritable(const std::filesystem::path &folder);
 
 // The paths for a program started with these arguments and living in programFolder, following
-// the rules above. The user data folder is created when it is chosen; `error` tells when no
+// the rules above. The data folder (the user's, or one given with --data-dir) is created when it
+// is chosen and missing; `error` tells when no
 // usable data folder was found (the executable's folder is then kept).
 DataPaths resolveDataPaths(std::span<const char *const> arguments, const std::string &programFolder,
                            std::string *error = nullptr);

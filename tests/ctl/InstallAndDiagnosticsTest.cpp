@@ -260,6 +260,7 @@ TEST_F(DataLocationRule, AnInstalledCopyUsesTheUsersDataFolderAndDataDirStillWin
     const std::string option = "--data-dir=" + (root / "elsewhere").string();
     const char *arguments[] = {option.c_str()};
     EXPECT_EQ(resolveDataPaths(arguments, programFolderText()).dataFolder, (root / "elsewhere/").string());
+    EXPECT_TRUE(fs::is_directory(root / "elsewhere")) << "a data folder named on the command line is made";
 }
 
 TEST(DataLocation, UserDataFolderFollowsTheBaseDirectoryRules) {

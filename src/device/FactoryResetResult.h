@@ -18,11 +18,12 @@ struct FactoryResetResult {
     LinkResult sent;            // the reset sequence
     bool acknowledged = false;  // the keyboard acknowledged a step of it
     LinkResult readBack;        // the read after it (not run when the sequence failed)
-    bool sameAsBefore = false;  // the read gave exactly what the keyboard held before
+    bool sameAsBefore = false;  // the read gave what the keyboard held before (the enable mask aside)
 
     // The keyboard was reset and read back: the read image is what it holds now.
     bool ok() const { return sent.ok() && readBack.ok() && !notTaken(); }
-    // Sent and read back, but nothing shows that the keyboard acted on it.
+    // Sent and read back, but nothing shows that the keyboard acted on it: no step acknowledged,
+    // and every setting (the enable mask aside) reads back as before.
     bool notTaken() const { return sent.ok() && readBack.ok() && !acknowledged && sameAsBefore; }
     // One sentence or two in the interface language: what the keyboard holds now.
     std::string message(Language language) const;

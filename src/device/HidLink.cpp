@@ -2,6 +2,8 @@
 
 #include "device/InterfaceMatching.h"
 
+#include <algorithm>
+
 namespace quenlar {
 
 // The keyboard's lock file for one sequence, taken with the link's mutex held (nothing when the
@@ -233,7 +235,11 @@ FactoryResetResult HidLink::factoryReset(const KeyboardState &before, KeyboardSt
     result.readBack = readAllSections(read);
     if (!result.readBack)
         return result;
-    result.sameAsBefore = read == before;
+    // The enable mask is left out: the keyboard reports it in other bits than a write sets
+    // (bit 8 against bit 1 for the Windows key), so a caller's image seldom matches it exactly.
+    const auto differing = differingFields(read, before);
+    result.sameAsBefore = std::ranges::all_of(
+        differing, [](std::string_view field) { return field == "keyEnableMask" || field == "winLock"; });
     state = read;
     return result;
 }

@@ -39,6 +39,7 @@ private slots:
     void applyNotAcknowledgedCommitsNothing();
     void factoryResetCancelChangesNothing();
     void factoryResetRestoresTheKeyboard();
+    void factoryResetTheKeyboardDidNotTakeIsSaid();
     void closeWritesTheSyncedState();
     void exitLeavesKeymapAlone();
     void profileRefreshKeepsTheKeyboardsReportRate();
@@ -152,6 +153,29 @@ void WindowCommandsTest::factoryResetRestoresTheKeyboard() {
     QCOMPARE(f.app->images.synced, f.working());
     QCOMPARE(f.keymapState(), f.working());
     QCOMPARE(f.window->brightnessSlider().value(), int(factory.lightBrightness));
+}
+
+// A keyboard that acknowledges nothing and reads back what it held did not take the reset: the
+// window says so and keeps what it showed; keymap.bin stays as it was.
+void WindowCommandsTest::factoryResetTheKeyboardDidNotTakeIsSaid() {
+    WindowFixture f;
+    f.start();
+    f.click(kGameModeOn);
+    f.click(kSave);
+    QCOMPARE(f.keyboard.memory().gameMode, uint8_t(1));
+    const KeyboardState working = f.working();
+    const auto keymap = f.keymapFile();
+    VirtualKeyboardFaults faults;
+    faults.dropAcknowledgements = true;
+    f.keyboard.setFaults(faults);
+    f.prompts.answers = {true};
+    f.click(kReturn);
+    QCOMPARE(f.prompts.notices.size(), std::size_t(1));
+    QVERIFY2(f.prompts.notices.front().find("did not take the factory reset") != std::string::npos,
+             f.prompts.notices.front().c_str());
+    QCOMPARE(f.keyboard.memory().gameMode, uint8_t(1));
+    QCOMPARE(f.working(), working);
+    QCOMPARE(f.keymapFile(), keymap);
 }
 
 void WindowCommandsTest::closeWritesTheSyncedState() {

@@ -14,7 +14,7 @@ namespace {
 constexpr int kConnectTimeoutMs = 1000;
 const QByteArray kShowRequest = QByteArrayLiteral("show\n");
 
-// One setting a line, UTF-8; a request ends with an empty line.
+// One setting a line, UTF-8; a request is "show" and the settings, ended by the sender hanging up.
 QByteArray encode(const QStringList &lines) {
     QByteArray bytes;
     for (const QString &line : lines)

@@ -10,7 +10,9 @@ state="${XDG_DATA_HOME:-$HOME/.local/share}/quenlar/virtual-keyboard.bin"
 mkdir -p "$(dirname "$state")"
 if ./build/bin/quenlar-ctl --device=hid probe >/dev/null 2>&1; then
     device=hid
+    echo "run.sh: starting on the USB keyboard"
 else
     device="virtual:$state"
+    echo "run.sh: no USB keyboard found; starting on the virtual keyboard (state in $state)"
 fi
 exec ./build/bin/quenlar-uk --device="$device" "$@"

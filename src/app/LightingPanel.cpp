@@ -8,6 +8,11 @@
 
 namespace quenlar {
 
+namespace {
+// The right end of the speed and brightness sliders' labels: inside the panel, whose frame is at 262.
+constexpr int kSliderLabelsEnd = 254;
+} // namespace
+
 LightingPanel::LightingPanel(controls::CBitSlider &speed, controls::CBitSlider &brightness)
     : speed_(speed), brightness_(brightness) {}
 
@@ -126,14 +131,14 @@ void LightingPanel::draw(PanelPainter &p, KeyboardState &state, bool lightFolded
             brightness_.show();
             p.text("Speed", "速度", 28, 290, 13);
             p.text("Slow", "慢", 28, 317, 13);
-            p.text("Fast", "快", 230, 317, 13);
+            p.textEndingBy("Fast", "快", 230, 317, 13, kSliderLabelsEnd);
         }
     } else {
         speed_.hide();
     }
     p.text("Brightness", "亮度", 28, 247, 13);
     p.text("Dark", "黑", 28, 274, 13);
-    p.text("Bright", "亮", 230, 274, 13);
+    p.textEndingBy("Bright", "亮", 230, 274, 13, kSliderLabelsEnd);
     if (!effectListOpen) {
         brightness_.show();
         controls::DrawImageSlider(p.painter, p.window, brightness_, p.cache, p.folder);

@@ -28,8 +28,10 @@ void LowerBar::draw(PanelPainter &p, MainLayout &layout) {
     p.text("Profile", "配置", 45, 612, 16);
     p.text("Return", "恢复", 810, 612, 16);
     p.text("Cancel", "取消", 872, 612, 16);
+    // On the line of its neighbours' labels in both languages (the skin's design raised the
+    // Chinese one, whose font here sits like the others').
     if (p.language == Language::Chinese)
-        p.text(QStringLiteral("保存"), 934, 607, 16);
+        p.text(QStringLiteral("保存"), 934, 612, 16);
     else
         p.text(QStringLiteral("Save"), 937, 612, 16);
 }

@@ -13,6 +13,7 @@
 #include "app/OptionsPanel.h"
 #include "app/WindowDialogs.h"
 #include "app/WindowMessages.h"
+#include "app/WindowVisibility.h"
 #include "controls/BitSlider.h"
 #include "controls/SkinImageCache.h"
 #include "device/HidLink.h"
@@ -24,6 +25,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <optional>
 
 namespace quenlar {
 
@@ -37,6 +39,7 @@ public:
         WindowDialogs &dialogs;
         UserPrompts &prompts;
         HostShell &shell;
+        bool virtualKeyboard = false;  // the link talks to the virtual keyboard (said in the caption)
     };
 
     MainWindow(ApplicationState &app, Services services, QWidget *parent = nullptr);
@@ -65,6 +68,9 @@ public:
     // reason where the keyboard was found but could not be opened. Empty while it is open.
     QStringList keyboardNotice() const;
     bool hasTrayIcon() const;
+    TrayIcon *trayIcon() { return tray_; }
+    // Before initialise(): whether the desktop has a system tray, instead of asking it (tests).
+    void assumeSystemTray(bool available) { systemTray_ = available; }
 
 public slots:
     // messages::kRefreshMessage (1915): lParam kRefreshFull or kRefreshAfterProfile. The read-all
@@ -79,10 +85,11 @@ public slots:
     // The system's device notices (udev, or the virtual keyboard's plug listener).
     void onDeviceArrived();
     void onDeviceRemoved();
-    // A second start of the program asked for the window; also the tray's double-click when
-    // the keyboard is there (messages::kTrayIconMessage).
+    // A second start of the program asked for the window.
     void showFromElsewhere();
-    void onTrayDoubleClicked();
+    // A click on the tray icon (messages::kTrayIconMessage): the window, keyboard or not; without
+    // a keyboard it shows the notice saying so.
+    void onTrayActivated();
 
     // The commands of the regions and menus.
     void applyCommand();
@@ -130,7 +137,7 @@ private:
     void helpClick(int x, int y);
     void startUpdater();
     void inform(const std::string &english, const std::string &chinese);
-    void hideIfTray();
+    void leave(WindowLeave how);
     void teardown();
 
     ApplicationState &app_;
@@ -145,6 +152,7 @@ private:
     OptionsPanel options_;
     HelpPanel help_;
     TrayIcon *tray_ = nullptr;
+    std::optional<bool> systemTray_;
 
     bool buttonHeld_ = false;   // ButtonHeld
     bool keypadEnter_ = false;  // whether the last Enter came from the keypad

@@ -63,7 +63,7 @@ void MainWindow::applyCommand() {
 }
 
 void MainWindow::revertCommand() {
-    hideIfTray();
+    leave(WindowLeave::Cancel);
     (void)revertChanges(app_);  // keymap.bin that cannot be written keeps the reverted state in memory
     picture_.paintMode = app_.images.working.lightEffect >= kFirstCustomEffect;
     setSlidersFromState();
@@ -138,12 +138,7 @@ void MainWindow::helpClick(int x, int y) {
     help_.open = false;
 }
 
-void MainWindow::minimiseCommand() {
-    if (hasTrayIcon())
-        hide();
-    else
-        showMinimized();
-}
+void MainWindow::minimiseCommand() { leave(WindowLeave::Minimise); }
 
 void MainWindow::closeCommand() {
     // Changes never applied are not kept: keymap.bin gets what the keyboard holds.

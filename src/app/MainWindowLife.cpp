@@ -24,7 +24,8 @@
 namespace quenlar {
 
 void MainWindow::initialise() {
-    setWindowTitle(QString::fromLatin1(kWindowTitle));
+    const QString suffix = keyboardSuffix(app_.language, services_.virtualKeyboard);
+    setWindowTitle(QString::fromLatin1(kWindowTitle) + suffix);
     setWindowIcon(QIcon(QPixmap::fromImage(controls::ProgramBitmaps::programIcon(64))));
     app_.packaged = readPackagedVersion(app_.paths.versionFile());
     const QSize skinSize = controls::LoadSkinImageSize(cache_, skinFolder(), QStringLiteral("main.png"));
@@ -45,8 +46,9 @@ void MainWindow::initialise() {
 
     const bool connected = services_.link.open(hostActionHandler());
 
-    tray_ = new TrayIcon(app_.language, this);
-    connect(tray_, &TrayIcon::doubleClicked, this, &MainWindow::onTrayDoubleClicked);
+    tray_ = new TrayIcon(app_.language, systemTray_.value_or(QSystemTrayIcon::isSystemTrayAvailable()),
+                         QString::fromLatin1(kTrayTip) + suffix, this);
+    connect(tray_, &TrayIcon::activated, this, &MainWindow::onTrayActivated);
     connect(tray_, &TrayIcon::exitChosen, this, &MainWindow::exitCommand);
 
     app_.records.working = HostKeyRecords{};
@@ -206,17 +208,18 @@ void MainWindow::showFromElsewhere() {
     activateWindow();
 }
 
-void MainWindow::onTrayDoubleClicked() {
-    // kTrayIconMessage, left double-click.
-    if (services_.link.configOpen())
-        showFromElsewhere();
-    else
-        showNoKeyboardBalloon(messages::kNoKeyboardBalloonWParam);
+void MainWindow::onTrayActivated() {
+    // Without a keyboard the window's own notice says so (keyboardNotice()).
+    showFromElsewhere();
+    update();
 }
 
-void MainWindow::hideIfTray() {
-    if (hasTrayIcon())
-        hide();
+void MainWindow::leave(WindowLeave how) {
+    switch (placementAfter(how, hasTrayIcon())) {
+    case WindowPlacement::HideToTray: hide(); break;
+    case WindowPlacement::Minimise: showMinimized(); break;
+    case WindowPlacement::StayShown: break;
+    }
 }
 
 void MainWindow::onDataFilesChanged() {

@@ -2,6 +2,11 @@
 
 #include "app/Texts.h"
 #include "controls/SkinDrawing.h"
+#include "controls/SkinFont.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
 
 namespace quenlar {
 
@@ -15,6 +20,12 @@ void PanelPainter::text(const QString &value, int x, int y, int height) {
 
 void PanelPainter::text(const char *english, const char *chinese, int x, int y, int height) {
     text(pick(language, english, chinese), x, y, height);
+}
+
+void PanelPainter::textEndingBy(const char *english, const char *chinese, int x, int y, int height, int right) {
+    const QString value = pick(language, english, chinese);
+    const int width = QFontMetrics(controls::skinTextFont(height)).horizontalAdvance(value);
+    text(value, std::min(x, right - width), y, height);
 }
 
 } // namespace quenlar

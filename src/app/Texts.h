@@ -18,4 +18,10 @@ inline constexpr const char *kHomePageAddress = "https://www.quenlar.example/";
 inline constexpr const char *kWindowTitle = "Pellidor UK";
 inline constexpr const char *kTrayTip = "Quenlar Keyboard";
 
+// The window's caption (and the tray icon's tip) say when the keyboard shown is the virtual one,
+// so that nobody takes it for the keyboard on the desk.
+inline QString keyboardSuffix(Language language, bool virtualKeyboard) {
+    return virtualKeyboard ? QStringLiteral(" \u2014 ") + pick(language, "virtual keyboard", "虚拟键盘") : QString();
+}
+
 } // namespace quenlar

@@ -10,23 +10,25 @@
 
 namespace quenlar {
 
-TrayIcon::TrayIcon(Language language, QObject *parent) : QObject(parent) {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
+TrayIcon::TrayIcon(Language language, bool systemTray, const QString &tip, QObject *parent) : QObject(parent) {
+    if (!systemTray)
         return;
     menu_ = std::make_unique<QMenu>();
     QAction *exit = menu_->addAction(pick(language, "Exit", "退出"));
     connect(exit, &QAction::triggered, this, &TrayIcon::exitChosen);
     icon_ = new QSystemTrayIcon(QIcon(QPixmap::fromImage(controls::ProgramBitmaps::programIcon(32))), this);
-    icon_->setToolTip(QString::fromLatin1(kTrayTip));
+    icon_->setToolTip(tip);
     icon_->setContextMenu(menu_.get());
-    connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
-            emit doubleClicked();
-    });
+    connect(icon_, &QSystemTrayIcon::activated, this, &TrayIcon::onActivated);
     icon_->show();
 }
 
 TrayIcon::~TrayIcon() { remove(); }
+
+void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
+        emit activated();
+}
 
 void TrayIcon::remove() {
     if (icon_)

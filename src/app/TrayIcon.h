@@ -1,23 +1,24 @@
 #pragma once
-// The notification-area icon: double-click shows the window, the right-button menu holds "Exit",
-// and a balloon tells that no keyboard was found. Where the desktop has no system tray there is
-// no icon, and the window never hides itself (nothing could bring it back).
+// The notification-area icon: a click or a double click shows the window, the right-button menu
+// holds "Exit", and a balloon tells that no keyboard was found. Where the desktop has no system
+// tray there is no icon, and the window never hides itself (nothing could bring it back).
 
 #include "model/Language.h"
 
 #include <QObject>
+#include <QSystemTrayIcon>
 
 #include <memory>
 
 class QMenu;
-class QSystemTrayIcon;
 
 namespace quenlar {
 
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
-    explicit TrayIcon(Language language, QObject *parent = nullptr);
+    // `systemTray`: whether the desktop has a system tray (QSystemTrayIcon::isSystemTrayAvailable()).
+    TrayIcon(Language language, bool systemTray, const QString &tip, QObject *parent = nullptr);
     ~TrayIcon() override;
 
     // Whether an icon is shown (the desktop has a system tray).
@@ -26,8 +27,12 @@ public:
     // `reason`: the system's words for why the keyboard could not be opened, when it was found.
     void showNoKeyboardBalloon(const QString &reason = {});
 
+public slots:
+    // The desktop's report of a click on the icon.
+    void onActivated(QSystemTrayIcon::ActivationReason reason);
+
 signals:
-    void doubleClicked();  // mouse message 515 of kTrayIconMessage
+    void activated();      // a left click or double click (kTrayIconMessage)
     void exitChosen();     // menu command kExitCommand
 
 private:

@@ -1,9 +1,15 @@
 // quenlar-uk: the keyboard's configuration window.
 //   quenlar-uk [--device=hid|virtual[:STATE_FILE]] [--firmware=NAME] [--trace=FILE] [--data-dir=DIR]
+// One copy runs per user. A second start brings the running window forward and ends, taking none
+// of its own options; its exit status: 0 when both were started alike, 3 when the running copy
+// has other options (both say which), 4 when the running copy did not answer; 2 for a command
+// line that was refused.
 #include "app/ApplicationState.h"
 #include "app/MainWindow.h"
 #include "app/MessageBoxPrompts.h"
 #include "app/ProgramOptions.h"
+#include "app/SecondStart.h"
+#include "app/Texts.h"
 #include "device/HidLink.h"
 #include "device/KeyboardLock.h"
 #include "dialogs/QtDialogServices.h"
@@ -45,13 +51,21 @@ int main(int argc, char **argv) {
     QApplication::setApplicationName(QStringLiteral("Pellidor UK"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    SingleInstance instance;
-    if (!instance.isPrimary())
-        return 0;  // the running copy was asked to show its window
-
-    const Language language = readInterfaceLanguage();
     std::string dataError;
     DataPaths paths = resolveDataPaths(arguments, programFolder(), &dataError);
+    const QStringList description = startDescription(options, paths.dataFolder);
+    SingleInstance instance(QString::fromLatin1(SingleInstance::kInstanceName), SingleInstance::defaultFolder(),
+                            description);
+    if (!instance.isPrimary()) {
+        // The running copy was asked to show its window; this start takes none of its options.
+        const auto differences = SingleInstance::differences(instance.runningDescription(), description);
+        std::fputs(qUtf8Printable(secondStartReport(differences, instance.requestDelivered())), stderr);
+        if (!instance.requestDelivered())
+            return kSecondStartUnanswered;
+        return differences.isEmpty() ? kSecondStartShown : kSecondStartOtherOptions;
+    }
+
+    const Language language = readInterfaceLanguage();
     if (!dataError.empty())
         std::fprintf(stderr, "quenlar-uk: %s\n", dataError.c_str());
     paths.removeStaleTemporaries();
@@ -84,11 +98,15 @@ int main(int argc, char **argv) {
     dialogs::SkinnedDialogs dialogs(dialogServices);
     MessageBoxPrompts prompts;
     DesktopShell shell;
-    MainWindow window(*app, MainWindow::Services{link, dialogs, prompts, shell});
+    MainWindow window(*app, MainWindow::Services{link, dialogs, prompts, shell, virtualKeyboard != nullptr});
     prompts.setOwner(&window);
     dialogServices.setParent(&window);
 
-    QObject::connect(&instance, &SingleInstance::showRequested, &window, &MainWindow::showFromElsewhere);
+    QObject::connect(&instance, &SingleInstance::showRequested, &window, [&](const QStringList &requested) {
+        window.showFromElsewhere();
+        if (const auto differences = SingleInstance::differences(description, requested); !differences.isEmpty())
+            prompts.inform(otherStartNotice(language, differences).toStdString(), kWindowTitle);
+    }, Qt::QueuedConnection);
     QObject::connect(&window, &MainWindow::finished, &application, &QApplication::quit);
 
     std::unique_ptr<UsbDeviceMonitor> monitor;

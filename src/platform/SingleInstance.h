@@ -4,6 +4,10 @@
 // the first to show its window through the socket, and reports that it is secondary so that
 // it can end without opening a window of its own.
 //
+// Each copy describes how it was started (lines "name=value", such as the data folder and the
+// keyboard): the running copy leaves its description in a file beside the lock, and a second
+// start sends its own with the request, so that either side can tell the user what differs.
+//
 // Both are named after the program's single-instance name, " {57D1171D-1a36-0804-8A3A-65ABA2150010}"
 // (with its leading blank), made safe for a file name.
 
@@ -11,6 +15,7 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -28,7 +33,8 @@ public:
 
     // Takes the lock or, when another copy holds it, asks that copy to show itself.
     explicit SingleInstance(const QString &name = QString::fromLatin1(kInstanceName),
-                            const QString &folder = defaultFolder(), QObject *parent = nullptr);
+                            const QString &folder = defaultFolder(), const QStringList &description = {},
+                            QObject *parent = nullptr);
     ~SingleInstance() override;
 
     // True for the copy that runs; false when another copy was asked to show itself.
@@ -36,16 +42,29 @@ public:
     // Secondary only: whether the running copy received the request.
     bool requestDelivered() const { return delivered_; }
     QString socketPath() const { return socketPath_; }
+    // Secondary only: how the running copy was started (empty when it left no description).
+    QStringList runningDescription() const { return running_; }
+
+    // The settings of `requested` whose value differs from the one in `running`, by name, each
+    // as {name, running value, requested value}; a setting missing from one side counts as empty.
+    struct Difference {
+        QString name, running, requested;
+        friend bool operator==(const Difference &, const Difference &) = default;
+    };
+    static QList<Difference> differences(const QStringList &running, const QStringList &requested);
 
 signals:
-    // On the running copy: a second start asked for the window.
-    void showRequested();
+    // On the running copy: a second start asked for the window; `description` is how it was
+    // started.
+    void showRequested(const QStringList &description);
 
 private:
     void listen();
-    bool askRunningCopyToShow();
+    bool askRunningCopyToShow(const QStringList &description);
 
     QString socketPath_;
+    QString descriptionPath_;
+    QStringList running_;
     std::unique_ptr<QLockFile> lock_;
     QLocalServer server_;
     bool primary_ = false;

@@ -63,7 +63,7 @@ WindowFixture::WindowFixture(Language language, const VirtualKeyboardMemory *mem
     paths.programFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
     paths.dataFolder = dir.path().toStdString() + "/";
     app = std::make_unique<ApplicationState>(language, paths);
-    window = std::make_unique<MainWindow>(*app, MainWindow::Services{*link, dialogs, prompts, shell});
+    window = std::make_unique<MainWindow>(*app, MainWindow::Services{*link, dialogs, prompts, shell, transport == nullptr});
     MainWindow *target = window.get();
     keyboard.setPlugListener([target](bool plugged) {
         QMetaObject::invokeMethod(target, plugged ? "onDeviceArrived" : "onDeviceRemoved", Qt::QueuedConnection);

@@ -56,7 +56,7 @@ void MainWindowTest::startShowsTheKeyboardsConfiguration() {
     const VirtualKeyboardMemory factory = factoryMemory();
     WindowFixture f;
     f.start();
-    QCOMPARE(f.window->windowTitle(), QStringLiteral("Pellidor UK"));
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Pellidor UK \u2014 virtual keyboard"));
     QCOMPARE(f.window->size(), QSize(1000, 644));
     // The read replaced what keymap.bin held and was committed.
     QCOMPARE(f.working().lightEffect, factory.lightEffect);

@@ -4,12 +4,14 @@
 #include "WindowFixture.h"
 
 #include "app/HelpPanel.h"
+#include "app/TrayIcon.h"
 #include "app/WindowCommands.h"
 #include "model/FileIo.h"
 #include "model/KeyTable.h"
 #include "virtual/VirtualKeyboardMemory.h"
 
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QtTest>
 
@@ -54,6 +56,12 @@ private slots:
     void noKeyboardNoticeGivesTheSystemsReason();
     void hostKeyRunsItsAction();
     void startWithoutKeyboard();
+    void trayIconBringsTheWindowBack_data();
+    void trayIconBringsTheWindowBack();
+    void windowLeavesOnlyWhereItCanBeFound_data();
+    void windowLeavesOnlyWhereItCanBeFound();
+    void captionNamesTheVirtualKeyboard_data();
+    void captionNamesTheVirtualKeyboard();
     void damagedDataFilesAreKeptAsideAtTheStart();
     void closingDuringTheReadDoesNotHang();
 };
@@ -497,6 +505,87 @@ void WindowCommandsTest::closingDuringTheReadDoesNotHang() {
     f.window->initialise();
     f.window.reset();  // the read-all worker may be waiting for the window right now
     QVERIFY(!f.link->configOpen());
+}
+
+// Hidden to the tray by minimise, the window comes back on a click or a double click on the
+// icon, whether or not the keyboard is there; without one the window shows the notice.
+void WindowCommandsTest::trayIconBringsTheWindowBack_data() {
+    QTest::addColumn<bool>("keyboard");
+    QTest::addColumn<int>("reason");
+    QTest::newRow("keyboard, click") << true << int(QSystemTrayIcon::Trigger);
+    QTest::newRow("keyboard, double click") << true << int(QSystemTrayIcon::DoubleClick);
+    QTest::newRow("no keyboard, click") << false << int(QSystemTrayIcon::Trigger);
+    QTest::newRow("no keyboard, double click") << false << int(QSystemTrayIcon::DoubleClick);
+}
+
+void WindowCommandsTest::trayIconBringsTheWindowBack() {
+    QFETCH(bool, keyboard);
+    QFETCH(int, reason);
+    WindowFixture f;
+    f.window->assumeSystemTray(true);
+    if (keyboard) {
+        f.start();
+    } else {
+        f.keyboard.unplug();
+        f.window->initialise();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    }
+    QVERIFY(f.window->hasTrayIcon());
+    f.click(QPoint(965, 12));  // minimise
+    QVERIFY(!f.window->isVisible());
+    f.window->trayIcon()->onActivated(QSystemTrayIcon::Context);  // the menu's button shows nothing
+    QVERIFY(!f.window->isVisible());
+
+    f.window->trayIcon()->onActivated(QSystemTrayIcon::ActivationReason(reason));
+    QVERIFY(f.window->isVisible());
+    QVERIFY(!f.window->isMinimized());
+    QCOMPARE(f.window->keyboardNotice().isEmpty(), keyboard);
+}
+
+void WindowCommandsTest::windowLeavesOnlyWhereItCanBeFound_data() {
+    QTest::addColumn<bool>("tray");
+    QTest::addColumn<QPoint>("button");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<bool>("minimised");
+    QTest::newRow("tray: minimise hides") << true << QPoint(965, 12) << false << false;
+    QTest::newRow("tray: Cancel hides") << true << kCancel << false << false;
+    QTest::newRow("no tray: minimise minimises") << false << QPoint(965, 12) << true << true;
+    QTest::newRow("no tray: Cancel stays") << false << kCancel << true << false;
+}
+
+void WindowCommandsTest::windowLeavesOnlyWhereItCanBeFound() {
+    QFETCH(bool, tray);
+    QFETCH(QPoint, button);
+    QFETCH(bool, visible);
+    QFETCH(bool, minimised);
+    WindowFixture f;
+    f.window->assumeSystemTray(tray);
+    f.start();
+    QCOMPARE(f.window->hasTrayIcon(), tray);
+    f.click(button);
+    QCOMPARE(f.window->isVisible(), visible);
+    QTRY_COMPARE_WITH_TIMEOUT(f.window->isMinimized(), minimised, 5000);
+}
+
+void WindowCommandsTest::captionNamesTheVirtualKeyboard_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("virtualKeyboard");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("English, virtual") << int(Language::English) << true << QStringLiteral("Pellidor UK \u2014 virtual keyboard");
+    QTest::newRow("Chinese, virtual") << int(Language::Chinese) << true << QStringLiteral("Pellidor UK \u2014 \u865A\u62DF\u952E\u76D8");
+    QTest::newRow("English, USB") << int(Language::English) << false << QStringLiteral("Pellidor UK");
+}
+
+void WindowCommandsTest::captionNamesTheVirtualKeyboard() {
+    QFETCH(int, language);
+    QFETCH(bool, virtualKeyboard);
+    QFETCH(QString, caption);
+    // The fixture's window talks to its own virtual keyboard; handed one as a transport, it takes
+    // it for the USB keyboard.
+    VirtualKeyboard usb;
+    WindowFixture f(Language(language), nullptr, virtualKeyboard ? nullptr : &usb);
+    f.start();
+    QCOMPARE(f.window->windowTitle(), caption);
 }
 
 QTEST_MAIN(WindowCommandsTest)

@@ -11,6 +11,19 @@
 using namespace quenlar;
 using namespace quenlar::testing;
 
+namespace {
+bool isLabelPixel(QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; }
+
+// The first row of `area` holding a pixel of white label text; -1 when there is none.
+int firstLabelRow(const QImage &shot, const QRect &area) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (isLabelPixel(shot.pixelColor(x, y)))
+                return y;
+    return -1;
+}
+} // namespace
+
 class WindowScreenshots : public QObject {
     Q_OBJECT
 private slots:
@@ -74,6 +87,15 @@ void WindowScreenshots::screenshots() {
                                       .arg(QLatin1String(chinese ? "chinese" : "english"), view);
     QVERIFY(shot.save(file));
     qInfo("saved %s", qPrintable(file));
+    // The lower buttons' labels stand on one line: Save's (保存's) top is that of Cancel's (取消's).
+    const int cancelTop = firstLabelRow(shot, QRect(868, 606, 40, 30));
+    QVERIFY(cancelTop > 0);
+    QVERIFY2(std::abs(firstLabelRow(shot, QRect(930, 606, 44, 30)) - cancelTop) <= 1, "Save's label is off the line");
+    if (view == QLatin1String("unfolded")) {
+        // The label at the brightness slider's right end is drawn, and inside the panel (frame at 262).
+        QVERIFY(firstLabelRow(shot, QRect(215, 272, 40, 18)) > 0);
+        QCOMPARE(firstLabelRow(shot, QRect(256, 272, 7, 18)), -1);
+    }
     // The skin was found: the background is not the bare fallback colour everywhere.
     QVERIFY(shot.pixelColor(500, 300) != shot.pixelColor(5, 320) || shot.pixelColor(640, 250) != shot.pixelColor(5, 320));
 }

@@ -5,6 +5,7 @@
 #include "KeyboardFollower.h"
 
 #include "device/ReportTrace.h"
+#include "platform/StubOpener.h"
 #include "virtual/VirtualKeyboard.h"
 
 #include <chrono>
@@ -25,9 +26,19 @@ namespace {
 // quenlar-ctl started in the background with its output in a file.
 class BackgroundCtl {
 public:
-    BackgroundCtl(const std::vector<std::string> &args, const fs::path &output) : output_(output) {
+    // environment: "NAME=VALUE" settings, "NAME=" unsets.
+    BackgroundCtl(const std::vector<std::string> &args, const fs::path &output,
+                  const std::vector<std::string> &environment = {})
+        : output_(output) {
         pid_ = ::fork();
         if (pid_ == 0) {
+            for (const auto &setting : environment) {
+                const auto equals = setting.find('=');
+                if (equals + 1 == setting.size())
+                    ::unsetenv(setting.substr(0, equals).c_str());
+                else
+                    ::setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+            }
             const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(fd, 1);
             ::dup2(fd, 2);
@@ -97,6 +108,30 @@ TEST(ListenCommand, APressOnTheVirtualKeyboardStartsTheKeysProgramInItsFolder) {
         << listener.output();
     EXPECT_TRUE(listener.waitForOutput("key 0x52: started", std::chrono::seconds(5))) << listener.output();
     EXPECT_EQ(listener.interrupt(), 0);
+}
+
+TEST(ListenCommand, WithoutAGraphicalSessionAFolderKeyReachesTheDesktopsOpener) {
+    CtlFixtureFolders folders;
+    StubOpener opener(folders.root.path());
+    // A folder name no shell could take as it is.
+    const fs::path folder = folders.root / "it's a \"folder\"; $(touch pwned)";
+    fs::create_directories(folder);
+    ASSERT_EQ(folders.run({"assign", "F5", "folder", folder.string()}).status, 0);
+
+    auto args = folders.options();
+    args.push_back("listen");
+    BackgroundCtl listener(args, folders.root / "listen.txt",
+                           {"PATH=" + opener.path(), "DISPLAY=", "WAYLAND_DISPLAY="});
+    ASSERT_TRUE(listener.waitForOutput("Listening", std::chrono::seconds(20))) << listener.output();
+    const auto pressed = folders.run({"virtual", "press", "F5"});
+    ASSERT_EQ(pressed.status, 0) << pressed.err;
+
+    const auto calls = opener.waitForCalls(1, std::chrono::seconds(20));
+    ASSERT_EQ(calls.size(), 1u) << "the opener was not called; listen said:\n" << listener.output();
+    EXPECT_EQ(calls[0], std::vector<std::string>{folder.string()});
+    EXPECT_TRUE(listener.waitForOutput("key 0x74: started", std::chrono::seconds(5))) << listener.output();
+    EXPECT_EQ(listener.interrupt(), 0);
+    EXPECT_EQ(listener.output().find("QGuiApplication"), std::string::npos) << listener.output();
 }
 
 TEST(ListenCommand, OnlyAHostActionKeyCanBePressed) {

@@ -1,6 +1,6 @@
 #pragma once
 // A QCoreApplication for the length of one test, unless the process already has one (used by
-// the shell and single-instance tests, which need an event loop).
+// single-instance tests, which need an event loop).
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -34,6 +34,39 @@ TEST(SingleInstance, SecondStartAsksTheFirstToShowItself) {
     EXPECT_TRUE(ShellTestApplication::processEventsUntil([&] { return shows == 2; }));
 }
 
+// A second start learns how the running copy was started, and the running copy how the second
+// was; differences are found by setting.
+TEST(SingleInstance, BothCopiesLearnHowTheOtherWasStarted) {
+    ShellTestApplication app;
+    QTemporaryDir folder;
+    const QStringList mine{QStringLiteral("--device=hid"), QStringLiteral("--data-dir=/home/ann/k \u97F3")};
+    const QStringList theirs{QStringLiteral("--device=hid"), QStringLiteral("--data-dir=/tmp/other")};
+    SingleInstance first(QStringLiteral("described"), folder.path(), mine);
+    ASSERT_TRUE(first.isPrimary());
+    QList<QStringList> requests;
+    QObject::connect(&first, &SingleInstance::showRequested, [&](const QStringList &d) { requests << d; });
+
+    SingleInstance second(QStringLiteral("described"), folder.path(), theirs);
+    ASSERT_FALSE(second.isPrimary());
+    EXPECT_EQ(second.runningDescription(), mine);
+    EXPECT_TRUE(ShellTestApplication::processEventsUntil([&] { return requests.size() == 1; }))
+        << "the running copy heard no request";
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0], theirs);
+}
+
+TEST(SingleInstance, DifferencesAreNamedBySetting) {
+    using D = SingleInstance::Difference;
+    const QStringList running{"--device=virtual:/a", "--data-dir=/d", "--trace="};
+    EXPECT_TRUE(SingleInstance::differences(running, running).isEmpty());
+    EXPECT_EQ(SingleInstance::differences(running, {"--device=hid", "--data-dir=/d", "--trace="}),
+              QList<D>{D({"--device", "virtual:/a", "hid"})});
+    // A setting only one side has counts as empty on the other; "=" inside a value is kept.
+    EXPECT_EQ(SingleInstance::differences(running, {"--device=virtual:/a", "--data-dir=/d", "--trace=/t=1",
+                                                    "--firmware=typing"}),
+              (QList<D>{D({"--trace", "", "/t=1"}), D({"--firmware", "", "typing"})}));
+}
+
 TEST(SingleInstance, DifferentNamesAndFoldersDoNotMeet) {
     ShellTestApplication app;
     QTemporaryDir one, two;

@@ -105,7 +105,7 @@ std::optional<AssignmentChoice> parseAssignmentChoice(const std::vector<std::str
         return choice;
     }
     if (word == "basic") {
-        if (!needs(1, "a function name, such as \"Volume Up\""))
+        if (!needs(1, "a function name, such as Vol+"))
             return std::nullopt;
         auto function = findBasicFunction(action[1], Language::English);
         if (!function)

@@ -14,24 +14,21 @@
 #include "keymap/HostAction.h"
 #include "keymap/KeymapFile.h"
 #include "model/KeyTable.h"
-#ifdef QUENLAR_HAVE_HIDAPI
 #include "platform/Shell.h"
+#ifdef QUENLAR_HAVE_HIDAPI
 #include "platform/UsbDeviceNotices.h"
-#include <QGuiApplication>
 #endif
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
 #include <thread>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace quenlar::ctl {
@@ -68,61 +65,17 @@ const char *outcomeText(HostActionOutcome outcome) {
     case HostActionOutcome::Started:
         return "started";
     case HostActionOutcome::Failed:
-        return "the desktop refused it";
+        return "could not be started (no opener or program to run)";
     }
     return "";
 }
-
-#ifndef QUENLAR_HAVE_HIDAPI
-// Without the platform layer: the desktop's opener for files and folders, programs started
-// directly, all detached.
-class TerminalShell final : public HostShell {
-public:
-    bool openDocument(const std::string &path) override { return spawn("xdg-open", path, {}); }
-    bool openFolder(const std::string &path) override { return spawn("xdg-open", path, {}); }
-    bool startProgram(const std::string &path, const std::string &folder) override { return spawn(path, {}, folder); }
-
-private:
-    static bool spawn(const std::string &program, const std::string &argument, const std::string &folder) {
-        const pid_t child = ::fork();
-        if (child < 0)
-            return false;
-        if (child == 0) {
-            if (::fork() != 0)
-                std::_Exit(0);
-            if (!folder.empty() && ::chdir(folder.c_str()) != 0)
-                std::_Exit(127);
-            if (argument.empty())
-                ::execlp(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
-            else
-                ::execlp(program.c_str(), program.c_str(), argument.c_str(), static_cast<char *>(nullptr));
-            std::_Exit(127);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return true;
-    }
-};
-#endif
 
 } // namespace
 
 int runListen(Context &context, const Arguments &args) {
     if (!args.empty())
         return fail("listen takes no arguments", kUsageError);
-#ifdef QUENLAR_HAVE_HIDAPI
-    // Opening documents goes through the desktop's services, which need a GUI application.
-    std::unique_ptr<QGuiApplication> gui;
-    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) {
-        static int argc = 1;
-        static char name[] = "quenlar-ctl";
-        static char *argv[] = {name, nullptr};
-        gui = std::make_unique<QGuiApplication>(argc, argv);
-    }
     DesktopShell shell;
-#else
-    TerminalShell shell;
-#endif
     KeyboardState state;
     auto records = std::make_unique<HostKeyRecords>();
     if (int status = loadWorkingConfiguration(context, state, *records); status != kDone)

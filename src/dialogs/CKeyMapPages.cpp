@@ -19,8 +19,22 @@ struct RowText {
 };
 constexpr RowText kRowNames[kAdvanceRows] = {
     {"Play Sound", "播放声音"}, {"Startup", "启动程序"}, {"Open File", "打开文件"}, {"Open Folder", "打开目录"}};
-const FileChooserSpec kChoosers[3] = {
-    {"mp3 Files(*.mp3)", "*.mp3", "mp3"}, {"exe Files(*.exe)", "*.exe", "exe"}, {"txt Files(*.txt)", "*.txt", "txt"}};
+constexpr const char *kAudioPatterns = " (*.mp3 *.wav *.ogg *.flac *.opus *.m4a)";
+
+// The chooser of row 0 to 2: a sound to play, a program to start (an executable or a desktop
+// entry), any file to open.
+FileChooserSpec chooserFor(int row, bool chinese) {
+    auto pick = [chinese](const char *english, const char *zh) { return std::string(chinese ? zh : english); };
+    switch (row) {
+    case 0:
+        return {{pick("Audio files", "音频文件") + kAudioPatterns}, {}};
+    case 1:
+        return {{pick("Programs and desktop entries (*)", "程序和桌面启动项 (*)")},
+                pick("Please choose a program or a desktop entry (.desktop)\n", "请选择程序或桌面启动项 (.desktop)\n")};
+    default:
+        return {{pick("All files (*)", "所有文件 (*)")}, {}};
+    }
+}
 constexpr int kMarkerX[] = {35, 115, 200, 280};
 constexpr QPoint kTitleAt[] = {{6, 39}, {115, 39}, {182, 39}, {259, 39}};
 } // namespace
@@ -49,7 +63,7 @@ void CKeyMap::browse(int row) {
     state_.browseStarted(row);
     std::optional<std::filesystem::path> chosen;
     if (row < 3) {
-        chosen = services_.chooseActionFile(kChoosers[row]);
+        chosen = services_.chooseActionFile(chooserFor(row, zh()));
     } else {
         chosen = services_.chooseFolder("modification path");
         if (chosen && chosen->empty()) {

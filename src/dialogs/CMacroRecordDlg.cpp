@@ -96,7 +96,8 @@ CMacroRecordDlg::CMacroRecordDlg(const QString &programFolder, Language language
     loopField_->setStyleSheet(QStringLiteral(
         "QLineEdit { background: rgb(16,16,18); color: white; border: 1px solid rgb(58,58,64); padding-left: 4px; }"
         "QLineEdit:disabled { color: rgb(110,110,118); }"));
-    connect(loopField_, &QLineEdit::textEdited, this, [this](const QString &text) {
+    // Every change of the field, typed or set by the window, is the selected macro's loop count.
+    connect(loopField_, &QLineEdit::textChanged, this, [this](const QString &text) {
         session_->setLoopFieldText(text.toStdString());
     });
 

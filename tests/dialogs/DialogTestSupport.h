@@ -44,7 +44,10 @@ public:
         return saveAnswer;
     }
     std::optional<std::filesystem::path> chooseActionFile(const dialogs::FileChooserSpec &spec) override {
-        choosers.push_back(spec.description + "|" + spec.pattern + "|" + spec.defaultSuffix);
+        std::string shown;
+        for (const std::string &filter : spec.nameFilters)
+            shown += (shown.empty() ? "" : ";;") + filter;
+        choosers.push_back(spec.programsOnly() ? shown + "|programs" : shown);
         return fileAnswer;
     }
     std::optional<std::filesystem::path> chooseFolder(const std::string &title) override {

@@ -98,9 +98,13 @@ void CKeyMap::compose(QPainter &p) {
     const int page = static_cast<int>(state_.page());
     image(p, QString::fromLatin1(table[Strip].normal), 0, 30);
     image(p, QStringLiteral("cursor.png"), kMarkerX[page], 30);
-    for (int t = 0; t < 4; ++t)
-        text(p, fromUtf8(pageTitle(static_cast<AssignmentPage>(t), language())), kTitleAt[t].x(), kTitleAt[t].y(),
-             kTextHeight, t == page ? QColor(Qt::white) : kGreyTitle);
+    for (int t = 0; t < 4; ++t) {
+        // Narrowed where the title would run past its page button ("Single/Combine").
+        const QColor colour = t == page ? QColor(Qt::white) : kGreyTitle;
+        const QRect title = table[PageSingle + t].rect;
+        fittedText(p, fromUtf8(pageTitle(static_cast<AssignmentPage>(t), language())), kTitleAt[t].x(),
+                   kTitleAt[t].y(), kTextHeight, title.right() - kTitleAt[t].x() - kLabelMargin, colour);
+    }
     if (state_.page() == AssignmentPage::SingleCombine) {
         text(p, tr2("Single", "单键"), 20, 69, kTextHeight);
         text(p, tr2("Combine", "组合键"), 20, 119, kTextHeight);
@@ -127,9 +131,13 @@ void CKeyMap::compose(QPainter &p) {
     text(p, tr2("Disable", "禁用按钮"), 34, 249, kTextHeight);
     for (int b = Default; b <= Save; ++b)
         drawButton(b);
-    text(p, tr2("Default", "初始值"), 158, 248, kTextHeight);
-    text(p, tr2("Cancel", "取消"), zh() ? 218 : 214, 248, kTextHeight);
-    text(p, tr2("Save", "保存"), 272, 248, kTextHeight);
+    // The labels stay inside their buttons, narrowed where needed ("Default", "Cancel").
+    auto label = [&](int b, const char *english, const char *chinese, int x) {
+        fittedText(p, tr2(english, chinese), x, 248, kTextHeight, table[b].rect.right() - x - kLabelMargin);
+    };
+    label(Default, "Default", "初始值", 158);
+    label(Cancel, "Cancel", "取消", zh() ? 218 : 214);
+    label(Save, "Save", "保存", 272);
 }
 
 } // namespace quenlar::dialogs

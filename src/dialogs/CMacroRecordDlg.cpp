@@ -317,10 +317,10 @@ void CMacroRecordDlg::compose(QPainter &p) {
     text(p, tr2("Select Macro", "选择宏"), 39, 60, kTextHeight);
     fittedText(p, tr2("Keystrobe Sequence", "按键系列"), 151, 60, kTextHeight, 116); // within its list's header
     text(p, tr2("Options", "录制选项"), 311, 60, kTextHeight);
-    if (session_->recording())
-        text(p, tr2("Stop Recording", "停止录制"), zh() ? 310 : 292, 103, kTextHeight);
-    else
-        text(p, tr2("Start Recording", "开始录制"), zh() ? 310 : 292, 103, kTextHeight);
+    // The record button's label, narrowed where it would run past the button.
+    const int recordX = zh() ? 310 : 292;
+    fittedText(p, session_->recording() ? tr2("Stop Recording", "停止录制") : tr2("Start Recording", "开始录制"),
+               recordX, 103, kTextHeight, kHotSpots[Record].rect.right() - recordX - 2);
     if (zh()) {
         // Left of the delay box, which starts at x 368.
         fittedText(p, QStringLiteral("记录按键动作"), 290, 168, kTextHeight, 75);

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -68,6 +69,20 @@ inline QString programFolder() { return QCoreApplication::applicationDirPath() +
 inline void saveScreenshot(QWidget &window, const QString &name) {
     const QString file = QStringLiteral(QUENLAR_SCREENSHOT_DIR "/") + name + QStringLiteral(".png");
     QVERIFY2(window.grab().save(file), qPrintable(file));
+}
+
+// The text-bright pixels (all three channels above 150: the skins' white and grey labels) in
+// the few columns just right of a button's right edge, over the rows of its label: a label that
+// runs past its button shows here.
+inline int labelPixelsPast(const QImage &surface, int buttonRight, int labelTop, int labelHeight) {
+    int bright = 0;
+    for (int x = buttonRight + 1; x <= buttonRight + 4 && x < surface.width(); ++x)
+        for (int y = labelTop; y < labelTop + labelHeight && y < surface.height(); ++y) {
+            const QColor pixel = surface.pixelColor(x, y);
+            if (std::min({pixel.red(), pixel.green(), pixel.blue()}) > 150)
+                ++bright;
+        }
+    return bright;
 }
 
 // How long a test waits for a modal dialog or a popup menu to open, and for a dialog it drove

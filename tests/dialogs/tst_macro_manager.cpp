@@ -243,6 +243,23 @@ private slots:
         QCOMPARE(f.list("macroList")->count(), 1);
     }
 
+    // "Start Recording" and "Stop Recording" stay inside the record button.
+    void recordLabelStaysInsideItsButton_data() {
+        QTest::addColumn<Language>("language");
+        QTest::newRow("english") << Language::English;
+        QTest::newRow("chinese") << Language::Chinese;
+    }
+    void recordLabelStaysInsideItsButton() {
+        QFETCH(Language, language);
+        MacroFixture f(1, language);
+        f.open();
+        const int right = CMacroRecordDlg::hotSpotRect(CMacroRecordDlg::Record).right();
+        QCOMPARE(labelPixelsPast(f.dialog->composeImage(), right, 103, 16), 0);
+        f.click(CMacroRecordDlg::Record);
+        QVERIFY(f.dialog->session().recording());
+        QCOMPARE(labelPixelsPast(f.dialog->composeImage(), right, 103, 16), 0);
+    }
+
     void screenshots_data() {
         QTest::addColumn<Language>("language");
         QTest::newRow("english") << Language::English;

@@ -101,9 +101,9 @@ void CKeyMap::compose(QPainter &p) {
     for (int t = 0; t < 4; ++t) {
         // Narrowed where the title would run past its page button ("Single/Combine").
         const QColor colour = t == page ? QColor(Qt::white) : kGreyTitle;
-        const QRect title = table[PageSingle + t].rect;
+        const QRect button = table[PageSingle + t].rect;
         fittedText(p, fromUtf8(pageTitle(static_cast<AssignmentPage>(t), language())), kTitleAt[t].x(),
-                   kTitleAt[t].y(), kTextHeight, title.right() - kTitleAt[t].x() - kLabelMargin, colour);
+                   kTitleAt[t].y(), kTextHeight, button.right() - kTitleAt[t].x() - kLabelMargin, colour);
     }
     if (state_.page() == AssignmentPage::SingleCombine) {
         text(p, tr2("Single", "单键"), 20, 69, kTextHeight);

@@ -41,7 +41,7 @@ public:
         if (files.size() == 1) {
             const QFileInfo info(files.constFirst());
             if (info.isFile() && !isProgramFile(pathOf(info.absoluteFilePath()))) {
-                QMessageBox::warning(this, windowTitle(), notAProgram_, QMessageBox::Ok);
+                QMessageBox::warning(this, q(applicationCaption()), notAProgram_, QMessageBox::Ok);
                 return;
             }
         }

@@ -1,9 +1,9 @@
 #pragma once
-// The key capture: the program's keyboard hook. While installed for a window, every key press
-// (mode 0, one message per key pressed; held keys do not repeat) or every press and release
-// (mode 1; a held key repeats its press like the system's auto-repeat, and releases once) typed
-// into any window of the program is delivered as the hook-key message: the Windows virtual-key
-// code 0..255 and a release flag. Left and right Shift, Control, Alt and Windows keys are told
+// The key capture: the program's keyboard hook. While installed, every key press (mode 0, one
+// message per key pressed; held keys do not repeat) or every press and release (mode 1; a held
+// key repeats its press like the system's auto-repeat, and releases once) typed into the widgets
+// it captures from is delivered as the hook-key message: the Windows virtual-key code 0..255 and
+// a release flag. Left and right Shift, Control, Alt and Windows keys are told
 // apart, and the keypad keys have their own codes whatever the Num Lock state.
 //
 // It captures only where a key is being captured: it is an event filter on the capturing widgets

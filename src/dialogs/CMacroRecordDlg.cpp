@@ -31,6 +31,7 @@ const std::array<HotSpotLook, CMacroRecordDlg::HotSpotCount> kHotSpots{{
 }};
 
 constexpr int kTextHeight = 15;
+constexpr int kLabelMargin = 2; // between a label's end and its button's right edge
 
 bool isButton(CMacroRecordDlg::HotSpot spot) {
     return spot != CMacroRecordDlg::DelayBox && spot != CMacroRecordDlg::LoopBox;
@@ -320,7 +321,7 @@ void CMacroRecordDlg::compose(QPainter &p) {
     // The record button's label, narrowed where it would run past the button.
     const int recordX = zh() ? 310 : 292;
     fittedText(p, session_->recording() ? tr2("Stop Recording", "停止录制") : tr2("Start Recording", "开始录制"),
-               recordX, 103, kTextHeight, kHotSpots[Record].rect.right() - recordX - 2);
+               recordX, 103, kTextHeight, kHotSpots[Record].rect.right() - recordX - kLabelMargin);
     if (zh()) {
         // Left of the delay box, which starts at x 368.
         fittedText(p, QStringLiteral("记录按键动作"), 290, 168, kTextHeight, 75);

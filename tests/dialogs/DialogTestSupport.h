@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <QtTest>
 
 #include <algorithm>
@@ -69,6 +70,18 @@ inline QString programFolder() { return QCoreApplication::applicationDirPath() +
 inline void saveScreenshot(QWidget &window, const QString &name) {
     const QString file = QStringLiteral(QUENLAR_SCREENSHOT_DIR "/") + name + QStringLiteral(".png");
     QVERIFY2(window.grab().save(file), qPrintable(file));
+}
+
+// Keys typed as the system delivers them: to the active window, which hands them to its focused
+// widget (a key capture sees them only where it watches that widget).
+inline void typeInto(QWidget &window, const QString &text) {
+    QApplication::setActiveWindow(&window);
+    for (QChar c : text)
+        QTest::keyClick(window.windowHandle(), c.toLatin1());
+}
+inline void pressKey(QWidget &window, Qt::Key key) {
+    QApplication::setActiveWindow(&window);
+    QTest::keyClick(window.windowHandle(), key);
 }
 
 // The text-bright pixels (all three channels above 150: the skins' white and grey labels) in

@@ -16,7 +16,6 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -25,18 +24,6 @@ using namespace quenlar::dialogs;
 using namespace quenlar::testing;
 
 namespace {
-
-// Keys typed as the system delivers them: to the active window, which hands them to its focused
-// widget.
-void typeInto(QWidget &window, const QString &text) {
-    QApplication::setActiveWindow(&window);
-    for (QChar c : text)
-        QTest::keyClick(window.windowHandle(), c.toLatin1());
-}
-void pressKey(QWidget &window, Qt::Key key) {
-    QApplication::setActiveWindow(&window);
-    QTest::keyClick(window.windowHandle(), key);
-}
 
 QLineEdit *nameField(QWidget &chooser) { return chooser.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")); }
 

@@ -8,7 +8,6 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
-#include <QWindow>
 
 
 
@@ -231,8 +230,7 @@ private slots:
         bool closedByEnter = false;
         whenModalOpens({}, [&](QWidget &box) {
             question = static_cast<QMessageBox &>(box).text();
-            QApplication::setActiveWindow(&box);
-            QTest::keyClick(box.windowHandle(), Qt::Key_Return);
+            pressKey(box, Qt::Key_Return);
             closedByEnter = !box.isVisible();
             if (!closedByEnter)
                 static_cast<QMessageBox &>(box).button(QMessageBox::Cancel)->click();

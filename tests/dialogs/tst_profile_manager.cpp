@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
-#include <QWindow>
 
 using namespace quenlar;
 using namespace quenlar::dialogs;
@@ -235,12 +234,6 @@ private slots:
         const std::filesystem::path exportFolder = std::filesystem::path(f.dir.path().toStdString());
         const std::filesystem::path target = exportFolder / "target.bin";
         QVERIFY(writeFileAtomically(target, std::vector<uint8_t>(16, 0xAB)).ok());
-        auto typeInto = [](QWidget &window, const QString &text) {
-            QApplication::setActiveWindow(&window);
-            for (QChar c : text)
-                QTest::keyClick(window.windowHandle(), c.toLatin1());
-            QTest::keyClick(window.windowHandle(), Qt::Key_Return);
-        };
         QString startName, suffix, refused;
         QStringList filters;
         bool saveMode = false, closed = false;
@@ -258,8 +251,10 @@ private slots:
             }, "QMessageBox");
             name->clear();
             typeInto(chooser, QString::fromStdString((exportFolder / "fresh.bin").string()));
+            pressKey(chooser, Qt::Key_Return);
             name->clear();
             typeInto(chooser, QString::fromStdString((exportFolder / "target").string()));
+            pressKey(chooser, Qt::Key_Return);
             closed = !chooser.isVisible();
             if (!closed)
                 chooser.reject();

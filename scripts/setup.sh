@@ -7,7 +7,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     fonts-liberation fonts-wqy-microhei
-    xvfb xauth
+    xvfb xauth xdotool
     umockdev libumockdev-dev
 )
 missing=()

@@ -102,7 +102,9 @@ void CKeyMap::prepare(int keyIndex, const HostKeyRecord &record, bool keyEnabled
     else
         setFocus(Qt::OtherFocusReason);
     removeHook();
-    hookInstalled_ = capture_->installhook(this, KeyCapture::kModeOnePerPress);
+    // Keys are captured where they are typed into the two assignment fields; the choosers and
+    // message boxes the dialog opens take typing, Enter and Escape as usual.
+    hookInstalled_ = capture_->installhook({singleEdit_, combineEdit_}, KeyCapture::kModeOnePerPress);
 }
 
 void CKeyMap::buildTree() {

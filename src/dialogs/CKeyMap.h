@@ -1,7 +1,7 @@
 #pragma once
 // CKeyMap: the key assignment dialog. Four pages (Single/Combine, Macro, Basic, Advance), the
-// Disable box and Default, Cancel and Save. Keys are captured from the keyboard through the key
-// capture in its one-message-per-press mode while the dialog is open. The decisions are
+// Disable box and Default, Cancel and Save. Keys typed into the Single and Combine fields are
+// captured through the key capture in its one-message-per-press mode while the dialog is open. The decisions are
 // KeyAssignmentState's; this class draws, places the child controls and forwards events.
 
 #include "dialogs/DialogServices.h"

@@ -19,8 +19,22 @@ struct RowText {
 };
 constexpr RowText kRowNames[kAdvanceRows] = {
     {"Play Sound", "播放声音"}, {"Startup", "启动程序"}, {"Open File", "打开文件"}, {"Open Folder", "打开目录"}};
-const FileChooserSpec kChoosers[3] = {
-    {"mp3 Files(*.mp3)", "*.mp3", "mp3"}, {"exe Files(*.exe)", "*.exe", "exe"}, {"txt Files(*.txt)", "*.txt", "txt"}};
+constexpr const char *kAudioPatterns = " (*.mp3 *.wav *.ogg *.flac *.opus *.m4a)";
+
+// The chooser of row 0 to 2: a sound to play, a program to start (an executable or a desktop
+// entry), any file to open.
+FileChooserSpec chooserFor(int row, bool chinese) {
+    auto pick = [chinese](const char *english, const char *zh) { return std::string(chinese ? zh : english); };
+    switch (row) {
+    case 0:
+        return {{pick("Audio files", "音频文件") + kAudioPatterns}, {}};
+    case 1:
+        return {{pick("Programs and desktop entries (*)", "程序和桌面启动项 (*)")},
+                pick("Please choose a program or a desktop entry (.desktop)\n", "请选择程序或桌面启动项 (.desktop)\n")};
+    default:
+        return {{pick("All files (*)", "所有文件 (*)")}, {}};
+    }
+}
 constexpr int kMarkerX[] = {35, 115, 200, 280};
 constexpr QPoint kTitleAt[] = {{6, 39}, {115, 39}, {182, 39}, {259, 39}};
 } // namespace
@@ -49,7 +63,7 @@ void CKeyMap::browse(int row) {
     state_.browseStarted(row);
     std::optional<std::filesystem::path> chosen;
     if (row < 3) {
-        chosen = services_.chooseActionFile(kChoosers[row]);
+        chosen = services_.chooseActionFile(chooserFor(row, zh()));
     } else {
         chosen = services_.chooseFolder("modification path");
         if (chosen && chosen->empty()) {
@@ -84,9 +98,13 @@ void CKeyMap::compose(QPainter &p) {
     const int page = static_cast<int>(state_.page());
     image(p, QString::fromLatin1(table[Strip].normal), 0, 30);
     image(p, QStringLiteral("cursor.png"), kMarkerX[page], 30);
-    for (int t = 0; t < 4; ++t)
-        text(p, fromUtf8(pageTitle(static_cast<AssignmentPage>(t), language())), kTitleAt[t].x(), kTitleAt[t].y(),
-             kTextHeight, t == page ? QColor(Qt::white) : kGreyTitle);
+    for (int t = 0; t < 4; ++t) {
+        // Narrowed where the title would run past its page button ("Single/Combine").
+        const QColor colour = t == page ? QColor(Qt::white) : kGreyTitle;
+        const QRect button = table[PageSingle + t].rect;
+        fittedText(p, fromUtf8(pageTitle(static_cast<AssignmentPage>(t), language())), kTitleAt[t].x(),
+                   kTitleAt[t].y(), kTextHeight, button.right() - kTitleAt[t].x() - kLabelMargin, colour);
+    }
     if (state_.page() == AssignmentPage::SingleCombine) {
         text(p, tr2("Single", "单键"), 20, 69, kTextHeight);
         text(p, tr2("Combine", "组合键"), 20, 119, kTextHeight);
@@ -113,9 +131,13 @@ void CKeyMap::compose(QPainter &p) {
     text(p, tr2("Disable", "禁用按钮"), 34, 249, kTextHeight);
     for (int b = Default; b <= Save; ++b)
         drawButton(b);
-    text(p, tr2("Default", "初始值"), 158, 248, kTextHeight);
-    text(p, tr2("Cancel", "取消"), zh() ? 218 : 214, 248, kTextHeight);
-    text(p, tr2("Save", "保存"), 272, 248, kTextHeight);
+    // The labels stay inside their buttons, narrowed where needed ("Default", "Cancel").
+    auto label = [&](int b, const char *english, const char *chinese, int x) {
+        fittedText(p, tr2(english, chinese), x, 248, kTextHeight, table[b].rect.right() - x - kLabelMargin);
+    };
+    label(Default, "Default", "初始值", 158);
+    label(Cancel, "Cancel", "取消", zh() ? 218 : 214);
+    label(Save, "Save", "保存", 272);
 }
 
 } // namespace quenlar::dialogs

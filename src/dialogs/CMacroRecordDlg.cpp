@@ -31,6 +31,7 @@ const std::array<HotSpotLook, CMacroRecordDlg::HotSpotCount> kHotSpots{{
 }};
 
 constexpr int kTextHeight = 15;
+constexpr int kLabelMargin = 2; // between a label's end and its button's right edge
 
 bool isButton(CMacroRecordDlg::HotSpot spot) {
     return spot != CMacroRecordDlg::DelayBox && spot != CMacroRecordDlg::LoopBox;
@@ -96,7 +97,8 @@ CMacroRecordDlg::CMacroRecordDlg(const QString &programFolder, Language language
     loopField_->setStyleSheet(QStringLiteral(
         "QLineEdit { background: rgb(16,16,18); color: white; border: 1px solid rgb(58,58,64); padding-left: 4px; }"
         "QLineEdit:disabled { color: rgb(110,110,118); }"));
-    connect(loopField_, &QLineEdit::textEdited, this, [this](const QString &text) {
+    // Every change of the field, typed or set by the window, is the selected macro's loop count.
+    connect(loopField_, &QLineEdit::textChanged, this, [this](const QString &text) {
         session_->setLoopFieldText(text.toStdString());
     });
 
@@ -316,10 +318,10 @@ void CMacroRecordDlg::compose(QPainter &p) {
     text(p, tr2("Select Macro", "选择宏"), 39, 60, kTextHeight);
     fittedText(p, tr2("Keystrobe Sequence", "按键系列"), 151, 60, kTextHeight, 116); // within its list's header
     text(p, tr2("Options", "录制选项"), 311, 60, kTextHeight);
-    if (session_->recording())
-        text(p, tr2("Stop Recording", "停止录制"), zh() ? 310 : 292, 103, kTextHeight);
-    else
-        text(p, tr2("Start Recording", "开始录制"), zh() ? 310 : 292, 103, kTextHeight);
+    // The record button's label, narrowed where it would run past the button.
+    const int recordX = zh() ? 310 : 292;
+    fittedText(p, session_->recording() ? tr2("Stop Recording", "停止录制") : tr2("Start Recording", "开始录制"),
+               recordX, 103, kTextHeight, kHotSpots[Record].rect.right() - recordX - kLabelMargin);
     if (zh()) {
         // Left of the delay box, which starts at x 368.
         fittedText(p, QStringLiteral("记录按键动作"), 290, 168, kTextHeight, 75);

@@ -4,13 +4,73 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QSortFilterProxyModel>
 
 namespace quenlar::dialogs {
 
 namespace {
 QString q(const std::string &text) { return QString::fromStdString(text); }
 std::filesystem::path pathOf(const QString &file) { return std::filesystem::path(file.toStdU16String()); }
+
+// Lists the folders and the programs of the folder shown (the Startup chooser).
+class ProgramsOnly final : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (!files)
+            return true;
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || isProgramFile(pathOf(info.absoluteFilePath()));
+    }
+};
+
+// The chooser of a program: a file typed by name is refused, with the chooser kept open, when it
+// is not a program either.
+class ProgramChooser final : public QFileDialog {
+public:
+    ProgramChooser(QWidget *parent, QString notAProgram) : QFileDialog(parent), notAProgram_(std::move(notAProgram)) {}
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1) {
+            const QFileInfo info(files.constFirst());
+            if (info.isFile() && !isProgramFile(pathOf(info.absoluteFilePath()))) {
+                QMessageBox::warning(this, q(applicationCaption()), notAProgram_, QMessageBox::Ok);
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString notAProgram_;
+};
+
+// The program's file choosers are Qt's own on every desktop: what a chooser lists and takes is
+// the program's, the same everywhere. They open in the user's home folder.
+void setUp(QFileDialog &chooser) {
+    chooser.setOption(QFileDialog::DontUseNativeDialog, true);
+    chooser.setDirectory(QDir::homePath());
+}
+
+std::optional<std::filesystem::path> chosenFile(QFileDialog &chooser) {
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+        return std::nullopt;
+    return pathOf(chooser.selectedFiles().constFirst());
+}
+
+// "bin" for the filter "bin Files(*.bin)": the suffix of its one pattern, if it has one.
+QString suffixOfFilter(const QString &filter) {
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("\\(\\*\\.([^ *.()]+)\\)$")).match(filter.trimmed());
+    return match.hasMatch() ? match.captured(1) : QString();
+}
 } // namespace
 
 std::string applicationCaption() {
@@ -29,37 +89,50 @@ void QtDialogServices::inform(const std::string &text, const std::string &captio
 }
 
 std::optional<std::filesystem::path> QtDialogServices::chooseFileToOpen(const std::string &filter) {
-    const QString file = QFileDialog::getOpenFileName(parent_, QString(), QDir::homePath(), q(filter));
-    if (file.isEmpty())
-        return std::nullopt;
-    return pathOf(file);
+    QFileDialog chooser(parent_);
+    setUp(chooser);
+    chooser.setAcceptMode(QFileDialog::AcceptOpen);
+    chooser.setFileMode(QFileDialog::ExistingFile);
+    chooser.setNameFilter(q(filter));
+    return chosenFile(chooser);
 }
 
 std::optional<std::filesystem::path> QtDialogServices::chooseFileToSave(const std::string &suggestedName,
                                                                         const std::string &filter) {
-    const QString file =
-        QFileDialog::getSaveFileName(parent_, QString(), QDir::home().filePath(q(suggestedName)), q(filter));
-    if (file.isEmpty())
-        return std::nullopt;
-    return pathOf(file);
+    // The profile export: a save chooser that starts with the filter's pattern in its name field
+    // and takes only a file that exists (it is overwritten without a question). A name typed
+    // without the filter's suffix gets it.
+    QFileDialog chooser(parent_);
+    setUp(chooser);
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    chooser.setFileMode(QFileDialog::ExistingFile);
+    chooser.setNameFilter(q(filter));
+    chooser.setDefaultSuffix(suffixOfFilter(q(filter)));
+    chooser.selectFile(q(suggestedName));
+    return chosenFile(chooser);
 }
 
 std::optional<std::filesystem::path> QtDialogServices::chooseActionFile(const FileChooserSpec &spec) {
-    QFileDialog chooser(parent_);
-    chooser.setAcceptMode(QFileDialog::AcceptOpen);
-    chooser.setFileMode(QFileDialog::ExistingFile); // the chosen file must exist
-    chooser.setDirectory(QDir::homePath());
-    // The description carries its pattern in parentheses, e.g. "mp3 Files(*.mp3)".
-    chooser.setNameFilter(q(spec.description));
-    chooser.setDefaultSuffix(q(spec.defaultSuffix));
-    chooser.selectFile(q(spec.pattern));
-    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
-        return std::nullopt;
-    return pathOf(chooser.selectedFiles().constFirst());
+    std::unique_ptr<QFileDialog> chooser;
+    if (spec.programsOnly())
+        chooser = std::make_unique<ProgramChooser>(parent_, q(spec.notAProgramMessage));
+    else
+        chooser = std::make_unique<QFileDialog>(parent_);
+    setUp(*chooser);
+    chooser->setAcceptMode(QFileDialog::AcceptOpen);
+    chooser->setFileMode(QFileDialog::ExistingFile); // the chosen file must exist
+    QStringList filters;
+    for (const std::string &filter : spec.nameFilters)
+        filters << q(filter);
+    chooser->setNameFilters(filters);
+    if (spec.programsOnly())
+        chooser->setProxyModel(new ProgramsOnly(chooser.get()));
+    return chosenFile(*chooser);
 }
 
 std::optional<std::filesystem::path> QtDialogServices::chooseFolder(const std::string &title) {
-    QFileDialog chooser(parent_, q(title), QDir::homePath());
+    QFileDialog chooser(parent_, q(title));
+    setUp(chooser);
     chooser.setFileMode(QFileDialog::Directory);
     chooser.setOption(QFileDialog::ShowDirsOnly, true);
     if (chooser.exec() != QDialog::Accepted)

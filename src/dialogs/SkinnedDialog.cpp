@@ -35,14 +35,15 @@ void SkinnedDialog::text(QPainter &painter, const QString &value, int x, int y, 
     controls::DrawSkinText(painter, value, x, y, colour, height);
 }
 
-void SkinnedDialog::fittedText(QPainter &painter, const QString &value, int x, int y, int height, int maxWidth) {
+void SkinnedDialog::fittedText(QPainter &painter, const QString &value, int x, int y, int height, int maxWidth,
+                              const QColor &colour) {
     QFont font = controls::skinTextFont(height);
     const int natural = QFontMetrics(font).horizontalAdvance(value);
     if (natural > maxWidth && natural > 0)
         font.setStretch(std::max(50, 100 * maxWidth / natural));
     painter.save();
     painter.setFont(font);
-    painter.setPen(Qt::white);
+    painter.setPen(colour);
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.drawText(QPoint(x, y + QFontMetrics(font).ascent()), value);
     painter.restore();

@@ -46,7 +46,8 @@ protected:
     void text(QPainter &painter, const QString &text, int x, int y, int height, const QColor &colour = Qt::white);
     // The same text style, narrowed where the text would run past maxWidth pixels (labels that
     // sit left of a field the skin draws over them).
-    void fittedText(QPainter &painter, const QString &text, int x, int y, int height, int maxWidth);
+    void fittedText(QPainter &painter, const QString &text, int x, int y, int height, int maxWidth,
+                    const QColor &colour = Qt::white);
 
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -32,10 +32,10 @@ void MacroEditSession::open(const MacroTable &master) {
     loopFieldText_.clear();
     if (macroCount() == 0)
         return;
-    // The first macro shows its stored loop count as it is, even 0.
+    // The first macro shows its stored loop count as it is, even 0 (and keeps it).
     selectedMacro_ = 0;
     const MacroRecord &first = (*table_)[0];
-    loopFieldText_ = std::to_string(first.loopCount);
+    setLoopFieldText(std::to_string(first.loopCount));
     loopMode_ = first.loopCount > 1;
     delayMode_ = (first.delayFlag & kDelayFlagBit) != 0;
     LoadMacroIntoList(0);
@@ -74,9 +74,10 @@ void MacroEditSession::selectMacro(std::optional<int> index) {
     }
     const MacroRecord &record = (*table_)[*index];
     delayMode_ = (record.delayFlag & kDelayFlagBit) != 0;
-    // A stored 0 shows as 1 with looping off.
-    loopFieldText_ = std::to_string(record.loopCount == 0 ? 1 : record.loopCount);
+    // A stored 0 shows as 1 with looping off, and the macro's count follows what the field shows,
+    // as after every change of the field.
     loopMode_ = record.loopCount > 1;
+    setLoopFieldText(std::to_string(record.loopCount == 0 ? 1 : record.loopCount));
     LoadMacroIntoList(*index);
 }
 

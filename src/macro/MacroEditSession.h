@@ -67,7 +67,8 @@ public:
     // Turning looping off sets the loop field to "1".
     void toggleLoopMode();
     const std::string &loopFieldText() const { return loopFieldText_; }
-    // The loop field changed: the selected macro's loopCount follows it at once.
+    // The loop field changed, typed or set by the window: the selected macro's loopCount follows
+    // it at once. Selecting a macro sets the field (and so the count) the same way.
     void setLoopFieldText(std::string text);
 
     // --- recording (MacroRecording.cpp) ----------------------------------------------------

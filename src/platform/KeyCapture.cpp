@@ -1,6 +1,5 @@
 #include "platform/KeyCapture.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 
@@ -161,24 +160,40 @@ KeyCapture::KeyCapture(QObject *parent) : QObject(parent) {}
 KeyCapture::~KeyCapture() { removehook(); }
 
 bool KeyCapture::installhook(QObject *window, int mode) {
+    auto *widget = qobject_cast<QWidget *>(window);
+    if (!widget)
+        return false;
+    // Keys go to the focused widget of a window, so the window's own widgets are watched; a
+    // dialog opened over it is a window of its own and is left alone.
+    QList<QWidget *> widgets{widget};
+    for (QWidget *child : widget->findChildren<QWidget *>())
+        if (child->window() == widget->window())
+            widgets.append(child);
+    return watch(widgets, mode);
+}
+
+bool KeyCapture::installhook(const QList<QWidget *> &fields, int mode) { return watch(fields, mode); }
+
+bool KeyCapture::watch(const QList<QWidget *> &widgets, int mode) {
     if (mode != kModeOnePerPress && mode != kModePressAndRelease)
         return false;
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
-        return false;
-    window_ = window;
+    removehook();
+    for (QWidget *widget : widgets) {
+        if (!widget)
+            continue;
+        widget->installEventFilter(this);
+        watched_.append(widget);
+    }
     mode_ = mode;
-    if (!installed_)
-        app->installEventFilter(this);
     installed_ = true;
     return true;
 }
 
 void KeyCapture::removehook() {
-    if (!installed_)
-        return;
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->removeEventFilter(this);
+    for (const QPointer<QWidget> &widget : std::as_const(watched_))
+        if (widget)
+            widget->removeEventFilter(this);
+    watched_.clear();
     installed_ = false;
 }
 
@@ -210,7 +225,7 @@ bool KeyCapture::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::KeyRelease: {
         if (const auto message = messageFor(*static_cast<QKeyEvent *>(event), mode_))
             emit hookKey(message->vk, message->release);
-        return true; // the key never reaches a widget while the capture is installed
+        return true; // a captured key never reaches the widget
     }
     default:
         return QObject::eventFilter(watched, event);

@@ -1,21 +1,23 @@
 #pragma once
-// The key capture: the program's keyboard hook. While installed for a window, every key press
-// (mode 0, one message per key pressed; held keys do not repeat) or every press and release
-// (mode 1; a held key repeats its press like the system's auto-repeat, and releases once) typed
-// into any window of the program is delivered as the hook-key message: the Windows virtual-key
-// code 0..255 and a release flag. Left and right Shift, Control, Alt and Windows keys are told
+// The key capture: the program's keyboard hook. While installed, every key press (mode 0, one
+// message per key pressed; held keys do not repeat) or every press and release (mode 1; a held
+// key repeats its press like the system's auto-repeat, and releases once) typed into the widgets
+// it captures from is delivered as the hook-key message: the Windows virtual-key code 0..255 and
+// a release flag. Left and right Shift, Control, Alt and Windows keys are told
 // apart, and the keypad keys have their own codes whatever the Num Lock state.
 //
-// While installed the captured key events are kept from every widget, so typed keys never reach
-// an edit control and Enter or Escape never close a dialog.
-//
-// It is an event filter on the application object, so it sees the keys of the program's own
-// windows only, on every platform Qt runs on.
+// It captures only where a key is being captured: it is an event filter on the capturing widgets
+// (the key assignment dialog's two fields, or every widget of the macro manager while it records),
+// and the keys typed into them are kept from them, so they never reach an edit control and Enter
+// or Escape never close the dialog. Every other window of the program, a file chooser or message
+// box opened meanwhile included, takes typing, Enter and Escape as usual.
 
 #include "macro/MacroKeyHook.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 #include <cstdint>
 #include <optional>
@@ -40,9 +42,12 @@ public:
     explicit KeyCapture(QObject *parent = nullptr);
     ~KeyCapture() override;
 
-    // installhook: starts delivering keys to `window` (hookKey is emitted for it) in the given
-    // mode. False when there is no application to capture from or the mode is unknown.
+    // installhook: starts delivering the keys typed into `window` (a widget and every widget
+    // inside its window) as hookKey, in the given mode. False when window is not a widget or the
+    // mode is unknown.
     bool installhook(QObject *window, int mode);
+    // The same, for the keys typed into `fields` only (while one of them has the keyboard focus).
+    bool installhook(const QList<QWidget *> &fields, int mode);
     // removehook: stops; harmless when not installed.
     void removehook();
     bool installed() const { return installed_; }
@@ -69,9 +74,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool watch(const QList<QWidget *> &widgets, int mode);
+
     bool installed_ = false;
     int mode_ = kModeOnePerPress;
-    QPointer<QObject> window_;
+    QList<QPointer<QWidget>> watched_;
     QPointer<QObject> macroWindow_;
 };
 

@@ -35,6 +35,8 @@ public:
     static constexpr int kMaxProfiles = 6;
     static constexpr int kNoSelection = -1;
     static constexpr const char *kFileFilter = "bin Files(*.bin)";
+    // What the export chooser's name field starts with.
+    static constexpr const char *kFilePattern = "*.bin";
 
     // working and records are the working configuration that Save stores and Load replaces.
     ProfileStore(std::filesystem::path profileFolder, Language language, UserPrompts &prompts,

@@ -12,8 +12,10 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -44,7 +46,10 @@ public:
         return saveAnswer;
     }
     std::optional<std::filesystem::path> chooseActionFile(const dialogs::FileChooserSpec &spec) override {
-        choosers.push_back(spec.description + "|" + spec.pattern + "|" + spec.defaultSuffix);
+        std::string shown;
+        for (const std::string &filter : spec.nameFilters)
+            shown += (shown.empty() ? "" : ";;") + filter;
+        choosers.push_back(spec.programsOnly() ? shown + "|programs" : shown);
         return fileAnswer;
     }
     std::optional<std::filesystem::path> chooseFolder(const std::string &title) override {
@@ -65,6 +70,32 @@ inline QString programFolder() { return QCoreApplication::applicationDirPath() +
 inline void saveScreenshot(QWidget &window, const QString &name) {
     const QString file = QStringLiteral(QUENLAR_SCREENSHOT_DIR "/") + name + QStringLiteral(".png");
     QVERIFY2(window.grab().save(file), qPrintable(file));
+}
+
+// Keys typed as the system delivers them: to the active window, which hands them to its focused
+// widget (a key capture sees them only where it watches that widget).
+inline void typeInto(QWidget &window, const QString &text) {
+    QApplication::setActiveWindow(&window);
+    for (QChar c : text)
+        QTest::keyClick(window.windowHandle(), c.toLatin1());
+}
+inline void pressKey(QWidget &window, Qt::Key key) {
+    QApplication::setActiveWindow(&window);
+    QTest::keyClick(window.windowHandle(), key);
+}
+
+// The text-bright pixels (all three channels above 150: the skins' white and grey labels) in
+// the few columns just right of a button's right edge, over the rows of its label: a label that
+// runs past its button shows here.
+inline int labelPixelsPast(const QImage &surface, int buttonRight, int labelTop, int labelHeight) {
+    int bright = 0;
+    for (int x = buttonRight + 1; x <= buttonRight + 4 && x < surface.width(); ++x)
+        for (int y = labelTop; y < labelTop + labelHeight && y < surface.height(); ++y) {
+            const QColor pixel = surface.pixelColor(x, y);
+            if (std::min({pixel.red(), pixel.green(), pixel.blue()}) > 150)
+                ++bright;
+        }
+    return bright;
 }
 
 // How long a test waits for a modal dialog or a popup menu to open, and for a dialog it drove

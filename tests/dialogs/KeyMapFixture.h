@@ -21,12 +21,14 @@ using namespace quenlar::dialogs;
 
 struct KeyMapFixture : KeyboardTestRig {
     ScriptedServices services;
+    // The dialog's questions go to `services` unless this names other answers (the real boxes).
+    DialogServices *answering = nullptr;
     std::unique_ptr<CKeyMap> dialog;
 
     explicit KeyMapFixture(Language lang = Language::English) { language = lang; }
 
     void open(int key) {
-        dialog = std::make_unique<CKeyMap>(programFolder(), language, names, services);
+        dialog = std::make_unique<CKeyMap>(programFolder(), language, names, answering ? *answering : services);
         dialog->prepare(key, records.working[key], images.working.enableBit(keyAt(key).enableBit), macros);
         dialog->show();
         QApplication::setActiveWindow(dialog.get());

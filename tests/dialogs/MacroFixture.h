@@ -18,6 +18,8 @@ using Bytes = std::vector<uint8_t>;
 struct MacroFixture {
     KeyNameTable names;
     ScriptedServices services;
+    // The dialog's questions go to `services` unless this names other answers (the real boxes).
+    UserPrompts *answering = nullptr;
     MacroTable master{};
     Language language;
     std::chrono::steady_clock::time_point now{std::chrono::seconds(1000)};
@@ -28,7 +30,8 @@ struct MacroFixture {
             appendNewMacro(master);
     }
     void open() {
-        dialog = std::make_unique<CMacroRecordDlg>(programFolder(), language, names, services, [this] { return now; });
+        dialog = std::make_unique<CMacroRecordDlg>(programFolder(), language, names, answering ? *answering : services,
+                                                   [this] { return now; });
         dialog->prepare(master);
         dialog->show();
         QApplication::setActiveWindow(dialog.get());

@@ -5,6 +5,7 @@
 #include "dialogs/QtDialogServices.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -45,27 +46,28 @@ private slots:
         QCOMPARE(services.confirm("Delete current profile ?", "Profile"), ok);
     }
 
-    void actionFileChooserUsesTheRowsPattern() {
+    void actionFileChooserShowsItsFiltersAndTakesTheNameAsTyped() {
         QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("theme.mp3"));
+        const QString file = dir.filePath(QStringLiteral("theme"));
         QFile(file).open(QIODevice::WriteOnly);
         QtDialogServices services;
         QStringList filters;
         QString suffix;
+        bool native = true;
         whenModalOpens({}, [&](QWidget &window) {
             auto &chooser = static_cast<QFileDialog &>(window);
             filters = chooser.nameFilters();
             suffix = chooser.defaultSuffix();
-            // Typed as the user would: the name field holds the row's pattern and has the focus,
-            // so selectFile() would leave the pattern there.
+            native = !chooser.testOption(QFileDialog::DontUseNativeDialog);
             auto *name = chooser.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             QVERIFY2(name, "the chooser has no file name field");
             name->setText(file);
             QMetaObject::invokeMethod(&chooser, "accept");
         }, "QFileDialog");
-        const auto chosen = services.chooseActionFile({"mp3 Files(*.mp3)", "*.mp3", "mp3"});
-        QCOMPARE(filters, QStringList{"mp3 Files(*.mp3)"});
-        QCOMPARE(suffix, QStringLiteral("mp3"));
+        const auto chosen = services.chooseActionFile({{"Audio files (*.mp3 *.ogg)", "All files (*)"}, {}});
+        QCOMPARE(filters, (QStringList{"Audio files (*.mp3 *.ogg)", "All files (*)"}));
+        QCOMPARE(suffix, QString());
+        QVERIFY2(!native, "the chooser is the desktop's, whose listing and typing the program does not control");
         QVERIFY(chosen.has_value());
         QCOMPARE(QString::fromStdString(chosen->string()), file);
     }

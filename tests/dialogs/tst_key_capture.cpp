@@ -1,5 +1,6 @@
 // The key capture inside a running program: which messages each mode gives for real key events,
-// left and right modifiers from their key symbols, and keys kept from the widgets while installed.
+// left and right modifiers from their key symbols, keys kept from the capturing widgets while
+// installed, and every other widget and window taking its keys as usual meanwhile.
 #include "platform/KeyCapture.h"
 
 #include <QDialog>
@@ -7,6 +8,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
+
+#include <memory>
 #include <QtTest>
 
 using namespace quenlar;
@@ -124,6 +127,59 @@ private slots:
         QTest::keyClicks(w.edit, QStringLiteral("xy"));
         QCOMPARE(w.edit->text(), QStringLiteral("xy"));
         QCOMPARE(spy.count(), 0);
+    }
+
+    // The key assignment dialog captures in its two fields only: the dialog's other widgets and
+    // the windows it opens take their keys.
+    void fieldsCaptureOnlyTheirOwnKeys() {
+        Window w;
+        auto *other = new QLineEdit(&w.dialog);
+        w.dialog.layout()->addWidget(other);
+        KeyCapture capture;
+        QVERIFY(capture.installhook(QList<QWidget *>{w.edit}, KeyCapture::kModeOnePerPress));
+        const Messages got = recorded(capture, [&] {
+            QTest::keyClicks(other, QStringLiteral("typed"));
+            QTest::keyClick(w.edit, Qt::Key_Q);
+        });
+        QCOMPARE(got, (Messages{{'Q', false}}));
+        QCOMPARE(other->text(), QStringLiteral("typed"));
+        QCOMPARE(w.edit->text(), QString());
+    }
+
+    // A window opened over the capturing one, whether it existed before the capture started or
+    // came after, takes typing, and Enter presses its default button.
+    void windowsOpenedOverTheCaptureTakeTheirKeys_data() {
+        QTest::addColumn<bool>("createdFirst");
+        QTest::newRow("opened before the capture") << true;
+        QTest::newRow("opened during the capture") << false;
+    }
+    void windowsOpenedOverTheCaptureTakeTheirKeys() {
+        QFETCH(bool, createdFirst);
+        Window w;
+        KeyCapture capture;
+        std::unique_ptr<Window> over;
+        auto openOver = [&] {
+            over = std::make_unique<Window>();
+            over->dialog.setParent(&w.dialog, Qt::Dialog);
+            over->dialog.show();
+            QApplication::setActiveWindow(&over->dialog);
+            over->edit->setFocus();
+        };
+        if (createdFirst)
+            openOver();
+        QVERIFY(capture.installhook(&w.dialog, KeyCapture::kModePressAndRelease));
+        if (!createdFirst)
+            openOver();
+        QSignalSpy spy(&capture, &KeyCapture::hookKey);
+        QTest::keyClicks(over->edit, QStringLiteral("/tmp/song"));
+        QCOMPARE(over->edit->text(), QStringLiteral("/tmp/song"));
+        QTest::keyClick(over->edit, Qt::Key_Return);
+        QVERIFY2(!over->dialog.isVisible(), "Enter did not close the window opened over the capture");
+        QCOMPARE(over->dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(spy.count(), 0);
+        // The capturing window still captures.
+        QTest::keyClick(w.edit, Qt::Key_A);
+        QCOMPARE(spy.count(), 2);
     }
 
     void aDestroyedCaptureLeavesTheProgramAlone() {

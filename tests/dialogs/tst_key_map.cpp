@@ -197,6 +197,25 @@ private slots:
         QCOMPARE(f.dialog->pos(), start + QPoint(30, 20));
         QVERIFY(f.dialog->isVisible());
     }
+    // The page titles and the labels of Default, Cancel and Save stay inside their buttons.
+    void labelsStayInsideTheirButtons_data() {
+        QTest::addColumn<Language>("language");
+        QTest::newRow("english") << Language::English;
+        QTest::newRow("chinese") << Language::Chinese;
+    }
+    void labelsStayInsideTheirButtons() {
+        QFETCH(Language, language);
+        KeyMapFixture f(language);
+        f.open(kQKey);
+        const QImage surface = f.dialog->composeImage();
+        for (CKeyMap::Button button : {CKeyMap::PageSingle, CKeyMap::PageMacro, CKeyMap::PageBasic})
+            QVERIFY2(labelPixelsPast(surface, CKeyMap::buttonRect(button).right(), 39, 15) == 0,
+                     qPrintable(QStringLiteral("the title of page button %1 runs past it").arg(int(button))));
+        for (CKeyMap::Button button : {CKeyMap::Default, CKeyMap::Cancel, CKeyMap::Save})
+            QVERIFY2(labelPixelsPast(surface, CKeyMap::buttonRect(button).right(), 248, 15) == 0,
+                     qPrintable(QStringLiteral("the label of button %1 runs past it").arg(int(button))));
+    }
+
     void screenshotsOfEveryPage_data() {
         QTest::addColumn<Language>("language");
         QTest::newRow("english") << Language::English;

@@ -72,7 +72,7 @@ private slots:
         f.click(CKeyMap::PageAdvance);
         f.services.fileAnswer = std::filesystem::path("/home/player/Games/Run.exe");
         f.click(CKeyMap::browseRect(1).center());
-        QCOMPARE(f.services.choosers, std::vector<std::string>{"exe Files(*.exe)|*.exe|exe"});
+        QCOMPARE(f.services.choosers, std::vector<std::string>{"Programs and desktop entries (*)|programs"});
         QCOMPARE(f.dialog->state().selectedRow(), 1);
         QCOMPARE(shortPathForField(f.request().actionPath), std::u16string(u"../Run.exe"));
         saveScreenshot(*f.dialog, QStringLiteral("key_assignment_advance_chosen_english"));

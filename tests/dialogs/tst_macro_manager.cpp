@@ -3,6 +3,12 @@
 #include "DialogTestSupport.h"
 #include "MacroFixture.h"
 
+#include "dialogs/QtDialogServices.h"
+#include "macro/MacroSlots.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+
 
 
 using namespace quenlar;
@@ -118,15 +124,33 @@ private slots:
         QVERIFY(!f.loopField()->isEnabled());
         QCOMPARE(f.record(0).loopCount, uint16_t{1});
     }
+    // A stored 0 shows as it is on the first macro at opening and is kept; selected later it
+    // shows 1 with looping off and the macro takes that 1. What OK hands on, and so what the
+    // keyboard's macro slot receives, is what the field showed.
     void storedLoopCountZero() {
-        MacroFixture f(2);
+        MacroFixture f(3);
         f.master[0].loopCount = 0;
         f.master[1].loopCount = 0;
         f.open();
         QCOMPARE(f.loopField()->text(), QStringLiteral("0"));
+        QCOMPARE(f.record(0).loopCount, uint16_t{0});
         f.list("macroList")->setCurrentRow(1);
         QCOMPARE(f.loopField()->text(), QStringLiteral("1"));
         QCOMPARE(f.dialog->hotSpotState(CMacroRecordDlg::LoopBox), 0);
+        QCOMPARE(f.record(1).loopCount, uint16_t{1});
+        // Set by the program, not typed: the macro's count follows as well.
+        f.list("macroList")->setCurrentRow(2);
+        f.click(CMacroRecordDlg::LoopBox);
+        f.loopField()->setText(QStringLiteral("7"));
+        QCOMPARE(f.record(2).loopCount, uint16_t{7});
+        f.click(CMacroRecordDlg::Ok);
+        QVERIFY(!f.dialog->isVisible());
+        KeyboardState state;
+        PackMacroSlots(f.dialog->workingTable(), state);
+        for (const auto &[macro, shown] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{2, 7}}) {
+            const auto slot = state.macroSlot(macro);
+            QCOMPARE(slot[0] * 256 + slot[1], shown);
+        }
     }
     void enterAndEscapeDoNotClose() {
         MacroFixture f;
@@ -191,6 +215,49 @@ private slots:
         f.click(CMacroRecordDlg::New);
         QCOMPARE(f.list("macroList")->item(1)->text(), QStringLiteral("Macro_001"));
     }
+    // While recording, the keys typed into the manager are recorded, and the confirmation that
+    // Delete opens over it takes Enter as its OK.
+    void aQuestionOverTheRecordingManagerTakesEnter() {
+        QtDialogServices desktop;
+        MacroFixture f(2);
+        f.answering = &desktop;
+        f.open();
+        desktop.setParent(f.dialog.get());
+        f.click(CMacroRecordDlg::Record);
+        f.type(Qt::Key_A);
+        QCOMPARE(f.lines(), (QStringList{"A  dn", "A  up"}));
+        QString question;
+        bool closedByEnter = false;
+        whenModalOpens({}, [&](QWidget &box) {
+            question = static_cast<QMessageBox &>(box).text();
+            pressKey(box, Qt::Key_Return);
+            closedByEnter = !box.isVisible();
+            if (!closedByEnter)
+                static_cast<QMessageBox &>(box).button(QMessageBox::Cancel)->click();
+        }, "QMessageBox");
+        f.click(CMacroRecordDlg::Delete);
+        QVERIFY(!question.isEmpty());
+        QVERIFY2(closedByEnter, "Enter did not answer the question over the recording manager");
+        QCOMPARE(f.list("macroList")->count(), 1);
+    }
+
+    // "Start Recording" and "Stop Recording" stay inside the record button.
+    void recordLabelStaysInsideItsButton_data() {
+        QTest::addColumn<Language>("language");
+        QTest::newRow("english") << Language::English;
+        QTest::newRow("chinese") << Language::Chinese;
+    }
+    void recordLabelStaysInsideItsButton() {
+        QFETCH(Language, language);
+        MacroFixture f(1, language);
+        f.open();
+        const int right = CMacroRecordDlg::hotSpotRect(CMacroRecordDlg::Record).right();
+        QCOMPARE(labelPixelsPast(f.dialog->composeImage(), right, 103, 16), 0);
+        f.click(CMacroRecordDlg::Record);
+        QVERIFY(f.dialog->session().recording());
+        QCOMPARE(labelPixelsPast(f.dialog->composeImage(), right, 103, 16), 0);
+    }
+
     void screenshots_data() {
         QTest::addColumn<Language>("language");
         QTest::newRow("english") << Language::English;

@@ -8,6 +8,12 @@
 #include "model/FactoryConfiguration.h"
 #include "model/FileIo.h"
 
+#include "dialogs/QtDialogServices.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 
 using namespace quenlar;
@@ -19,6 +25,8 @@ namespace {
 struct ProfileFixture {
     QTemporaryDir dir;
     ScriptedServices services;
+    // The dialog's questions go to `services` unless this names other answers (the real boxes).
+    UserPrompts *answering = nullptr;
     KeyboardImages images;
     HostKeyRecordImages records;
     KeyNameTable names;
@@ -33,7 +41,8 @@ struct ProfileFixture {
     std::filesystem::path folder() const { return std::filesystem::path(dir.path().toStdString()) / "Configure"; }
     std::filesystem::path file(const std::string &name) const { return folder() / (name + ".bin"); }
     void open() {
-        dialog = std::make_unique<CConfigureDlg>(programFolder(), language, folder(), services, images.working,
+        dialog = std::make_unique<CConfigureDlg>(programFolder(), language, folder(),
+                                                 answering ? *answering : services, images.working,
                                                  records.working);
         dialog->prepare(QPoint(100, 80));
         dialog->show();
@@ -208,6 +217,57 @@ private slots:
         f.menuCommand(CConfigureDlg::kMenuLoad);
         QCOMPARE(f.images.working.lightEffect, uint8_t{2});
         QCOMPARE(f.records.working[5].category, uint8_t{7});
+        QCOMPARE(readWholeFile(f.file("Profile_1")), std::optional(f.workingBytes()));
+    }
+
+    // Save's export chooser starts with "*.bin" in its name field and takes only a file that
+    // exists: a new name is refused with the chooser's own message, an existing profile typed
+    // without its suffix is taken and overwritten.
+    void saveChooserTakesAnExistingFile() {
+        ProfileFixture f;
+        QtDialogServices desktop;
+        f.answering = &desktop;
+        f.open();
+        desktop.setParent(f.dialog.get());
+        f.click(CConfigureDlg::NewArea);
+        f.list()->setCurrentRow(0);
+        const std::filesystem::path exportFolder = std::filesystem::path(f.dir.path().toStdString());
+        const std::filesystem::path target = exportFolder / "target.bin";
+        QVERIFY(writeFileAtomically(target, std::vector<uint8_t>(16, 0xAB)).ok());
+        QString startName, suffix, refused;
+        QStringList filters;
+        bool saveMode = false, closed = false;
+        whenModalOpens({}, [&](QWidget &window) {
+            auto &chooser = static_cast<QFileDialog &>(window);
+            auto *name = chooser.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY2(name, "the chooser has no file name field");
+            startName = name->text();
+            filters = chooser.nameFilters();
+            suffix = chooser.defaultSuffix();
+            saveMode = chooser.acceptMode() == QFileDialog::AcceptSave;
+            whenModalOpens({}, [&](QWidget &box) {
+                refused = static_cast<QMessageBox &>(box).text();
+                static_cast<QMessageBox &>(box).button(QMessageBox::Ok)->click();
+            }, "QMessageBox");
+            name->clear();
+            typeInto(chooser, QString::fromStdString((exportFolder / "fresh.bin").string()));
+            pressKey(chooser, Qt::Key_Return);
+            name->clear();
+            typeInto(chooser, QString::fromStdString((exportFolder / "target").string()));
+            pressKey(chooser, Qt::Key_Return);
+            closed = !chooser.isVisible();
+            if (!closed)
+                chooser.reject();
+        }, "QFileDialog");
+        f.menuCommand(CConfigureDlg::kMenuSave);
+        QCOMPARE(startName, QStringLiteral("*.bin"));
+        QCOMPARE(filters, QStringList{"bin Files(*.bin)"});
+        QCOMPARE(suffix, QStringLiteral("bin"));
+        QVERIFY(saveMode);
+        QVERIFY2(refused.contains(QStringLiteral("fresh.bin")), qPrintable(refused));
+        QVERIFY(!std::filesystem::exists(exportFolder / "fresh.bin"));
+        QVERIFY2(closed, "the chooser did not take the existing file");
+        QCOMPARE(readWholeFile(target), std::optional(f.workingBytes()));
         QCOMPARE(readWholeFile(f.file("Profile_1")), std::optional(f.workingBytes()));
     }
 

@@ -294,20 +294,23 @@ TEST_F(MacroLibrarySession, LoopCountFollowsTheLoopField) {
     (*master)[1].loopCount = 5;
     (*master)[1].delayFlag = 1;
     session->open(*master);
-    // At opening, the first macro shows its stored count as it is.
+    // At opening, the first macro shows its stored count as it is, and keeps it.
     EXPECT_EQ(session->loopFieldText(), "0");
     EXPECT_FALSE(session->loopMode());
+    EXPECT_EQ(session->workingTable()[0].loopCount, 0);
 
     session->selectMacro(1);
     EXPECT_EQ(session->loopFieldText(), "5");
     EXPECT_TRUE(session->loopMode());
     EXPECT_TRUE(session->delayMode());
 
-    // Selected later, a stored 0 shows as 1 with looping off.
+    // Selected later, a stored 0 shows as 1 with looping off, and the macro now holds the 1 shown.
     session->selectMacro(0);
     EXPECT_EQ(session->loopFieldText(), "1");
     EXPECT_FALSE(session->loopMode());
     EXPECT_FALSE(session->delayMode());
+    EXPECT_EQ(session->workingTable()[0].loopCount, 1);
+    EXPECT_EQ(session->workingTable()[1].loopCount, 5);
 
     session->toggleLoopMode();
     session->setLoopFieldText("12");

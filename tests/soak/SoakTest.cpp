@@ -173,22 +173,29 @@ void appendKeyPresses(Random &random, MacroRecord &record, const KeyNameTable &n
     record.hostEvents = buffer.hostEvents;
 }
 
+// The files as the window would hold them after loading them over its bases.
+std::vector<uint8_t> theirKeymap(const Program &p) {
+    return keymapImageAfterLoad(p.keymapBase, fileBytes(p.keymapFile()));
+}
+std::vector<uint8_t> theirLibrary(const Program &p) { return macroImageAfterLoad(fileBytes(p.macroFile())); }
+
+// `mine` with what `theirs` changed since `base`, as the window merges (mergeInto); where both
+// changed a setting, mine stays.
+std::vector<uint8_t> mergedWith(const std::vector<uint8_t> &base, std::vector<uint8_t> mine,
+                                const std::vector<uint8_t> &theirs, const std::vector<ByteUnit> &units) {
+    return theirs == base ? mine : mergeThreeWay(base, mine, theirs, units).merged;
+}
+
 // The window hears that another program changed the files and takes in what it has not changed
 // itself (takeChangesFromFiles); its bases stay, so its next save still merges.
 void hearChangedFiles(Program &p) {
     DataFolderLock lock(p.folder, "quenlar-uk");
     ASSERT_TRUE(lock.acquire());
-    const auto theirKeymap = keymapImageAfterLoad(p.keymapBase, fileBytes(p.keymapFile()));
-    if (theirKeymap != p.keymapBase) {
-        takeKeymapImage(mergeThreeWay(p.keymapBase, p.keymapImage(), theirKeymap, keymapFileUnits()).merged,
-                        p.images.working, p.records.working);
-        recomputeKeyChangedFlags(p.changed, p.images.working, p.records.working);
-    }
-    const auto theirLibrary = macroImageAfterLoad(fileBytes(p.macroFile()));
-    if (theirLibrary != p.macroBase) {
-        const auto merged = mergeThreeWay(p.macroBase, macroImage(p.macros), theirLibrary, macroLibraryUnits()).merged;
-        std::copy(merged.begin(), merged.end(), tableBytes(p.macros).begin());
-    }
+    takeKeymapImage(mergedWith(p.keymapBase, p.keymapImage(), theirKeymap(p), keymapFileUnits()), p.images.working,
+                    p.records.working);
+    recomputeKeyChangedFlags(p.changed, p.images.working, p.records.working);
+    const auto library = mergedWith(p.macroBase, macroImage(p.macros), theirLibrary(p), macroLibraryUnits());
+    std::copy(library.begin(), library.end(), tableBytes(p.macros).begin());
 }
 
 // keymap.bin saved as the window saves it (saveKeymapShared).
@@ -196,14 +203,10 @@ void saveKeymapLikeWindow(Program &p, Ledgers &ledgers) {
     DataFolderLock lock(p.folder, "quenlar-uk");
     ASSERT_TRUE(lock.acquire());
     KeyboardState &w = p.images.working;
-    std::vector<uint8_t> mine = p.keymapImage();
-    const auto ownChanges = changedUnits(p.keymapBase, mine, keymapFileUnits());
-    const auto theirs = keymapImageAfterLoad(p.keymapBase, fileBytes(p.keymapFile()));
-    if (theirs != p.keymapBase) {
-        mine = mergeThreeWay(p.keymapBase, mine, theirs, keymapFileUnits()).merged;
-        takeKeymapImage(mine, w, p.records.working);
-        recomputeKeyChangedFlags(p.changed, w, p.records.working);
-    }
+    const auto ownChanges = changedUnits(p.keymapBase, p.keymapImage(), keymapFileUnits());
+    const auto mine = mergedWith(p.keymapBase, p.keymapImage(), theirKeymap(p), keymapFileUnits());
+    takeKeymapImage(mine, w, p.records.working);
+    recomputeKeyChangedFlags(p.changed, w, p.records.working);
     const Result saved = saveKeymapFile(p.keymapFile(), w, p.records.working, Language::English);
     ASSERT_TRUE(saved) << saved.message();
     p.keymapBase = mine;
@@ -215,21 +218,15 @@ void saveKeymapLikeWindow(Program &p, Ledgers &ledgers) {
 void saveMacrosLikeWindow(Program &p, Ledgers &ledgers) {
     DataFolderLock lock(p.folder, "quenlar-uk");
     ASSERT_TRUE(lock.acquire());
-    std::vector<uint8_t> library = macroImage(p.macros);
-    const auto ownMacroChanges = changedUnits(p.macroBase, library, macroLibraryUnits());
-    const auto theirLibrary = macroImageAfterLoad(fileBytes(p.macroFile()));
-    if (theirLibrary != p.macroBase)
-        library = mergeThreeWay(p.macroBase, library, theirLibrary, macroLibraryUnits()).merged;
+    const auto ownMacroChanges = changedUnits(p.macroBase, macroImage(p.macros), macroLibraryUnits());
+    const auto library = mergedWith(p.macroBase, macroImage(p.macros), theirLibrary(p), macroLibraryUnits());
     std::copy(library.begin(), library.end(), tableBytes(p.macros).begin());
 
     KeyboardState &w = p.images.working;
     PackMacroSlots(p.macros, w);
-    std::vector<uint8_t> keymap = p.keymapImage();
-    const auto ownKeymapChanges = changedUnits(p.keymapBase, keymap, keymapFileUnits());
-    const auto theirKeymap = keymapImageAfterLoad(p.keymapBase, fileBytes(p.keymapFile()));
-    if (theirKeymap != p.keymapBase)
-        keymap = mergeThreeWay(p.keymapBase, keymap, theirKeymap, keymapFileUnits()).merged;
-    takeKeymapImage(keymap, w, p.records.working);
+    const auto ownKeymapChanges = changedUnits(p.keymapBase, p.keymapImage(), keymapFileUnits());
+    takeKeymapImage(mergedWith(p.keymapBase, p.keymapImage(), theirKeymap(p), keymapFileUnits()), w,
+                    p.records.working);
     PackMacroSlots(p.macros, w);  // the slots follow the merged library, whatever the file held
     recomputeKeyChangedFlags(p.changed, w, p.records.working);
 
@@ -276,9 +273,10 @@ public:
     }
 
     // After a load of `file`: a damaged one was kept aside byte for byte beside it, the message
-    // names the kept file, and the ledger starts again from the defaults; a sound one loaded.
+    // names the kept file, a new file of the right size holds zeros from `emptyFrom` on (no key
+    // records, no macros), and the ledger starts again from it; a sound one loaded.
     void expectLoaded(const fs::path &file, const Result &loaded, const std::optional<fs::path> &kept,
-                      UnitLedger &ledger) {
+                      UnitLedger &ledger, std::size_t emptyFrom) {
         const auto damaged = std::ranges::find(pending_, file, &Kept::file);
         if (damaged == pending_.end()) {
             EXPECT_TRUE(loaded.ok()) << loaded.message();
@@ -292,6 +290,11 @@ public:
         EXPECT_TRUE(fs::equivalent(kept->parent_path(), folder_)) << *kept;
         EXPECT_NE(loaded.message().find(name), std::string::npos) << loaded.message();
         EXPECT_EQ(readWholeFile(*kept), damaged->bytes) << *kept << " does not hold the damaged bytes";
+        const auto anew = fileBytes(file);
+        EXPECT_EQ(anew.size(), file.filename() == "keymap.bin" ? kKeymapFileSize : kMacroTableSize);
+        EXPECT_TRUE(std::all_of(anew.begin() + static_cast<std::ptrdiff_t>(std::min(emptyFrom, anew.size())), anew.end(),
+                                [](uint8_t byte) { return byte == 0; }))
+            << file << " made anew is not empty";
         kept_.push_back({*kept, std::move(damaged->bytes)});
         pending_.erase(damaged);
         ledger.forget();
@@ -329,9 +332,9 @@ void restartWindow(Program &p, Ledgers &ledgers, Damages &damages) {
     std::optional<fs::path> keptKeymap, keptMacros;
     const Result keymap = loadKeymapFile(p.keymapFile(), KeymapLoadMode::Full, p.images.working, p.records.working,
                                          Language::English, &keptKeymap);
-    damages.expectLoaded(p.keymapFile(), keymap, keptKeymap, ledgers.keymap);
+    damages.expectLoaded(p.keymapFile(), keymap, keptKeymap, ledgers.keymap, kKeyboardStateSize);
     const Result macros = LoadMacroLibrary(p.macroFile(), p.macros, Language::English, &keptMacros);
-    damages.expectLoaded(p.macroFile(), macros, keptMacros, ledgers.macros);
+    damages.expectLoaded(p.macroFile(), macros, keptMacros, ledgers.macros, 0);
     recomputeKeyChangedFlags(p.changed, p.images.working, p.records.working);
     p.rememberLoadedFiles();
 }
@@ -352,9 +355,12 @@ bool runSecondProgram(Random &random, const Program &window, Ledgers &ledgers, D
     std::optional<fs::path> keptKeymap, keptMacros;
     const Result keymapLoaded = loadKeymapFile(window.keymapFile(), KeymapLoadMode::Full, state, *records,
                                                Language::English, &keptKeymap);
-    damages.expectLoaded(window.keymapFile(), keymapLoaded, keptKeymap, ledgers.keymap);
+    damages.expectLoaded(window.keymapFile(), keymapLoaded, keptKeymap, ledgers.keymap, kKeyboardStateSize);
+    if (keptKeymap) {  // goes on as after a first start
+        EXPECT_EQ(state, factoryKeyboardState());
+    }
     const Result macrosLoaded = LoadMacroLibrary(window.macroFile(), *table, Language::English, &keptMacros);
-    damages.expectLoaded(window.macroFile(), macrosLoaded, keptMacros, ledgers.macros);
+    damages.expectLoaded(window.macroFile(), macrosLoaded, keptMacros, ledgers.macros, 0);
     if (::testing::Test::HasFatalFailure())
         return false;
 

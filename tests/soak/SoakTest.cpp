@@ -203,14 +203,17 @@ void saveKeymapLikeWindow(Program &p, Ledgers &ledgers) {
     DataFolderLock lock(p.folder, "quenlar-uk");
     ASSERT_TRUE(lock.acquire());
     KeyboardState &w = p.images.working;
-    const auto ownChanges = changedUnits(p.keymapBase, p.keymapImage(), keymapFileUnits());
-    const auto mine = mergedWith(p.keymapBase, p.keymapImage(), theirKeymap(p), keymapFileUnits());
+    auto mine = p.keymapImage();
+    const auto ownChanges = changedUnits(p.keymapBase, mine, keymapFileUnits());
+    mine = mergedWith(p.keymapBase, std::move(mine), theirKeymap(p), keymapFileUnits());
     takeKeymapImage(mine, w, p.records.working);
     recomputeKeyChangedFlags(p.changed, w, p.records.working);
     const Result saved = saveKeymapFile(p.keymapFile(), w, p.records.working, Language::English);
     ASSERT_TRUE(saved) << saved.message();
     p.keymapBase = mine;
-    ledgers.keymap.checkAfterSave("the window", ownChanges, mine, fileBytes(p.keymapFile()));
+    const auto file = fileBytes(p.keymapFile());
+    EXPECT_TRUE(file == mine) << "keymap.bin does not hold the window's configuration";
+    ledgers.keymap.checkAfterSave("the window", ownChanges, mine, file);
 }
 
 // The macro manager's OK as the window finishes it (saveMacrosShared): the library merged, its
@@ -234,7 +237,9 @@ void saveMacrosLikeWindow(Program &p, Ledgers &ledgers) {
     ASSERT_TRUE(saved) << saved.message();
     p.rememberLoadedFiles();
     ledgers.macros.checkAfterSave("the window", ownMacroChanges, p.macroBase, fileBytes(p.macroFile()));
-    ledgers.keymap.checkAfterSave("the window", ownKeymapChanges, p.keymapBase, fileBytes(p.keymapFile()));
+    const auto keymap = fileBytes(p.keymapFile());
+    EXPECT_TRUE(keymap == p.keymapBase) << "keymap.bin does not hold the window's configuration";
+    ledgers.keymap.checkAfterSave("the window", ownKeymapChanges, p.keymapBase, keymap);
     expectSlotsFollowLibrary(p);
 }
 
@@ -366,9 +371,6 @@ bool runSecondProgram(Random &random, const Program &window, Ledgers &ledgers, D
 
     const auto keymapBefore = keymapFileBytes(state, *records);
     const auto macrosBefore = macroImage(*table);
-    // What the window is changing now: the settings its copy holds apart from its base.
-    const auto windowKeymap = changedUnits(window.keymapBase, window.keymapImage(), keymapFileUnits());
-    const auto windowMacros = changedUnits(window.macroBase, macroImage(window.macros), macroLibraryUnits());
     const auto checkSaved = [&](UnitLedger &ledger, const std::vector<std::size_t> &own,
                                 const std::vector<uint8_t> &image, const fs::path &file) {
         ledger.checkAfterSave("quenlar-ctl", own, image, fileBytes(file));
@@ -377,6 +379,8 @@ bool runSecondProgram(Random &random, const Program &window, Ledgers &ledgers, D
     if (random.pick(0, 1) == 0) {  // assign a key
         const uint8_t vks[] = {'B', 'N', 'M', '7', 114, 115, 164};
         const AssignmentEnvironment environment{window.names, Language::English, {}};
+        // What the window is changing now: the settings its copy holds apart from its base.
+        const auto windowKeymap = changedUnits(window.keymapBase, window.keymapImage(), keymapFileUnits());
         for (int attempt = 0; attempt < 4; ++attempt) {
             AssignmentRequest request;
             switch (random.pick(0, 2)) {
@@ -418,7 +422,9 @@ bool runSecondProgram(Random &random, const Program &window, Ledgers &ledgers, D
     const int named = namedMacroCount(*table);
     const bool add = named < kMaxNamedMacros && (named == 0 || random.pick(0, 1) == 0);
     const int index = add ? named : random.pick(0, named - 1);
-    if (std::ranges::binary_search(windowMacros, static_cast<std::size_t>(index)))
+    const ByteUnit unit = macroLibraryUnits()[static_cast<std::size_t>(index)];  // the window is changing it
+    if (!std::ranges::equal(tableBytes(window.macros).subspan(unit.offset, unit.size),
+                            std::span(window.macroBase).subspan(unit.offset, unit.size)))
         return false;
     MacroRecord &record = (*table)[index];
     const std::u16string number(1, static_cast<char16_t>(u'a' + random.pick(0, 25)));
@@ -481,9 +487,9 @@ TEST_F(Soak, ThousandsOfEditsAppliesRevertsAndReplugsWithASecondProgramAndDamage
     for (int op = 0; op < kOperations; ++op) {
         SCOPED_TRACE("operation " + std::to_string(op));
         KeyboardState &w = p.images.working;
-        int kind = pick(0, 11);
-        if (kind == 11 && pick(0, 3) != 0)  // damaged files are rarer than quenlar-ctl's commands
-            kind = 10;
+        int kind = pick(0, 10);
+        if (kind == 10 && pick(0, 4) == 0)  // now and then a damaged file instead of quenlar-ctl's command
+            kind = 11;
         switch (kind) {
         case 0: {  // lighting
             const auto &effect = lightingEffects()[pick(0, kLightingEffectCount - 1)];
@@ -534,7 +540,6 @@ TEST_F(Soak, ThousandsOfEditsAppliesRevertsAndReplugsWithASecondProgramAndDamage
             if (confirmAssignment(key, request, target, environment)) {
                 saveKeymapLikeWindow(p, *ledgers);
                 ++assignments;
-                expectFileHolds(p.keymapFile(), w, p.records.working);
             }
             break;
         }
@@ -547,7 +552,6 @@ TEST_F(Soak, ThousandsOfEditsAppliesRevertsAndReplugsWithASecondProgramAndDamage
             auto reloaded = std::make_unique<MacroTable>();
             ASSERT_TRUE(LoadMacroLibrary(p.macroFile(), *reloaded, Language::English));
             EXPECT_TRUE(*reloaded == p.macros);
-            expectFileHolds(p.keymapFile(), w, p.records.working);
             ++macroEdits;
             break;
         }
@@ -581,7 +585,6 @@ TEST_F(Soak, ThousandsOfEditsAppliesRevertsAndReplugsWithASecondProgramAndDamage
             EXPECT_EQ(p.images.synced, p.images.working);
             expectKeyboardHolds(p.keyboard.memory(), p.images.working);
             saveKeymapLikeWindow(p, *ledgers);
-            expectFileHolds(p.keymapFile(), w, p.records.working);
             ++applies;
             break;
         }

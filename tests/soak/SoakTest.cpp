@@ -8,8 +8,10 @@
 // as it does in app/SharedDataFiles.cpp: under the folder's lock it merges what the files gained
 // since it last loaded or saved them into its own copy, keeping its own values where both changed
 // a setting. After every save of either program, each setting the other saved and the saver did
-// not change itself is still in the files, and keymap.bin's macro slots are those the library
-// packs. A damaged file is kept aside byte for byte at the next load, which goes on with defaults.
+// not change itself is still in the files, and after every save that packs the macro slots they
+// are those the library packs. A pair of files whose write was killed after its journal is
+// finished by the next program that takes the folder's lock. A damaged file is kept aside byte for
+// byte at the next load, which goes on with defaults.
 
 #include "UnitLedger.h"
 #include "device/LinkFixture.h"
@@ -29,6 +31,7 @@
 #include "model/FactoryConfiguration.h"
 #include "model/FileIo.h"
 #include "model/KeyTable.h"
+#include "model/PairedWrite.h"
 #include "model/LightingEffects.h"
 #include "profile/ProfileStore.h"
 
@@ -433,8 +436,26 @@ bool runSecondProgram(Random &random, const Program &window, Ledgers &ledgers, D
         appendKeyPresses(random, record, window.names);
         PackMacroSlots(*table, state);
         const auto keymapAfter = keymapFileBytes(state, *records);
-        const Result saved = saveKeymapAndMacros(window.paths(), state, *records, *table, Language::English);
-        EXPECT_TRUE(saved) << saved.message();
+        // Now and then the command is killed once the journal is written, before or after its
+        // first rename; the next program to take the folder's lock finishes the pair.
+        struct Killed {};
+        const bool killed = random.pick(0, 3) == 0;
+        const auto killedAt = random.pick(0, 1) ? PairedWriteStep::JournalWritten : PairedWriteStep::FileRenamed;
+        try {
+            const Result saved = saveKeymapAndMacros(window.paths(), state, *records, *table, Language::English,
+                                                     [&](PairedWriteStep step) {
+                                                         if (killed && step == killedAt)
+                                                             throw Killed{};
+                                                     });
+            EXPECT_TRUE(saved) << saved.message();
+            EXPECT_FALSE(killed) << "the pair was written past the step it was killed at";
+        } catch (const Killed &) {
+            lock.release();
+            EXPECT_FALSE(journaledTemporaries(window.folder).empty()) << "killed after the journal, but none is there";
+            DataFolderLock next(window.folder, "quenlar-ctl");
+            EXPECT_TRUE(next.acquire());
+            EXPECT_FALSE(fs::exists(window.folder / kJournalFileName)) << "the interrupted pair was not finished";
+        }
         checkSaved(ledgers.keymap, changedUnits(keymapBefore, keymapAfter, keymapFileUnits()), keymapAfter,
                    window.keymapFile());
         expectSlotsFollowLibrary(window);

@@ -425,7 +425,8 @@ bool runSecondProgram(Random &random, const Program &window, Ledgers &ledgers, D
     const int named = namedMacroCount(*table);
     const bool add = named < kMaxNamedMacros && (named == 0 || random.pick(0, 1) == 0);
     const int index = add ? named : random.pick(0, named - 1);
-    const ByteUnit unit = macroLibraryUnits()[static_cast<std::size_t>(index)];  // the window is changing it
+    // Left alone while the window's copy of that macro differs from its base.
+    const ByteUnit unit = macroLibraryUnits()[static_cast<std::size_t>(index)];
     if (!std::ranges::equal(tableBytes(window.macros).subspan(unit.offset, unit.size),
                             std::span(window.macroBase).subspan(unit.offset, unit.size)))
         return false;

@@ -1,13 +1,16 @@
 #include "app/SharedDataFiles.h"
 
 #include "app/Texts.h"
+#include "keymap/ConfigurationCheck.h"
 #include "keymap/KeymapFile.h"
 #include "keymap/KeymapMerge.h"
+#include "macro/MacroLibraryCheck.h"
 #include "macro/MacroLibraryMerge.h"
 #include "macro/MacroPairFile.h"
 #include "macro/MacroSlots.h"
 #include "model/DataFolderLock.h"
 #include "model/FileIo.h"
+#include "model/KeptAsideMessages.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -39,20 +42,66 @@ std::vector<uint8_t> macroImage(const MacroTable &table) {
     return {bytes.begin(), bytes.end()};
 }
 
-// keymap.bin as the window would hold it after loading it over its base; nullopt when there is
-// no base or no readable file (nothing to merge: the save writes the window's copy).
-std::optional<std::vector<uint8_t>> keymapTheirs(const ApplicationState &app) {
-    const auto file = readWholeFile(app.paths.keymapFile());
-    if (!file || app.keymapBase.empty())
-        return std::nullopt;
-    return keymapImageAfterLoad(app.keymapBase, *file);
+constexpr DataFileTexts kKeymapTexts{"the key settings file", "按键设置文件", "the settings shown in the window",
+                                     "窗口中显示的设置"};
+constexpr DataFileTexts kLibraryTexts{"the macro library", "宏文件", "the macros shown in the window",
+                                      "窗口中显示的宏"};
+
+// A data file as another program left it. One the window cannot use (the wrong size, values the
+// keyboard does not take) is never merged: `problem` says why, and the next save keeps it aside
+// before it writes the window's copy.
+struct OtherCopy {
+    std::optional<std::vector<uint8_t>> bytes;
+    std::string problem;
+};
+
+OtherCopy otherCopy(const std::filesystem::path &file, bool keymap, Language language) {
+    OtherCopy copy;
+    copy.bytes = readWholeFile(file);
+    if (!copy.bytes)
+        return copy; // missing or unreadable: nothing to merge (a save never replaces an unreadable file)
+    if (auto problem = keymap ? configurationProblem(*copy.bytes, language) : macroLibraryProblem(*copy.bytes, language)) {
+        copy.problem = *problem;
+        copy.bytes.reset();
+    }
+    return copy;
 }
 
-std::optional<std::vector<uint8_t>> macroTheirs(const ApplicationState &app) {
-    const auto file = readWholeFile(app.paths.macroLibraryFile());
-    if (!file || app.macroBase.empty())
+// keymap.bin as the window would hold it after loading it over its base; nullopt when there is
+// no base or no usable file (nothing to merge: the save writes the window's copy).
+std::optional<std::vector<uint8_t>> keymapTheirs(const ApplicationState &app, std::string *problem = nullptr) {
+    OtherCopy copy = otherCopy(app.paths.keymapFile(), true, app.language);
+    if (problem)
+        *problem = copy.problem;
+    if (!copy.bytes || app.keymapBase.empty())
         return std::nullopt;
-    return macroImageAfterLoad(*file);
+    return keymapImageAfterLoad(app.keymapBase, *copy.bytes);
+}
+
+std::optional<std::vector<uint8_t>> macroTheirs(const ApplicationState &app, std::string *problem = nullptr) {
+    OtherCopy copy = otherCopy(app.paths.macroLibraryFile(), false, app.language);
+    if (problem)
+        *problem = copy.problem;
+    if (!copy.bytes || app.macroBase.empty())
+        return std::nullopt;
+    return macroImageAfterLoad(*copy.bytes);
+}
+
+// Before a save replaces a file the window cannot use: keeps it aside and returns what to tell the
+// user (nothing when there was no problem).
+std::optional<std::string> keepUnusableAside(const std::filesystem::path &file, const std::string &problem,
+                                             const DataFileTexts &texts, Language language) {
+    if (problem.empty())
+        return std::nullopt;
+    if (const auto kept = keepAside(file))
+        return keptAsideMessage(texts, file, *kept, problem, language);
+    return leftInPlaceMessage(texts, file, problem, language);
+}
+
+void tell(const ApplicationState &app, const std::vector<std::string> &notices) {
+    if (app.prompts)
+        for (const std::string &notice : notices)
+            app.prompts->inform(notice, kWindowTitle);
 }
 
 // The user's choice in one file's conflicts. It is asked with the data folder's lock released
@@ -123,13 +172,16 @@ void rememberLoadedFiles(ApplicationState &app) {
 }
 
 Result saveKeymapShared(ApplicationState &app, KeyboardState &state, HostKeyRecords &records) {
-    Choice choice{"keymap.bin"};
+    Choice choice;
+    choice.file = "keymap.bin";
     for (int round = 1;; ++round) {
         DataFolderLock lock(app.paths.dataFolder, kProgram);
         if (Result taken = lock.acquire(); !taken)
             return taken;
         std::vector<uint8_t> mine = keymapImage(state, records);
-        const bool merged = mergeInto(mine, app.keymapBase, keymapTheirs(app), keymapFileUnits(), &choice);
+        std::string problem;
+        const bool merged =
+            mergeInto(mine, app.keymapBase, keymapTheirs(app, &problem), keymapFileUnits(), &choice, kMacroSlotBytes);
         if (round < kAskingRounds && choice.pending) {
             lock.release();
             askPending(app, {&choice});
@@ -137,31 +189,44 @@ Result saveKeymapShared(ApplicationState &app, KeyboardState &state, HostKeyReco
         }
         if (merged) {
             takeKeymapImage(mine, state, records);
+            // The slots follow the library: the merge may have taken slots another program packed
+            // from another library (or none).
+            PackMacroSlots(app.macros, state);
+            mine = keymapImage(state, records);
             if (&records == &app.records.working)
                 recomputeKeyChangedFlags(app.keyChanged, state, records);
         }
+        std::vector<std::string> notices;
+        if (auto notice = keepUnusableAside(app.paths.keymapFile(), problem, kKeymapTexts, app.language))
+            notices.push_back(*notice);
         Result saved = saveKeymapFile(app.paths.keymapFile(), state, records, app.language);
         if (saved)
             app.keymapBase = std::move(mine);
+        lock.release();
+        tell(app, notices);
         return saved;
     }
 }
 
 Result saveMacrosShared(ApplicationState &app) {
-    Choice macroChoice{"MacroDefine.bin"}, keymapChoice{"keymap.bin"};
+    Choice macroChoice, keymapChoice;
+    macroChoice.file = "MacroDefine.bin";
+    keymapChoice.file = "keymap.bin";
     for (int round = 1;; ++round) {
         DataFolderLock lock(app.paths.dataFolder, kProgram);
         if (Result taken = lock.acquire(); !taken)
             return taken;
         std::vector<uint8_t> macroBytes = macroImage(app.macros);
-        mergeInto(macroBytes, app.macroBase, macroTheirs(app), macroLibraryUnits(), &macroChoice);
+        std::string macroProblem, keymapProblem;
+        mergeInto(macroBytes, app.macroBase, macroTheirs(app, &macroProblem), macroLibraryUnits(), &macroChoice);
         auto macros = std::make_unique<MacroTable>();
         takeMacroImage(macroBytes, *macros);
         // The slots follow the merged library, whatever either program packed.
         KeyboardState state = app.images.working;
         PackMacroSlots(*macros, state);
         std::vector<uint8_t> keymap = keymapImage(state, app.records.working);
-        mergeInto(keymap, app.keymapBase, keymapTheirs(app), keymapFileUnits(), &keymapChoice, kMacroSlotBytes);
+        mergeInto(keymap, app.keymapBase, keymapTheirs(app, &keymapProblem), keymapFileUnits(), &keymapChoice,
+                  kMacroSlotBytes);
         if (round < kAskingRounds && (macroChoice.pending || keymapChoice.pending)) {
             lock.release();
             askPending(app, {&macroChoice, &keymapChoice});
@@ -171,12 +236,19 @@ Result saveMacrosShared(ApplicationState &app) {
         takeKeymapImage(keymap, app.images.working, app.records.working);
         PackMacroSlots(app.macros, app.images.working);
         recomputeKeyChangedFlags(app.keyChanged, app.images.working, app.records.working);
+        std::vector<std::string> notices;
+        if (auto notice = keepUnusableAside(app.paths.macroLibraryFile(), macroProblem, kLibraryTexts, app.language))
+            notices.push_back(*notice);
+        if (auto notice = keepUnusableAside(app.paths.keymapFile(), keymapProblem, kKeymapTexts, app.language))
+            notices.push_back(*notice);
         Result saved =
             saveKeymapAndMacros(app.paths, app.images.working, app.records.working, app.macros, app.language);
         if (saved) {
             app.keymapBase = keymapImage(app.images.working, app.records.working);
             app.macroBase = std::move(macroBytes);
         }
+        lock.release();
+        tell(app, notices);
         return saved;
     }
 }
@@ -197,6 +269,8 @@ bool takeChangesFromFiles(ApplicationState &app) {
         takeMacroImage(macros, app.macros);
         taken = true;
     }
+    if (taken) // the slots follow the library, whichever file brought the change
+        PackMacroSlots(app.macros, app.images.working);
     return taken;
 }
 

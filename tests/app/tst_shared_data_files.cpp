@@ -5,7 +5,12 @@
 // Where both changed the same setting, the window asks whose to keep.
 #include "WindowFixture.h"
 
+#include "app/SharedDataFiles.h"
+
+#include "keymap/ConfigurationCheck.h"
 #include "keymap/KeymapFile.h"
+#include "model/FactoryConfiguration.h"
+#include "model/FileIo.h"
 #include "macro/MacroLibraryFile.h"
 #include "macro/MacroPairFile.h"
 #include "macro/MacroSlots.h"
@@ -87,6 +92,8 @@ private slots:
     void anotherProgramsChangeOutlivesTheWindowsSave();
     void bothChangingOneSettingAsksWhoseToKeep_data();
     void bothChangingOneSettingAsksWhoseToKeep();
+    void aDamagedFileFromAnotherProgramIsKeptAsideNotTaken();
+    void theSlotsFollowTheLibraryAfterAMerge();
 };
 
 void SharedDataFilesTest::anotherProgramsChangeOutlivesTheWindowsSave_data() {
@@ -189,6 +196,64 @@ void SharedDataFilesTest::bothChangingOneSettingAsksWhoseToKeep() {
     QCOMPARE(files.state.lightEffect, keepMine ? mine : theirs);
     QCOMPARE(f.working().lightEffect, keepMine ? mine : theirs);
     QCOMPARE((*files.records)[kOthersKey].category, uint8_t(3));
+}
+
+// Another program leaves a keymap.bin the window cannot use (a lighting speed the keyboard does
+// not take): the window never takes its values in, and its next save keeps the damaged file aside
+// and says where before writing its own copy.
+void SharedDataFilesTest::aDamagedFileFromAnotherProgramIsKeptAsideNotTaken() {
+    WindowFixture f;
+    f.start();
+    const DataPaths paths = f.app->paths;
+    auto damaged = readWholeFile(paths.keymapFile());
+    QVERIFY(damaged);
+    (*damaged)[offsetof(KeyboardState, lightSpeed)] = 54;
+    QVERIFY(writeFileAtomically(paths.keymapFile(), *damaged));
+    QTest::qWait(300); // time for the window's file notice, which must take nothing in
+    QVERIFY(f.working().lightSpeed != 54);
+
+    f.window->closeCommand();
+    QVERIFY(f.working().lightSpeed != 54);
+    const auto saved = readWholeFile(paths.keymapFile());
+    QVERIFY(saved);
+    QVERIFY2(!configurationProblem(*saved, Language::English), "the window saved a damaged keymap.bin");
+    std::optional<std::filesystem::path> kept;
+    for (const auto &entry : std::filesystem::directory_iterator(paths.dataFolder))
+        if (entry.path().filename().string().starts_with("keymap.bin.damaged-"))
+            kept = entry.path();
+    QVERIFY2(kept, "the damaged keymap.bin was not kept aside");
+    QCOMPARE(readWholeFile(*kept), damaged);
+    QCOMPARE(f.prompts.notices.size(), std::size_t(1));
+    QVERIFY2(f.prompts.notices.front().find(kept->string()) != std::string::npos, f.prompts.notices.front().c_str());
+}
+
+// The window binds a key to its macro while another program wrote a keymap.bin without that
+// macro's slot (the factory configuration): after the merge the slot is packed from the library
+// again, so the key never plays an empty slot.
+void SharedDataFilesTest::theSlotsFollowTheLibraryAfterAMerge() {
+    WindowFixture f;
+    f.start();
+    const DataPaths paths = f.app->paths;
+    f.dialogs.macroManager = [](DialogContext &context) {
+        context.macros[0] = namedMacro(u'W', 0x77);
+        return true;
+    };
+    f.window->macroCommand();
+    {
+        // As quenlar-ctl leaves keymap.bin after keeping a damaged one aside: a new file from the
+        // factory configuration, its slots empty; the library is left as it is.
+        DataFolderLock lock(paths.dataFolder, "quenlar-ctl");
+        QVERIFY(lock.acquire());
+        auto records = std::make_unique<HostKeyRecords>();
+        QVERIFY(writeFileAtomically(paths.keymapFile(), keymapFileBytes(factoryKeyboardState(), *records)));
+    }
+    f.working().setKeyAction(keyAt(5).matrixSlot(), macroKeyAction(0));
+    QVERIFY(saveKeymapShared(*f.app, f.working(), f.app->records.working));
+    const Files files = loadFiles(paths);
+    KeyboardState packed = files.state;
+    PackMacroSlots(*files.macros, packed);
+    QVERIFY2(files.state.macroSlots == packed.macroSlots, "keymap.bin's slot 0 does not hold the library's macro 0");
+    QVERIFY(sameAction(files.state.keyAction(keyAt(5).matrixSlot()), macroKeyAction(0)));
 }
 
 QTEST_MAIN(SharedDataFilesTest)

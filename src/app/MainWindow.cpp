@@ -108,6 +108,13 @@ QImage MainWindow::composeFrame() {
         options_.drawList(p, layout_.responseListTop());
     }
     help_.draw(p);
+    if (services_.virtualKeyboard) {
+        // After the skin's own caption, which ends earlier in Chinese: the window shows the
+        // virtual keyboard, not the one on the desk.
+        const int x = app_.language == Language::Chinese ? kVirtualNoteChineseX : kVirtualNoteEnglishX;
+        controls::DrawSkinText(painter, keyboardSuffix(app_.language, true).trimmed(), x, kVirtualNoteY,
+                               QColor(controls::palette::kRedBright), 12);
+    }
     const QStringList notice = keyboardNotice();
     for (int line = 0; line < notice.size(); ++line)
         controls::DrawSkinText(painter, notice[line], 300, 545 + 22 * line, QColor(controls::palette::kRedBright),

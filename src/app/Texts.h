@@ -20,6 +20,11 @@ inline constexpr const char *kTrayTip = "Quenlar Keyboard";
 
 // The window's caption (and the tray icon's tip) say when the keyboard shown is the virtual one,
 // so that nobody takes it for the keyboard on the desk.
+// Where the window's drawn caption carries the same note, after the skin's caption text.
+inline constexpr int kVirtualNoteEnglishX = 226;
+inline constexpr int kVirtualNoteChineseX = 144;
+inline constexpr int kVirtualNoteY = 7;
+
 inline QString keyboardSuffix(Language language, bool virtualKeyboard) {
     return virtualKeyboard ? QStringLiteral(" \u2014 ") + pick(language, "virtual keyboard", "虚拟键盘") : QString();
 }

@@ -586,6 +586,15 @@ void WindowCommandsTest::captionNamesTheVirtualKeyboard() {
     WindowFixture f(Language(language), nullptr, virtualKeyboard ? nullptr : &usb);
     f.start();
     QCOMPARE(f.window->windowTitle(), caption);
+    // The drawn caption says it too, right of the skin's caption text.
+    const QImage shot = f.window->grab().toImage();
+    int red = 0;
+    for (int y = 2; y < 24; ++y)
+        for (int x = 140; x < 420; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            red += c.red() > 150 && c.green() < 110 && c.blue() < 110;
+        }
+    QVERIFY2(virtualKeyboard ? red > 20 : red == 0, qPrintable(QString("red caption pixels: %1").arg(red)));
 }
 
 QTEST_MAIN(WindowCommandsTest)

@@ -1,6 +1,7 @@
 #include "dialogs/CConfigureDlg.h"
 
 #include "dialogs/MacroEventMenu.h"
+#include "model/DataFolderLock.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -12,7 +13,7 @@ CConfigureDlg::CConfigureDlg(const QString &programFolder, Language language,
                              const std::filesystem::path &profileFolder, UserPrompts &prompts, KeyboardState &working,
                              HostKeyRecords &records, QWidget *parent)
     : SkinnedDialog(programFolder, language, controls::SkinWindow::ProfileManager, parent),
-      store_(profileFolder, language, prompts, working, records) {
+      store_(profileFolder, language, prompts, working, records), prompts_(prompts) {
     setObjectName(QStringLiteral("CConfigureDlg"));
     escapeCloses_ = true;
     sizeToBackground(QStringLiteral("Config.png"));
@@ -28,9 +29,12 @@ CConfigureDlg::CConfigureDlg(const QString &programFolder, Language language,
     connect(list_, &controls::CTransparentListBox::listEditDone, this, [this](int before, int after) {
         if (before < 0 || before >= listed_.size() || after < 0 || after >= list_->count())
             return;
-        const int index = storeIndexOf(listed_[before]);
-        if (index >= 0)
-            store_.renameProfile(index, list_->item(after)->text().toStdString());
+        const QString name = listed_[before];
+        const std::string newName = list_->item(after)->text().toStdString();
+        underDataFolderLock([&] {
+            if (const int index = storeIndexOf(name); index >= 0)
+                store_.renameProfile(index, newName);
+        });
         refreshList();
     });
 }
@@ -67,23 +71,35 @@ int CConfigureDlg::storeIndexOf(const QString &name) const {
     return ProfileStore::kNoSelection;
 }
 
-int CConfigureDlg::selectedProfile() const {
-    const QList<QListWidgetItem *> selected = list_->selectedItems();
-    return selected.isEmpty() ? ProfileStore::kNoSelection : storeIndexOf(selected.first()->text());
+// quenlar-ctl may change the profiles while the manager is open: each command runs under the
+// data folder's lock on the profiles as they are then, the list read again and the selection
+// found again by its name.
+void CConfigureDlg::underDataFolderLock(const std::function<void()> &command) {
+    DataFolderLock lock(store_.folder().parent_path(), "quenlar-uk");
+    if (Result taken = lock.acquire(); !taken) {
+        prompts_.inform(taken.message(), windowTitle().toStdString());
+        return;
+    }
+    store_.reload();
+    command();
 }
 
 void CConfigureDlg::runCommand(int command) {
-    const int selection = selectedProfile();
     const QList<QListWidgetItem *> selected = list_->selectedItems();
     const QString keep = selected.isEmpty() ? QString() : selected.first()->text();
-    switch (command) {
-    case kMenuNew: store_.newProfile(); break;
-    case kMenuCopy: store_.copyProfile(selection); break;
-    case kMenuSave: store_.saveProfile(selection); break;
-    case kMenuLoad: store_.loadProfile(selection); break;
-    case kMenuDelete: store_.deleteProfile(selection); break;
-    default: return;
-    }
+    if (command != kMenuNew && command != kMenuCopy && command != kMenuSave && command != kMenuLoad &&
+        command != kMenuDelete)
+        return;
+    underDataFolderLock([&] {
+        const int selection = keep.isEmpty() ? ProfileStore::kNoSelection : storeIndexOf(keep);
+        switch (command) {
+        case kMenuNew: store_.newProfile(); break;
+        case kMenuCopy: store_.copyProfile(selection); break;
+        case kMenuSave: store_.saveProfile(selection); break;
+        case kMenuLoad: store_.loadProfile(selection); break;
+        case kMenuDelete: store_.deleteProfile(selection); break;
+        }
+    });
     // Keep the selection on the same profile where it still exists.
     refreshList();
     if (!keep.isEmpty())

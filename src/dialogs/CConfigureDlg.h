@@ -7,6 +7,8 @@
 #include "dialogs/SkinnedDialog.h"
 #include "profile/ProfileStore.h"
 
+#include <functional>
+
 #include <QStringList>
 
 #include <memory>
@@ -46,13 +48,14 @@ protected:
 
 private:
     void refreshList();
-    int selectedProfile() const;
     int storeIndexOf(const QString &name) const;
     void showMenu(const QPoint &globalPos);
+    void underDataFolderLock(const std::function<void()> &command);
 
     ProfileStore store_;
     controls::CTransparentListBox *list_;
     QStringList listed_; // the list's texts as last filled, for the rename message's indexes
+    UserPrompts &prompts_;
 };
 
 } // namespace quenlar::dialogs

@@ -6,6 +6,7 @@
 #include "dialogs/SkinnedDialogs.h"
 #include "keymap/KeymapFile.h"
 #include "model/FactoryConfiguration.h"
+#include "model/DataFolderLock.h"
 #include "model/FileIo.h"
 
 #include "dialogs/QtDialogServices.h"
@@ -14,7 +15,11 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <thread>
 
 using namespace quenlar;
 using namespace quenlar::dialogs;
@@ -102,6 +107,31 @@ private slots:
         QCOMPARE(openedAt, mainWindow.frameGeometry().topLeft() - QPoint(1, 1));
         QCOMPARE(openedAt, QPoint(99, 79));
         QVERIFY(enterKeptItOpen);
+    }
+
+    // quenlar-ctl may change the profiles while the manager is open: a command waits for the other
+    // program's hold on the data folder and then acts on the profiles as they are.
+    void commandsWaitForAnotherProgramAndSeeItsProfiles() {
+        ProfileFixture f;
+        f.open();
+        QCOMPARE(f.list()->count(), 0);
+        auto other = std::make_unique<DataFolderLock>(f.dir.path().toStdString(), "quenlar-ctl");
+        QVERIFY(other->acquire());
+        std::filesystem::create_directories(f.folder());
+        auto records = std::make_unique<HostKeyRecords>();
+        QVERIFY(writeFileAtomically(f.file("Profile_1"), keymapFileBytes(factoryKeyboardState(), *records)));
+        // The other program lets go on a thread of its own: the dialog's thread waits in the lock.
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            other.reset();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        f.click(CConfigureDlg::NewArea);
+        const qint64 waited = clock.elapsed();
+        release.join();
+        QVERIFY2(waited >= 250, "the command did not wait for the other program");
+        QCOMPARE(f.listed(), (QStringList{"Profile_1", "Profile_2"}));
     }
 
     void newButtonCreatesFactoryProfiles() {

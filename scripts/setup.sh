@@ -9,6 +9,7 @@ packages=(
     fonts-liberation fonts-wqy-microhei
     xvfb xauth xdotool
     umockdev libumockdev-dev
+    dpkg-dev fakeroot lintian
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test through CTest; then, unless QUICK=1, the same suite under
+# Sets up, builds and runs every test through CTest; in CI the Debian package check
+# (scripts/package-check.sh); then, unless QUICK=1, the same suite under
 # the sanitizers and a bounded run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -7,6 +8,15 @@ bash scripts/setup.sh
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
+# The Debian package installed, used and purged: in CI (or with PACKAGE_CHECK=1), as root or with
+# passwordless sudo, since it installs into /usr.
+if [ -z "${CI:-}" ] && [ "${PACKAGE_CHECK:-0}" != 1 ]; then
+    echo "test.sh: package check skipped (set CI or PACKAGE_CHECK=1 to run it)"
+elif [ "$(id -u)" -ne 0 ] && ! sudo -n true 2>/dev/null; then
+    echo "test.sh: package check skipped (it needs root or passwordless sudo)"
+else
+    bash scripts/package-check.sh
+fi
 if [ "${QUICK:-0}" != 1 ]; then
     bash scripts/sanitize.sh
     bash scripts/fuzz.sh

@@ -5,6 +5,7 @@
 #include "Commands.h"
 #include "CtlOptions.h"
 #include "CtlSupport.h"
+#include "Documentation.h"
 #include "keymap/DataLocation.h"
 
 #include <algorithm>
@@ -31,6 +32,25 @@ void printUsage(std::ostream &out) {
 
 int main(int argc, char **argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    // The version, and the manual pages and completion the build installs beside the programs.
+    if (args.size() == 1) {
+        if (args[0] == "--version") {
+            std::cout << "quenlar-ctl " << QUENLAR_VERSION << "\n";
+            return kDone;
+        }
+        if (args[0] == "--man" || args[0] == "--man=quenlar-ctl") {
+            std::cout << ctlManPage(QUENLAR_VERSION);
+            return kDone;
+        }
+        if (args[0] == "--man=quenlar-uk") {
+            std::cout << windowManPage(QUENLAR_VERSION);
+            return kDone;
+        }
+        if (args[0] == "--bash-completion") {
+            std::cout << ctlBashCompletion();
+            return kDone;
+        }
+    }
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         if (args.size() == 2 && args[0] == "help")
             args = {args[1], "--help"};

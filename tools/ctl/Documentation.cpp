@@ -1,0 +1,207 @@
+#include "Documentation.h"
+
+#include "Commands.h"
+#include "CtlOptions.h"
+#include "keymap/BasicFunction.h"
+#include "model/KeyTable.h"
+#include "model/SettableFields.h"
+
+#include <set>
+#include <sstream>
+#include <string_view>
+
+namespace quenlar::ctl {
+
+namespace {
+
+// Roff text: a leading dot or quote would be read as a request, a backslash as an escape.
+std::string roffLine(std::string_view line) {
+    std::string out;
+    for (char c : line) {
+        if (c == '\\')
+            out += "\\e";
+        else if (c == '-')
+            out += "\\-";
+        else
+            out += c;
+    }
+    if (!out.empty() && (out[0] == '.' || out[0] == '\''))
+        out.insert(0, "\\&");
+    return out;
+}
+
+// Every line of `text` as it is, in a no-fill block, so the help keeps its columns.
+void verbatim(std::ostream &out, std::string_view text) {
+    out << ".nf\n";
+    std::istringstream lines{std::string(text)};
+    for (std::string line; std::getline(lines, line);)
+        out << roffLine(line) << "\n";
+    out << ".fi\n";
+}
+
+void header(std::ostream &out, const char *name, const std::string &version) {
+    out << ".TH " << roffLine(name) << " 1 \"\" \"Quenlar " << roffLine(version) << "\" \"User Commands\"\n";
+}
+
+// Words a shell cannot take unquoted (or would read as a comment or a home folder) are left to
+// the user to type.
+bool plainWord(std::string_view word) {
+    if (word.empty() || word[0] == '#' || word[0] == '~')
+        return false;
+    for (char c : word)
+        if (c == ' ' || c == '\'' || c == '"' || c == '\\' || c == '$' || c == '`' || c == '(' || c == ')' ||
+            c == ';' || c == '&' || c == '|' || c == '<' || c == '>' || c == '*' || c == '?' || c == '[')
+            return false;
+    return true;
+}
+
+std::string joined(const std::set<std::string> &words) {
+    std::string out;
+    for (const auto &word : words)
+        out += (out.empty() ? "" : " ") + word;
+    return out;
+}
+
+} // namespace
+
+std::string ctlManPage(const std::string &version) {
+    std::ostringstream out;
+    header(out, "QUENLAR-CTL", version);
+    out << ".SH NAME\nquenlar\\-ctl \\- configure the Quenlar RGB keyboard from the command line\n"
+        << ".SH SYNOPSIS\n.B quenlar\\-ctl\n[\\fIOPTIONS\\fR] \\fICOMMAND\\fR [\\fIARGS\\fR...]\n.br\n"
+        << ".B quenlar\\-ctl\n\\fICOMMAND\\fR \\-\\-help\n.br\n.B quenlar\\-ctl\n\\-\\-version\n"
+        << ".SH DESCRIPTION\nReads and writes the keyboard's lighting, key functions, macros, options and "
+           "profiles, on the keyboard plugged in over USB or on the virtual keyboard, with the same data "
+           "files as the window, quenlar\\-uk(1).\n"
+        << ".SH OPTIONS\n";
+    verbatim(out, kOptionsUsage);
+    out << ".SH COMMANDS\n";
+    for (const auto &command : commands()) {
+        out << ".SS " << roffLine(command.name) << "\n" << roffLine(command.summary) << ".\n.PP\n";
+        verbatim(out, command.help);
+    }
+    out << ".SH FIELDS\nThe fields that \\fBset\\fR changes, with their values:\n";
+    for (const auto &field : settableFields())
+        out << ".TP\n.B " << roffLine(field.name) << "\n" << roffLine(field.rangeText(Language::English)) << "\n";
+    out << ".SH BASIC FUNCTIONS\nThe names \\fBassign\\fR \\fIKEY\\fR \\fBbasic\\fR takes (English names; "
+           "with \\-\\-language=chinese the Chinese ones):\n.PP\n";
+    std::string names;
+    for (const auto &function : basicFunctions())
+        names += (names.empty() ? "" : ", ") + std::string(function.englishName);
+    out << roffLine(names) << "\n"
+        << ".SH EXIT STATUS\n0 done, 1 the keyboard or a file failed or the request was refused, 2 the "
+           "command line was wrong.\n"
+        << ".SH FILES\n.TP\n.I ~/.local/share/quenlar/\nkeymap.bin, MacroDefine.bin and Configure/ of an "
+           "installed copy (or \\-\\-data\\-dir).\n"
+        << ".SH SEE ALSO\nquenlar\\-uk(1)\n";
+    return out.str();
+}
+
+std::string windowManPage(const std::string &version) {
+    std::ostringstream out;
+    header(out, "QUENLAR-UK", version);
+    out << ".SH NAME\nquenlar\\-uk \\- configuration window of the Quenlar RGB keyboard\n"
+        << ".SH SYNOPSIS\n.B quenlar\\-uk\n[\\-\\-device=hid|virtual[:\\fISTATE_FILE\\fR]] "
+           "[\\-\\-firmware=\\fINAME\\fR] [\\-\\-trace=\\fIFILE\\fR] [\\-\\-data\\-dir=\\fIDIR\\fR]\n"
+        << ".SH DESCRIPTION\nThe window of the Quenlar keyboard: lighting effects and painted colour layers, "
+           "a new function for any key, macros recorded from the keyboard, keyboard options and up to six "
+           "profiles, in English and Chinese. With no keyboard plugged in it works on the virtual keyboard.\n"
+           ".PP\nOnly one copy runs; starting it again brings the running copy forward and ends.\n"
+        << ".SH OPTIONS\n.TP\n\\-\\-device=hid|virtual[:\\fISTATE_FILE\\fR]\nThe keyboard on USB, or the "
+           "virtual keyboard remembering its state in \\fISTATE_FILE\\fR.\n"
+           ".TP\n\\-\\-firmware=\\fINAME\\fR\nThe firmware variant of the virtual keyboard.\n"
+           ".TP\n\\-\\-trace=\\fIFILE\\fR\nWrite every report and pause of the keyboard link to \\fIFILE\\fR.\n"
+           ".TP\n\\-\\-data\\-dir=\\fIDIR\\fR\nKeep keymap.bin, MacroDefine.bin and Configure/ in \\fIDIR\\fR.\n"
+        << ".SH EXIT STATUS\n0 when it ended normally or a running copy was started alike, 3 when a copy "
+           "runs with other options, 4 when a copy holds the lock but does not answer.\n"
+        << ".SH FILES\n.TP\n.I ~/.local/share/quenlar/\nThe data files of an installed copy.\n"
+        << ".SH SEE ALSO\nquenlar\\-ctl(1)\n";
+    return out.str();
+}
+
+std::string ctlBashCompletion() {
+    std::set<std::string> commandNames, fields, keys, basics;
+    for (const auto &command : commands())
+        commandNames.insert(command.name);
+    for (const auto &field : settableFields())
+        fields.insert(std::string(field.name) + "=");
+    for (const auto &key : keyTable())
+        if (plainWord(key.label))
+            keys.insert(std::string(key.label));
+    for (const auto &function : basicFunctions())
+        if (plainWord(function.englishName))
+            basics.insert(std::string(function.englishName));
+    // The options are the words of the usage text that start with two dashes, up to '=' or '['.
+    std::set<std::string> options{"--help", "--version"};
+    std::istringstream usage(kOptionsUsage);
+    for (std::string word; usage >> word;) {
+        if (!word.starts_with("--"))
+            continue;
+        const auto cut = word.find_first_of("=[");
+        options.insert(cut == std::string::npos ? word : word.substr(0, cut + (word[cut] == '=' ? 1 : 0)));
+    }
+
+    std::ostringstream out;
+    out << "# bash completion for quenlar-ctl, written by quenlar-ctl --bash-completion\n"
+        << "_quenlar_ctl() {\n"
+        << "    local cur=\"${COMP_WORDS[COMP_CWORD]}\" command=\"\" first=0 i\n"
+        << "    local commands=\"" << joined(commandNames) << "\"\n"
+        << "    local options=\"" << joined(options) << "\"\n"
+        << "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
+        << "        case \"${COMP_WORDS[i]}\" in\n"
+        << "            -*) ;;\n"
+        << "            *) command=\"${COMP_WORDS[i]}\"; first=$i; break ;;\n"
+        << "        esac\n"
+        << "    done\n"
+        << "    if [[ -z $command ]]; then\n"
+        << "        if [[ $cur == -* ]]; then\n"
+        << "            COMPREPLY=($(compgen -W \"$options\" -- \"$cur\"))\n"
+        << "            [[ ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null\n"
+        << "        else\n"
+        << "            COMPREPLY=($(compgen -W \"$commands\" -- \"$cur\"))\n"
+        << "        fi\n"
+        << "        return 0\n"
+        << "    fi\n"
+        << "    local position=$((COMP_CWORD - first)) previous=\"${COMP_WORDS[COMP_CWORD-1]}\"\n"
+        << "    case \"$command\" in\n"
+        << "        set)\n"
+        << "            COMPREPLY=($(compgen -W \"" << joined(fields) << "\" -- \"$cur\"))\n"
+        << "            compopt -o nospace 2>/dev/null ;;\n"
+        << "        assign)\n"
+        << "            if ((position == 1)); then\n"
+        << "                COMPREPLY=($(compgen -W \"" << joined(keys) << "\" -- \"$cur\"))\n"
+        << "            elif ((position == 2)); then\n"
+        << "                COMPREPLY=($(compgen -W \"key combo basic macro sound program file folder default "
+           "disable enable\" -- \"$cur\"))\n"
+        << "            elif [[ $previous == basic ]]; then\n"
+        << "                COMPREPLY=($(compgen -W \"" << joined(basics) << "\" -- \"$cur\"))\n"
+        << "            elif [[ $previous == sound || $previous == program || $previous == file || $previous == folder ]]; then\n"
+        << "                COMPREPLY=($(compgen -f -- \"$cur\"))\n"
+        << "            fi ;;\n"
+        << "        apply|report)\n"
+        << "            COMPREPLY=($(compgen -f -- \"$cur\")) ;;\n";
+    // The sub-commands and switches a command's help names on its usage lines ("macro show N").
+    for (const auto &command : commands()) {
+        std::set<std::string> words;
+        std::istringstream help(command.help);
+        for (std::string line; std::getline(help, line);) {
+            std::istringstream parts(line);
+            std::string first, second;
+            if (parts >> first >> second && first == command.name &&
+                second.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") == std::string::npos)
+                words.insert(second);
+        }
+        if (!words.empty())
+            out << "        " << command.name << ")\n"
+                << "            ((position == 1)) && COMPREPLY=($(compgen -W \"" << joined(words)
+                << "\" -- \"$cur\")) ;;\n";
+    }
+    out
+        << "    esac\n"
+        << "    return 0\n"
+        << "}\n"
+        << "complete -F _quenlar_ctl quenlar-ctl\n";
+    return out.str();
+}
+
+} // namespace quenlar::ctl

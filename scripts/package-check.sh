@@ -53,7 +53,7 @@ home=$(mktemp -d /tmp/quenlar-home.XXXXXX)
 state=$(mktemp -d /tmp/quenlar-state.XXXXXX)
 chmod 755 "$home"
 chown nobody "$state"
-as_user() { $sudo env -i PATH=/usr/bin:/bin HOME="$home" timeout -k 5 60 runuser -u nobody -- "$@"; }
+as_user() { $sudo env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$home" timeout -k 5 60 runuser -u nobody -- "$@"; }
 
 version=$(as_user quenlar-ctl --version) || fail "quenlar-ctl --version"
 expected=$(dpkg-query -W -f='${Version}' quenlar)

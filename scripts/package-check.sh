@@ -59,6 +59,9 @@ version=$(as_user quenlar-ctl --version) || fail "quenlar-ctl --version"
 expected=$(dpkg-query -W -f='${Version}' quenlar)
 [ "$version" = "quenlar-ctl $expected" ] || fail "quenlar-ctl --version printed '$version', the package is $expected"
 step "$version"
+window_version=$(as_user quenlar-uk --version) || fail "quenlar-uk --version"
+[ "$window_version" = "quenlar-uk $expected" ] || fail "quenlar-uk --version printed '$window_version', the package is $expected"
+step "$window_version"
 
 # doctor: 0 when a keyboard can be used, 1 when none is plugged in or it cannot be opened.
 status=0

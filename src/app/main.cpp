@@ -37,6 +37,10 @@ using namespace quenlar;
 
 int main(int argc, char **argv) {
     const std::span<const char *const> arguments(argv, static_cast<std::size_t>(argc));
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::printf("quenlar-uk %s\n", QUENLAR_VERSION);
+        return 0;
+    }
     const ProgramOptions options = parseProgramOptions(arguments);
     if (!options.error.empty()) {
         std::fprintf(stderr, "quenlar-uk: %s\nusage: quenlar-uk [--device=hid|virtual[:STATE_FILE]] "

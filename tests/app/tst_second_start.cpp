@@ -9,6 +9,7 @@ class SecondStartTest : public QObject {
     Q_OBJECT
 private slots:
     void secondStartSaysWhatDiffers();
+    void versionIsTheProjectVersion();
 
 private:
     QProcessEnvironment environment(const QString &runtime) const {
@@ -18,6 +19,15 @@ private:
         return env;
     }
 };
+
+// --version answers without starting the window (no display needed, no running copy asked).
+void SecondStartTest::versionIsTheProjectVersion() {
+    QProcess program;
+    program.start(QStringLiteral(QUENLAR_UK_PATH), {QStringLiteral("--version")});
+    QVERIFY2(program.waitForFinished(30000), "quenlar-uk --version did not end within 30 s");
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), QStringLiteral("quenlar-uk " QUENLAR_PROJECT_VERSION "\n"));
+}
 
 void SecondStartTest::secondStartSaysWhatDiffers() {
     QTemporaryDir dir;

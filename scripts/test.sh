@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test through CTest; in CI the Debian package check
-# (scripts/package-check.sh); then, unless QUICK=1, the same suite under
-# the sanitizers and a bounded run of every fuzz target.
+# Sets up, builds and runs every test through CTest; in CI the formatting check, warnings as
+# errors and the Debian package check (scripts/package-check.sh); then, unless QUICK=1, the same
+# suite under the sanitizers and a bounded run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh
+if [ -n "${CI:-}" ]; then
+    bash scripts/format-check.sh
+    bash scripts/build.sh -DQUENLAR_WERROR=ON
+else
+    bash scripts/build.sh -DQUENLAR_WERROR=OFF
+fi
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
 # The Debian package installed, used and purged: in CI (or with PACKAGE_CHECK=1), as root or with

@@ -11,10 +11,9 @@
 #include "app/LightingPanel.h"
 #include "app/MainLayout.h"
 #include "app/OptionsPanel.h"
-#include "app/WindowDialogs.h"
-#include "app/WindowMessages.h"
+#include "dialogs/WindowDialogs.h"
 #include "app/WindowVisibility.h"
-#include "controls/BitSlider.h"
+#include "controls/ImageSlider.h"
 #include "controls/SkinImageCache.h"
 #include "device/HidLink.h"
 #include "keymap/HostShell.h"
@@ -59,9 +58,9 @@ public:
     LightingPanel &lighting() { return lighting_; }
     OptionsPanel &options() { return options_; }
     HelpPanel &help() { return help_; }
-    controls::CBitSlider &speedSlider() { return speed_; }
-    controls::CBitSlider &brightnessSlider() { return brightness_; }
-    controls::CBitSlider &reportSlider() { return report_; }
+    controls::ImageSlider &speedSlider() { return speed_; }
+    controls::ImageSlider &brightnessSlider() { return brightness_; }
+    controls::ImageSlider &reportSlider() { return report_; }
     bool readAllFinished() const { return readAllFinished_; }
     int refreshCount() const { return refreshCount_; }
     // The notice the window shows while no keyboard is open: the headline, and the system's
@@ -72,22 +71,25 @@ public:
     // Before initialise(): whether the desktop has a system tray, instead of asking it (tests).
     void assumeSystemTray(bool available) { systemTray_ = available; }
 
+    enum class RefreshKind { Full, AfterProfile };
+
 public slots:
-    // messages::kRefreshMessage (1915): lParam kRefreshFull or kRefreshAfterProfile. The read-all
+    // Shows the working image again after a read: Full after the keyboard's read (and offers the
+    // firmware update), AfterProfile after the profile manager replaced the image. The read-all
     // worker waits for it (blocking queued call).
-    void refresh(int lParam);
-    // messages::kHostKeyMessage (1912), queued from the listener thread.
+    void refresh(RefreshKind kind);
+    // A host-run key action, queued from the listener thread.
     void onHostKey(uint8_t code);
-    // messages::kSliderMovedMessage (1913), wParam = the slider's control id.
+    // A slider moved: the slider's control id.
     void onSliderNotified(int controlId);
-    // messages::kNoKeyboardBalloon (1030).
-    void showNoKeyboardBalloon(int wParam);
+    // The tray's balloon saying no keyboard is connected, with the system's reason.
+    void showNoKeyboardBalloon();
     // The system's device notices (udev, or the virtual keyboard's plug listener).
     void onDeviceArrived();
     void onDeviceRemoved();
     // A second start of the program asked for the window.
     void showFromElsewhere();
-    // A click on the tray icon (messages::kTrayIconMessage): the window, keyboard or not; without
+    // A click on the tray icon: the window, keyboard or not; without
     // a keyboard it shows the notice saying so.
     void onTrayActivated();
 
@@ -99,8 +101,8 @@ public slots:
     void macroCommand();
     void minimiseCommand();
     void closeCommand();
-    void exitCommand();  // messages::kExitCommand: ends without writing keymap.bin
-    void aboutCommand(); // messages::kAboutCommand
+    void exitCommand();  // ends without writing keymap.bin
+    void aboutCommand();
 
 signals:
     // The main window's run ended (close or Exit): the program ends.
@@ -143,9 +145,9 @@ private:
     ApplicationState &app_;
     Services services_;
     controls::SkinImageCache cache_;
-    controls::CBitSlider speed_;
-    controls::CBitSlider brightness_;
-    controls::CBitSlider report_;
+    controls::ImageSlider speed_;
+    controls::ImageSlider brightness_;
+    controls::ImageSlider report_;
     MainLayout layout_;
     KeyboardPicture picture_;
     LightingPanel lighting_;

@@ -28,7 +28,7 @@ void MainWindow::initialise() {
     setWindowTitle(QString::fromLatin1(kWindowTitle) + suffix);
     setWindowIcon(QIcon(QPixmap::fromImage(controls::ProgramBitmaps::programIcon(64))));
     app_.packaged = readPackagedVersion(app_.paths.versionFile());
-    const QSize skinSize = controls::LoadSkinImageSize(cache_, skinFolder(), QStringLiteral("main.png"));
+    const QSize skinSize = controls::loadSkinImageSize(cache_, skinFolder(), QStringLiteral("main.png"));
     setFixedSize(skinSize.isEmpty() ? QSize(1000, 644) : skinSize);
     app_.keyChanged.fill(0);
     layout_.clearHover();
@@ -39,7 +39,7 @@ void MainWindow::initialise() {
         DataFolderLock lock(app_.paths.dataFolder, "quenlar-uk");
         if (Result taken = lock.acquire(); !taken)
             services_.prompts.inform(taken.message(), kWindowTitle);
-        loadedMacros = LoadMacroLibrary(app_.paths.macroLibraryFile(), app_.macros, app_.language);
+        loadedMacros = loadMacroLibrary(app_.paths.macroLibraryFile(), app_.macros, app_.language);
     }
     if (!*loadedMacros)
         services_.prompts.inform(loadedMacros->message(), kWindowTitle);
@@ -80,7 +80,7 @@ void MainWindow::initialise() {
     if (services_.link.configOpen()) {
         readAllStarted_ = true;
         services_.link.startReadAllWorker(app_.images.working, [this](ReadAllOutcome outcome) {
-            // kRefreshMessage, sent and waited for.
+            // The worker waits until the window has shown what it read.
             QMetaObject::invokeMethod(
                 this, [this, &outcome] { onReadAllFinished(outcome); }, Qt::BlockingQueuedConnection);
             readAllFinished_ = true;
@@ -88,12 +88,12 @@ void MainWindow::initialise() {
     }
     show();
     if (!connected)
-        showNoKeyboardBalloon(messages::kNoKeyboardBalloonWParam);
+        showNoKeyboardBalloon();
 }
 
 KeyEventListener::HostActionHandler MainWindow::hostActionHandler() {
     return [this](uint8_t code) {
-        // kHostKeyMessage, queued to the window thread in the order the reports came.
+        // Queued to the window thread in the order the reports came.
         QMetaObject::invokeMethod(this, [this, code] { onHostKey(code); }, Qt::QueuedConnection);
     };
 }
@@ -110,16 +110,16 @@ void MainWindow::onReadAllFinished(const ReadAllOutcome &outcome) {
     app_.images.commit();
     app_.device = outcome.device;
     app_.keyboardReportRate = outcome.state.reportRate;
-    refresh(messages::kRefreshFull);
+    refresh(RefreshKind::Full);
 }
 
-void MainWindow::refresh(int lParam) {
+void MainWindow::refresh(RefreshKind kind) {
     ++refreshCount_;
     // keymap.bin that cannot be written is skipped here; the next save tries again.
-    (void)refreshData(app_, services_.link, lParam == messages::kRefreshFull);
+    (void)refreshData(app_, services_.link, kind == RefreshKind::Full);
     setSlidersFromState();
     update();
-    if (lParam != messages::kRefreshFull || !firmwareUpdateOffered(app_.device.versionCopy, app_.packaged))
+    if (kind != RefreshKind::Full || !firmwareUpdateOffered(app_.device.versionCopy, app_.packaged))
         return;
     if (services_.prompts.confirm(pick(app_.language, "Update new firmware？", "更新到新的固件吗？").toStdString(),
                                   pick(app_.language, "Firmware Update", "固件更新").toStdString()))
@@ -168,7 +168,7 @@ void MainWindow::onArrivalFinished(const ArrivalOutcome &outcome) {
         }
     }
     if (reread)
-        refresh(messages::kRefreshFull);
+        refresh(RefreshKind::Full);
     update();
 }
 
@@ -194,9 +194,7 @@ void MainWindow::changeEvent(QEvent *event) {
         (void)takeChangesMadeElsewhere();
 }
 
-void MainWindow::showNoKeyboardBalloon(int wParam) {
-    if (wParam != messages::kNoKeyboardBalloonWParam)
-        return;
+void MainWindow::showNoKeyboardBalloon() {
     if (tray_)
         tray_->showNoKeyboardBalloon(QString::fromStdString(services_.link.openError()));
     update();  // the window shows the same notice while no keyboard is there

@@ -6,13 +6,12 @@
 // line that was refused.
 #include "app/ApplicationState.h"
 #include "app/MainWindow.h"
-#include "app/MessageBoxPrompts.h"
 #include "app/ProgramOptions.h"
 #include "app/SecondStart.h"
 #include "app/Texts.h"
 #include "device/HidLink.h"
 #include "device/KeyboardLock.h"
-#include "dialogs/QtDialogServices.h"
+#include "dialogs/QtUserPrompts.h"
 #include "dialogs/SkinnedDialogs.h"
 #include "device/ReportTrace.h"
 #include "device/Sleeper.h"
@@ -98,13 +97,11 @@ int main(int argc, char **argv) {
     HidLink link(*transport, sleeper, *trace);
     link.useKeyboardLock(keyboardLock.get());
 
-    dialogs::QtDialogServices dialogServices;
-    dialogs::SkinnedDialogs dialogs(dialogServices);
-    MessageBoxPrompts prompts;
+    dialogs::QtUserPrompts prompts;
+    dialogs::SkinnedDialogs dialogs(prompts);
     DesktopShell shell;
     MainWindow window(*app, MainWindow::Services{link, dialogs, prompts, shell, virtualKeyboard != nullptr});
-    prompts.setOwner(&window);
-    dialogServices.setParent(&window);
+    prompts.setParent(&window);
 
     QObject::connect(&instance, &SingleInstance::showRequested, &window, [&](const QStringList &requested) {
         window.showFromElsewhere();

@@ -1,21 +1,22 @@
 #pragma once
-// CTransparentListBox: the list of the skinned windows. Single selection, text lines drawn over
+// TransparentListBox: the list of the skinned windows. Single selection, text lines drawn over
 // a snapshot of what lies under the list, an optional text shadow, icons on macro event lines,
-// and in-place editing of an item by double-click (CEditHelper).
+// and in-place editing of an item by double-click (ListEditHelper).
 //
 // Edit modes: PlainRename (macro names), DelayEdit (the delay of a macro event line: only the
 // number is edited and the result kept within 2..60000 ms), RenameReported (profile names: the
 // parent is told the item's index before and after a committed rename).
 //
-// The parent learns about edits through three signals, each standing for a fixed message:
-//   listEditBegin   kListEditBeginMessage 1780 (0, 0): an edit is about to open
-//   listEditDone    kListEditDoneMessage 1781: delay mode (line index, new delay), sent for every
-//                   commit before the line changes; rename-reported mode (index when the edit
-//                   began, index after it), sent after a committed change of the text
-//   listItemChanged kListItemChangedMessage 34880 (new index, old text): a committed change of
-//                   the text in a list with the notify style, in every mode
+// The parent learns about edits through four signals:
+//   listEditBegin   an edit is about to open
+//   delayEdited     delay mode (line index, new delay): sent for every commit before the line
+//                   changes
+//   renameFinished  rename-reported mode (index when the edit began, index after it): sent after
+//                   a committed change of the text
+//   listItemChanged (new index, old text): a committed change of the text in a list with the
+//                   notify style, in every mode
 
-#include "controls/EditHelper.h"
+#include "controls/ListEditHelper.h"
 #include "controls/ListEditRules.h"
 
 #include <QColor>
@@ -26,26 +27,22 @@
 
 namespace quenlar::controls {
 
-class CTransparentListBox : public QListWidget {
+class TransparentListBox : public QListWidget {
     Q_OBJECT
 public:
-    static constexpr int kListEditBeginMessage = 1780;
-    static constexpr int kListEditDoneMessage = 1781;
-    static constexpr int kListItemChangedMessage = 34880;
-
-    explicit CTransparentListBox(QWidget *parent = nullptr);
-    ~CTransparentListBox() override;
+    explicit TransparentListBox(QWidget *parent = nullptr);
+    ~TransparentListBox() override;
 
     // Stores the colours and shadow settings and makes the list's font (bold, `fontHeight`
     // pixels of cell height).
-    void SetAppearance(const QColor &shadow, int shadowOffset, int fontHeight, const QString &face,
+    void setAppearance(const QColor &shadow, int shadowOffset, int fontHeight, const QString &face,
                        const QColor &text, const QColor &selectedText, bool shadowOn);
 
-    int AddString(const QString &text);
-    int InsertString(int index, const QString &text);
+    int addString(const QString &text);
+    int insertString(int index, const QString &text);
 
-    ListEditMode EditMode() const { return editMode_; }
-    void SetEditMode(ListEditMode mode) { editMode_ = mode; }
+    ListEditMode editMode() const { return editMode_; }
+    void setEditMode(ListEditMode mode) { editMode_ = mode; }
 
     // The sorted style: items are kept in case-insensitive order.
     void setSorted(bool sorted) { sorted_ = sorted; }
@@ -63,15 +60,16 @@ public:
     QRect itemRectAt(int index) const; // client (viewport) coordinates
     int itemBeingEdited() const { return itemBeingEdited_; }
     int editStartItem() const { return editStartItem_; }
-    CEditHelper *editor() const { return edit_; }
+    ListEditHelper *editor() const { return edit_; }
     bool backgroundValid() const { return backgroundValid_; }
 
-    void BeginEdit();
-    void EndEdit(bool commit);
+    void beginEdit();
+    void endEdit(bool commit);
 
 signals:
     void listEditBegin();
-    void listEditDone(int wParam, int lParam);
+    void delayEdited(int line, int delayMs);
+    void renameFinished(int indexBefore, int indexAfter);
     void listItemChanged(int newIndex, const QString &oldText);
 
 protected:
@@ -88,7 +86,7 @@ private:
     int insertSorted(const QString &text);
     void updateItemHeight();
 
-    QPointer<CEditHelper> edit_;
+    QPointer<ListEditHelper> edit_;
     int itemBeingEdited_ = -1;
     int editStartItem_ = -1;
     ListEditMode editMode_ = ListEditMode::PlainRename;

@@ -22,17 +22,35 @@ SkinnedDialog::SkinnedDialog(const QString &programFolder, Language language, co
 }
 
 void SkinnedDialog::sizeToBackground(const QString &fileName) {
-    const QSize size = controls::LoadSkinImageSize(cache_, folder_, fileName);
+    const QSize size = controls::loadSkinImageSize(cache_, folder_, fileName);
     if (!size.isEmpty())
         setFixedSize(size);
 }
 
 void SkinnedDialog::image(QPainter &painter, const QString &fileName, int x, int y) {
-    controls::DrawSkinImage(cache_, painter, folder_, fileName, x, y);
+    controls::drawSkinImage(cache_, painter, folder_, fileName, x, y);
+}
+
+std::optional<int> SkinnedDialog::buttonAt(std::span<const SkinButton> buttons, const QPoint &point) {
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i].rect.contains(point))
+            return static_cast<int>(i);
+    return std::nullopt;
+}
+
+void SkinnedDialog::drawButton(QPainter &painter, const SkinButton &button, bool lit) {
+    image(painter, QString::fromLatin1(lit ? button.over : button.normal), button.rect.left(), button.rect.top());
+}
+
+void SkinnedDialog::setHoveredButton(std::optional<int> button) {
+    if (button == hovered_)
+        return;
+    hovered_ = button;
+    update();
 }
 
 void SkinnedDialog::text(QPainter &painter, const QString &value, int x, int y, int height, const QColor &colour) {
-    controls::DrawSkinText(painter, value, x, y, colour, height);
+    controls::drawSkinText(painter, value, x, y, colour, height);
 }
 
 void SkinnedDialog::fittedText(QPainter &painter, const QString &value, int x, int y, int height, int maxWidth,

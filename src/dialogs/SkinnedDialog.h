@@ -13,6 +13,7 @@
 #include <QRect>
 
 #include <optional>
+#include <span>
 
 namespace quenlar::dialogs {
 
@@ -20,6 +21,13 @@ namespace quenlar::dialogs {
 inline QRect inclusive(int left, int top, int right, int bottom) {
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
+
+// A button of the skin: where it is, and its images with the mouse away from it and over it.
+struct SkinButton {
+    QRect rect;
+    const char *normal;
+    const char *over;
+};
 
 class SkinnedDialog : public QDialog {
     Q_OBJECT
@@ -49,6 +57,16 @@ protected:
     void fittedText(QPainter &painter, const QString &text, int x, int y, int height, int maxWidth,
                     const QColor &colour = Qt::white);
 
+    // The index of the first of `buttons` whose rectangle holds point.
+    static std::optional<int> buttonAt(std::span<const SkinButton> buttons, const QPoint &point);
+    // Draws a button with its "over" image when lit, its normal image otherwise.
+    void drawButton(QPainter &painter, const SkinButton &button, bool lit);
+    // The button the mouse is over, as the dialog last said (its own index), lit while it is.
+    std::optional<int> hoveredButton() const { return hovered_; }
+    bool hovered(int button) const { return hovered_ == button; }
+    // Sets the button under the mouse; repaints when it changed.
+    void setHoveredButton(std::optional<int> button);
+
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -63,6 +81,7 @@ private:
     Language language_;
     controls::SkinImageCache cache_;
     std::optional<QPoint> dragOffset_;
+    std::optional<int> hovered_;
 };
 
 } // namespace quenlar::dialogs

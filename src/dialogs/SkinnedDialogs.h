@@ -1,9 +1,9 @@
 #pragma once
 // The dialogs as the main window opens them: WindowDialogs carried out by the skinned windows
-// CKeyMap, CMacroRecordDlg and CConfigureDlg, each run modally over the main window.
+// KeyAssignmentDialog, MacroManagerDialog and ProfileManagerDialog, each run modally over the main window.
 
-#include "app/WindowDialogs.h"
-#include "dialogs/DialogServices.h"
+#include "dialogs/WindowDialogs.h"
+#include "model/UserPrompts.h"
 #include "macro/MacroKeyHook.h"
 
 namespace quenlar::dialogs {
@@ -12,15 +12,15 @@ class SkinnedDialogs final : public WindowDialogs {
 public:
     // services answers the dialogs' questions (message boxes, file choosers); clock times the
     // recorded keys.
-    explicit SkinnedDialogs(DialogServices &services, MacroClock clock = steadyMacroClock())
-        : services_(services), clock_(std::move(clock)) {}
+    explicit SkinnedDialogs(UserPrompts &prompts, MacroClock clock = steadyMacroClock())
+        : prompts_(prompts), clock_(std::move(clock)) {}
 
     std::optional<AssignmentRequest> runKeyAssignment(QWidget *parent, DialogContext &context, int keyIndex) override;
     bool runMacroManager(QWidget *parent, DialogContext &context) override;
     void runProfileManager(QWidget *parent, DialogContext &context) override;
 
 private:
-    DialogServices &services_;
+    UserPrompts &prompts_;
     MacroClock clock_;
 };
 

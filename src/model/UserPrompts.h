@@ -1,13 +1,39 @@
 #pragma once
-// What the data logic (macro library, profiles) asks of the user. A dialog implements it
-// with message boxes and file choosers; tests implement it with scripted answers.
-// Texts arrive already in the interface language.
+// Everything the program asks of the user: questions, notices, file and folder choosers. The
+// program answers with message boxes and file dialogs (QtUserPrompts); tests answer from a
+// script. Texts arrive already in the interface language.
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace quenlar {
+
+// The chooser of a file a key opens (a sound, a program, any file). The chosen file must exist;
+// what the user types is taken as it is, no suffix added.
+struct FileChooserSpec {
+    // Name filters, the first one selected: "Audio files (*.mp3 *.wav)".
+    std::vector<std::string> nameFilters;
+    // Set for the chooser of a program to start: it lists only programs (isProgramFile) and
+    // refuses any other file with this message.
+    std::string notAProgramMessage;
+    bool programsOnly() const { return !notAProgramMessage.empty(); }
+};
+
+// A program a key can start: an executable file, or a desktop entry (.desktop), which is started
+// through the desktop.
+inline bool isProgramFile(const std::filesystem::path &file) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (error || !std::filesystem::is_regular_file(status))
+        return false;
+    if (file.extension() == ".desktop")
+        return true;
+    using std::filesystem::perms;
+    return (status.permissions() & (perms::owner_exec | perms::group_exec | perms::others_exec)) != perms::none;
+}
 
 class UserPrompts {
 public:
@@ -22,6 +48,11 @@ public:
     virtual std::optional<std::filesystem::path> chooseFileToOpen(const std::string &filter) = 0;
     virtual std::optional<std::filesystem::path> chooseFileToSave(const std::string &suggestedName,
                                                                   const std::string &filter) = 0;
+    // The chooser of the file a key opens; nullopt on cancel.
+    virtual std::optional<std::filesystem::path> chooseActionFile(const FileChooserSpec &spec) = 0;
+    // A folder browser with this title and a field to type the folder in. nullopt on cancel; an
+    // empty path when the user confirmed without a folder.
+    virtual std::optional<std::filesystem::path> chooseFolder(const std::string &title) = 0;
 };
 
 } // namespace quenlar

@@ -33,8 +33,6 @@ std::optional<uint8_t> windowsVirtualKey(int qtKey, Qt::KeyboardModifiers modifi
 class KeyCapture : public QObject, public MacroKeyHook {
     Q_OBJECT
 public:
-    // The hook library's message to the capturing window (wParam code, lParam bit 31 release).
-    static constexpr int kHookKeyMessage = 1779;
     static constexpr int kModeOnePerPress = 0;
     static constexpr int kModePressAndRelease = 1;
 
@@ -42,22 +40,22 @@ public:
     explicit KeyCapture(QObject *parent = nullptr);
     ~KeyCapture() override;
 
-    // installhook: starts delivering the keys typed into `window` (a widget and every widget
+    // installHook: starts delivering the keys typed into `window` (a widget and every widget
     // inside its window) as hookKey, in the given mode. False when window is not a widget or the
     // mode is unknown.
-    bool installhook(QObject *window, int mode);
+    bool installHook(QObject *window, int mode);
     // The same, for the keys typed into `fields` only (while one of them has the keyboard focus).
-    bool installhook(const QList<QWidget *> &fields, int mode);
-    // removehook: stops; harmless when not installed.
-    void removehook();
+    bool installHook(const QList<QWidget *> &fields, int mode);
+    // removeHook: stops; harmless when not installed.
+    void removeHook();
     bool installed() const { return installed_; }
     int mode() const { return mode_; }
 
     // MacroKeyHook: the macro manager records presses and releases (mode 1) for the window given
     // by setMacroWindow.
     void setMacroWindow(QObject *window) { macroWindow_ = window; }
-    bool install() override { return installhook(macroWindow_, kModePressAndRelease); }
-    void remove() override { removehook(); }
+    bool install() override { return installHook(macroWindow_, kModePressAndRelease); }
+    void remove() override { removeHook(); }
 
     // The conversion of one key event into the message, if it produces one in this mode.
     struct HookKey {
@@ -67,7 +65,7 @@ public:
     static std::optional<HookKey> messageFor(const QKeyEvent &event, int mode);
 
 signals:
-    // kHookKeyMessage 1779: wParam = vk, release = lParam bit 31.
+    // A key captured: its virtual-key code, and whether it was released.
     void hookKey(int vk, bool release);
 
 protected:

@@ -11,17 +11,6 @@
 
 namespace quenlar::testing {
 
-bool ScriptedPrompts::confirm(const std::string &text, const std::string &) {
-    questions.push_back(text);
-    if (whileAsking)
-        whileAsking(text);
-    if (answers.empty())
-        return false;
-    const bool answer = answers.front();
-    answers.pop_front();
-    return answer;
-}
-
 std::optional<AssignmentRequest> RecordingDialogs::runKeyAssignment(QWidget *, DialogContext &, int keyIndex) {
     ++assignCalls;
     lastKey = keyIndex;
@@ -49,6 +38,7 @@ KeyboardLockOptions fixtureLockOptions(const QTemporaryDir &folder, std::string 
 }
 
 WindowFixture::WindowFixture(Language language, const VirtualKeyboardMemory *memory, HidTransport *transport) {
+    prompts.confirmAnswer = false;  // a question nobody scripted is cancelled
     if (memory)
         keyboard.setMemory(*memory);
     tracePath = dir.filePath(QStringLiteral("trace.txt")).toStdString();

@@ -10,7 +10,7 @@
 #include "device/ReportTrace.h"
 #include "device/Sleeper.h"
 #include "keymap/HostShell.h"
-#include "model/UserPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "virtual/VirtualKeyboard.h"
 
 #include <QPoint>
@@ -24,20 +24,6 @@
 
 namespace quenlar::testing {
 
-
-class ScriptedPrompts final : public UserPrompts {
-public:
-    std::deque<bool> answers;  // confirm() takes the next one; Cancel when none is left
-    std::vector<std::string> questions;
-    std::vector<std::string> notices;
-    std::function<void(const std::string &)> whileAsking;  // runs while a question is open
-    bool confirm(const std::string &text, const std::string &) override;
-    void inform(const std::string &text, const std::string &) override { notices.push_back(text); }
-    std::optional<std::filesystem::path> chooseFileToOpen(const std::string &) override { return std::nullopt; }
-    std::optional<std::filesystem::path> chooseFileToSave(const std::string &, const std::string &) override {
-        return std::nullopt;
-    }
-};
 
 // Dialogs that record their calls; by default each ends with Cancel.
 class RecordingDialogs final : public WindowDialogs {

@@ -421,7 +421,7 @@ void MainWindowTest::slidersStoreTheirPositions() {
     QTRY_COMPARE(f.working().reportRate, uint8_t(3));
     // A report rate outside 0..3 shows at the nearest end and is stored back at the next repaint.
     f.working().reportRate = 7;
-    f.window->refresh(messages::kRefreshAfterProfile);
+    f.window->refresh(MainWindow::RefreshKind::AfterProfile);
     f.window->grab();
     QCOMPARE(f.working().reportRate, uint8_t(3));
 }

@@ -17,30 +17,32 @@ namespace {
 struct ListFixture {
     QStringList messages; // outlives the window, which may still report while it closes
     QWidget parent;
-    CTransparentListBox *list;
+    TransparentListBox *list;
 
     explicit ListFixture(ListEditMode mode, const QStringList &items, bool sorted = false, bool notify = false) {
         parent.resize(300, 320);
-        list = new CTransparentListBox(&parent);
-        list->SetAppearance(Qt::black, 2, 16, "Arial", Qt::white, QColor(0, 255, 255), true);
-        list->SetEditMode(mode);
+        list = new TransparentListBox(&parent);
+        list->setAppearance(Qt::black, 2, 16, "Arial", Qt::white, QColor(0, 255, 255), true);
+        list->setEditMode(mode);
         list->setSorted(sorted);
         list->setNotify(notify);
         list->setGeometry(20, 20, 113, 160);
         for (const QString &text : items)
-            list->AddString(text);
-        QObject::connect(list, &CTransparentListBox::listEditBegin, [this] { messages << "1780"; });
-        QObject::connect(list, &CTransparentListBox::listEditDone,
-                         [this](int w, int l) { messages << QString("1781 %1 %2").arg(w).arg(l); });
-        QObject::connect(list, &CTransparentListBox::listItemChanged,
-                         [this](int index, const QString &old) { messages << QString("34880 %1 %2").arg(index).arg(old); });
+            list->addString(text);
+        QObject::connect(list, &TransparentListBox::listEditBegin, [this] { messages << "begin"; });
+        QObject::connect(list, &TransparentListBox::delayEdited,
+                         [this](int line, int ms) { messages << QString("delay %1 %2").arg(line).arg(ms); });
+        QObject::connect(list, &TransparentListBox::renameFinished,
+                         [this](int before, int after) { messages << QString("rename %1 %2").arg(before).arg(after); });
+        QObject::connect(list, &TransparentListBox::listItemChanged,
+                         [this](int index, const QString &old) { messages << QString("changed %1 %2").arg(index).arg(old); });
         parent.show();
         QApplication::setActiveWindow(&parent);
     }
 
     void edit(int row, const QString &typed) {
         list->setCurrentRow(row);
-        list->BeginEdit();
+        list->beginEdit();
         QVERIFY(list->editor());
         list->editor()->selectAll();
         QTest::keyClicks(list->editor(), typed);
@@ -64,8 +66,8 @@ private slots:
     void delayEditShowsOnlyTheNumber() {
         ListFixture f(ListEditMode::DelayEdit, kEventLines);
         f.list->setCurrentRow(1);
-        f.list->BeginEdit();
-        QCOMPARE(f.messages, QStringList{"1780"});
+        f.list->beginEdit();
+        QCOMPARE(f.messages, QStringList{"begin"});
         QCOMPARE(f.list->editor()->text(), QString("250"));
         QCOMPARE(f.list->itemBeingEdited(), 1);
         QCOMPARE(f.list->editStartItem(), 1);
@@ -94,7 +96,7 @@ private slots:
             QTest::keyClick(f.list->editor(), Qt::Key_Backspace);
         f.messages.clear();
         QTest::keyClick(f.list->editor(), Qt::Key_Return);
-        QCOMPARE(f.messages, QStringList{QString("1781 1 %1").arg(value)});
+        QCOMPARE(f.messages, QStringList{QString("delay 1 %1").arg(value)});
         QCOMPARE(f.list->item(1)->text(), line);
         QCOMPARE(f.list->itemBeingEdited(), -1);
         QVERIFY(!f.list->editor());
@@ -125,7 +127,7 @@ private slots:
         f.edit(5, "700");
         f.messages.clear();
         f.list->setFocus(); // the editor loses the focus
-        QCOMPARE(f.messages, QStringList{"1781 5 700"});
+        QCOMPARE(f.messages, QStringList{"delay 5 700"});
         QCOMPARE(f.list->item(5)->text(), QString("700 ms"));
     }
 
@@ -149,13 +151,13 @@ private slots:
     }
 
     // Mode 3 in a sorted list with the notify style: the renamed item moves to its sorted
-    // place, then 34880 (new index, old text) and 1781 (old index, new index) follow.
-    void sortedRenameReportsBothMessagesInOrder() {
+    // place, then listItemChanged (new index, old text) and renameFinished (old index, new index) follow.
+    void sortedRenameReportsBothSignalsInOrder() {
         ListFixture f(ListEditMode::RenameReported, {"Alpha", "Bravo", "Charlie", "Delta"}, true, true);
         f.edit(2, "Zulu");
         f.messages.clear();
         QTest::keyClick(f.list->editor(), Qt::Key_Return);
-        QCOMPARE(f.messages, (QStringList{"34880 3 Charlie", "1781 2 3"}));
+        QCOMPARE(f.messages, (QStringList{"changed 3 Charlie", "rename 2 3"}));
         QCOMPARE(f.texts(), (QStringList{"Alpha", "Bravo", "Delta", "Zulu"}));
         QCOMPARE(f.list->currentRow(), 3);
         QVERIFY(f.list->item(3)->isSelected());
@@ -166,7 +168,7 @@ private slots:
         f.edit(0, "charlie");
         QTest::keyClick(f.list->editor(), Qt::Key_Return);
         QCOMPARE(f.texts(), (QStringList{"Bravo", "charlie", "delta"}));
-        QCOMPARE(f.messages.last(), QString("1781 0 1"));
+        QCOMPARE(f.messages.last(), QString("rename 0 1"));
     }
 
     void unchangedRenameSendsNothing() {
@@ -182,7 +184,7 @@ private slots:
         QTest::addColumn<bool>("notify");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("plain") << false << QStringList{};
-        QTest::newRow("notify style") << true << QStringList{"34880 0 Zed"};
+        QTest::newRow("notify style") << true << QStringList{"changed 0 Zed"};
     }
     void plainRenameStaysInPlaceAndReportsOnlyWithNotify() {
         QFETCH(bool, notify);
@@ -215,7 +217,7 @@ private slots:
         } else {
             f.list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         }
-        QCOMPARE(f.messages, QStringList{"1781 0 4321"});
+        QCOMPARE(f.messages, QStringList{"delay 0 4321"});
         QCOMPARE(f.list->item(0)->text(), QString("4321 ms"));
         QVERIFY(!f.list->editor());
         QVERIFY(f.list->verticalScrollBar()->value() > 0);
@@ -291,8 +293,8 @@ private slots:
             }
         } parent;
         parent.resize(200, 200);
-        auto *list = new CTransparentListBox(&parent);
-        list->SetEditMode(ListEditMode::RenameReported);
+        auto *list = new TransparentListBox(&parent);
+        list->setEditMode(ListEditMode::RenameReported);
         list->setGeometry(20, 20, 100, 100);
         parent.show();
         const QImage shot = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -2,7 +2,7 @@
 // quenlar-ctl and once through the ProfileStore driven as the dialog drives it, on twin folders.
 
 #include "CtlRunner.h"
-#include "profile/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 
 #include "keymap/KeymapFile.h"
 #include "profile/ProfileMessages.h"

@@ -2,7 +2,7 @@
 // What the dialog tests share: scripted answers to the dialogs' questions, the skin folder the
 // build draws beside the test executables, screenshots, and driving a modal dialog.
 
-#include "dialogs/DialogServices.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -25,43 +25,6 @@
 
 namespace quenlar::testing {
 
-class ScriptedServices : public dialogs::DialogServices {
-public:
-    struct Notice {
-        std::string text;
-        std::string caption;
-    };
-
-    bool confirm(const std::string &text, const std::string &caption) override {
-        questions.push_back({text, caption});
-        return confirmAnswer;
-    }
-    void inform(const std::string &text, const std::string &caption) override { notices.push_back({text, caption}); }
-    std::optional<std::filesystem::path> chooseFileToOpen(const std::string &filter) override {
-        filters.push_back(filter);
-        return openAnswer;
-    }
-    std::optional<std::filesystem::path> chooseFileToSave(const std::string &, const std::string &filter) override {
-        filters.push_back(filter);
-        return saveAnswer;
-    }
-    std::optional<std::filesystem::path> chooseActionFile(const dialogs::FileChooserSpec &spec) override {
-        std::string shown;
-        for (const std::string &filter : spec.nameFilters)
-            shown += (shown.empty() ? "" : ";;") + filter;
-        choosers.push_back(spec.programsOnly() ? shown + "|programs" : shown);
-        return fileAnswer;
-    }
-    std::optional<std::filesystem::path> chooseFolder(const std::string &title) override {
-        choosers.push_back("folder|" + title);
-        return folderAnswer;
-    }
-
-    bool confirmAnswer = true;
-    std::optional<std::filesystem::path> openAnswer, saveAnswer, fileAnswer, folderAnswer;
-    std::vector<Notice> questions, notices;
-    std::vector<std::string> filters, choosers;
-};
 
 // The tests run beside the skin images the build draws (bin/png/english, bin/png/chinese).
 inline QString programFolder() { return QCoreApplication::applicationDirPath() + QLatin1Char('/'); }

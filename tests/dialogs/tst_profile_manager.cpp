@@ -2,14 +2,14 @@
 // renaming in place, Enter and Escape; ending in checks of the profile folder.
 #include "DialogTestSupport.h"
 
-#include "dialogs/CConfigureDlg.h"
+#include "dialogs/ProfileManagerDialog.h"
 #include "dialogs/SkinnedDialogs.h"
 #include "keymap/KeymapFile.h"
 #include "model/FactoryConfiguration.h"
 #include "model/DataFolderLock.h"
 #include "model/FileIo.h"
 
-#include "dialogs/QtDialogServices.h"
+#include "dialogs/QtUserPrompts.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>
@@ -29,15 +29,15 @@ namespace {
 
 struct ProfileFixture {
     QTemporaryDir dir;
-    ScriptedServices services;
-    // The dialog's questions go to `services` unless this names other answers (the real boxes).
+    ScriptedPrompts prompts;
+    // The dialog's questions go to `prompts` unless this names other answers (the real boxes).
     UserPrompts *answering = nullptr;
     KeyboardImages images;
     HostKeyRecordImages records;
     KeyNameTable names;
     MacroTable macros{};
     Language language;
-    std::unique_ptr<CConfigureDlg> dialog;
+    std::unique_ptr<ProfileManagerDialog> dialog;
 
     explicit ProfileFixture(Language lang = Language::English) : language(lang) {
         images.working.lightEffect = 7;
@@ -46,16 +46,16 @@ struct ProfileFixture {
     std::filesystem::path folder() const { return std::filesystem::path(dir.path().toStdString()) / "Configure"; }
     std::filesystem::path file(const std::string &name) const { return folder() / (name + ".bin"); }
     void open() {
-        dialog = std::make_unique<CConfigureDlg>(programFolder(), language, folder(),
-                                                 answering ? *answering : services, images.working,
+        dialog = std::make_unique<ProfileManagerDialog>(programFolder(), language, folder(),
+                                                 answering ? *answering : prompts, images.working,
                                                  records.working);
         dialog->prepare(QPoint(100, 80));
         dialog->show();
         QApplication::setActiveWindow(dialog.get());
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     }
-    controls::CTransparentListBox *list() {
-        return dialog->findChild<controls::CTransparentListBox *>(QStringLiteral("profileList"));
+    controls::TransparentListBox *list() {
+        return dialog->findChild<controls::TransparentListBox *>(QStringLiteral("profileList"));
     }
     QStringList listed() {
         QStringList out;
@@ -63,8 +63,8 @@ struct ProfileFixture {
             out << list()->item(i)->text();
         return out;
     }
-    void click(CConfigureDlg::Area area) {
-        QTest::mouseClick(dialog.get(), Qt::LeftButton, {}, CConfigureDlg::areaRect(area).center());
+    void click(ProfileManagerDialog::Area area) {
+        QTest::mouseClick(dialog.get(), Qt::LeftButton, {}, ProfileManagerDialog::areaRect(area).center());
     }
     void menuCommand(int command, const QPoint &at = QPoint(100, 400)) {
         choosePopupCommand(command);
@@ -94,13 +94,13 @@ private slots:
         mainWindow.show();
         QPoint openedAt;
         bool enterKeptItOpen = false;
-        whenModalOpens(QStringLiteral("CConfigureDlg"), [&](QWidget &dialog) {
+        whenModalOpens(QStringLiteral("ProfileManagerDialog"), [&](QWidget &dialog) {
             openedAt = dialog.pos();
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_Return);
             enterKeptItOpen = dialog.isVisible();
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_Escape);
         });
-        SkinnedDialogs dialogs(f.services);
+        SkinnedDialogs dialogs(f.prompts);
         DialogContext context{Language::English, programFolder().toStdString(), f.dir.path().toStdString(), f.images,
                               f.records, f.macros, f.names};
         dialogs.runProfileManager(&mainWindow, context);
@@ -127,7 +127,7 @@ private slots:
         });
         QElapsedTimer clock;
         clock.start();
-        f.click(CConfigureDlg::NewArea);
+        f.click(ProfileManagerDialog::NewArea);
         const qint64 waited = clock.elapsed();
         release.join();
         QVERIFY2(waited >= 250, "the command did not wait for the other program");
@@ -138,8 +138,8 @@ private slots:
         ProfileFixture f;
         f.open();
         QCOMPARE(f.list()->count(), 0);
-        f.click(CConfigureDlg::NewArea);
-        f.click(CConfigureDlg::NewArea);
+        f.click(ProfileManagerDialog::NewArea);
+        f.click(ProfileManagerDialog::NewArea);
         QCOMPARE(f.listed(), (QStringList{"Profile_1", "Profile_2"}));
         // A new profile holds the keyboard's factory configuration and key records like keymap.bin's.
         auto records = std::make_unique<HostKeyRecords>();
@@ -186,21 +186,21 @@ private slots:
         QFETCH(QString, caption);
         ProfileFixture f(language);
         f.open();
-        f.click(CConfigureDlg::NewArea);
+        f.click(ProfileManagerDialog::NewArea);
         f.list()->clearSelection();
-        f.menuCommand(CConfigureDlg::kMenuCopy); // on the empty part of the list
-        QCOMPARE(f.services.notices.size(), std::size_t{1});
-        QCOMPARE(QString::fromStdString(f.services.notices[0].text), text);
-        QCOMPARE(QString::fromStdString(f.services.notices[0].caption), caption);
+        f.menuCommand(ProfileManagerDialog::kMenuCopy); // on the empty part of the list
+        QCOMPARE(f.prompts.notices.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(f.prompts.notices[0]), text);
+        QCOMPARE(QString::fromStdString(f.prompts.noticeCaptions[0]), caption);
         QCOMPARE(f.list()->count(), 1);
     }
 
     void copyMakesASecondFile() {
         ProfileFixture f;
         f.open();
-        f.click(CConfigureDlg::NewArea);
+        f.click(ProfileManagerDialog::NewArea);
         f.list()->setCurrentRow(0);
-        f.menuCommand(CConfigureDlg::kMenuCopy);
+        f.menuCommand(ProfileManagerDialog::kMenuCopy);
         QCOMPARE(f.list()->count(), 2);
         QCOMPARE(readWholeFile(f.file(f.listed()[1].toStdString())), readWholeFile(f.file("Profile_1")));
     }
@@ -208,8 +208,8 @@ private slots:
     void renameInPlace() {
         ProfileFixture f;
         f.open();
-        f.click(CConfigureDlg::NewArea);
-        f.click(CConfigureDlg::NewArea);
+        f.click(ProfileManagerDialog::NewArea);
+        f.click(ProfileManagerDialog::NewArea);
         f.rename(0, QStringLiteral("Zeta"));
         QVERIFY(std::filesystem::exists(f.file("Zeta")));
         QCOMPARE(f.listed(), (QStringList{"Profile_2", "Zeta"}));
@@ -220,19 +220,19 @@ private slots:
         QVERIFY(std::filesystem::exists(f.file("Zeta")));
         // A name that would leave the folder is refused.
         f.rename(1, QStringLiteral("../escape"));
-        QCOMPARE(f.services.notices.size(), std::size_t{1});
+        QCOMPARE(f.prompts.notices.size(), std::size_t{1});
         QCOMPARE(f.listed(), (QStringList{"Profile_2", "Zeta"}));
         QVERIFY(!std::filesystem::exists(f.folder().parent_path() / "escape.bin"));
-        QVERIFY(!f.services.notices.empty());
+        QVERIFY(!f.prompts.notices.empty());
     }
 
     void saveAndLoadThroughTheMenu() {
         ProfileFixture f;
         f.open();
-        f.click(CConfigureDlg::NewArea);
+        f.click(ProfileManagerDialog::NewArea);
         f.list()->setCurrentRow(0);
         f.images.working.lightEffect = 9;
-        f.menuCommand(CConfigureDlg::kMenuSave);
+        f.menuCommand(ProfileManagerDialog::kMenuSave);
         QCOMPARE(readWholeFile(f.file("Profile_1")), std::optional(f.workingBytes()));
 
         // Load a configuration from elsewhere: it replaces the working one and the profile.
@@ -242,9 +242,9 @@ private slots:
         otherRecords[5].category = 7;
         const std::filesystem::path outside = std::filesystem::path(f.dir.path().toStdString()) / "elsewhere.bin";
         QVERIFY(writeFileAtomically(outside, keymapFileBytes(other, otherRecords)).ok());
-        f.services.openAnswer = outside;
+        f.prompts.openAnswer = outside;
         f.list()->setCurrentRow(0);
-        f.menuCommand(CConfigureDlg::kMenuLoad);
+        f.menuCommand(ProfileManagerDialog::kMenuLoad);
         QCOMPARE(f.images.working.lightEffect, uint8_t{2});
         QCOMPARE(f.records.working[5].category, uint8_t{7});
         QCOMPARE(readWholeFile(f.file("Profile_1")), std::optional(f.workingBytes()));
@@ -255,11 +255,11 @@ private slots:
     // without its suffix is taken and overwritten.
     void saveChooserTakesAnExistingFile() {
         ProfileFixture f;
-        QtDialogServices desktop;
+        QtUserPrompts desktop;
         f.answering = &desktop;
         f.open();
         desktop.setParent(f.dialog.get());
-        f.click(CConfigureDlg::NewArea);
+        f.click(ProfileManagerDialog::NewArea);
         f.list()->setCurrentRow(0);
         const std::filesystem::path exportFolder = std::filesystem::path(f.dir.path().toStdString());
         const std::filesystem::path target = exportFolder / "target.bin";
@@ -289,7 +289,7 @@ private slots:
             if (!closed)
                 chooser.reject();
         }, "QFileDialog");
-        f.menuCommand(CConfigureDlg::kMenuSave);
+        f.menuCommand(ProfileManagerDialog::kMenuSave);
         QCOMPARE(startName, QStringLiteral("*.bin"));
         QCOMPARE(filters, QStringList{"bin Files(*.bin)"});
         QCOMPARE(suffix, QStringLiteral("bin"));
@@ -304,33 +304,33 @@ private slots:
     void deleteButtonAsksAndKeepsTheLastProfile() {
         ProfileFixture f;
         f.open();
-        f.click(CConfigureDlg::NewArea);
-        f.click(CConfigureDlg::NewArea);
+        f.click(ProfileManagerDialog::NewArea);
+        f.click(ProfileManagerDialog::NewArea);
         f.list()->setCurrentRow(1);
-        f.services.confirmAnswer = false;
-        f.click(CConfigureDlg::DeleteArea);
+        f.prompts.confirmAnswer = false;
+        f.click(ProfileManagerDialog::DeleteArea);
         QCOMPARE(f.list()->count(), 2);
-        f.services.confirmAnswer = true;
+        f.prompts.confirmAnswer = true;
         f.list()->setCurrentRow(1);
-        f.click(CConfigureDlg::DeleteArea);
+        f.click(ProfileManagerDialog::DeleteArea);
         QCOMPARE(f.listed(), QStringList{"Profile_1"});
         QVERIFY(!std::filesystem::exists(f.file("Profile_2")));
         f.list()->setCurrentRow(0);
-        f.click(CConfigureDlg::DeleteArea);
+        f.click(ProfileManagerDialog::DeleteArea);
         QCOMPARE(f.listed(), QStringList{"Profile_1"});
-        QCOMPARE(f.services.notices.back().text, std::string("Please keep a profile\n"));
+        QCOMPARE(f.prompts.notices.back(), std::string("Please keep a profile\n"));
     }
 
     void closingKeepsARenameBeingTyped() {
         ProfileFixture f;
         f.open();
-        f.click(CConfigureDlg::NewArea);
+        f.click(ProfileManagerDialog::NewArea);
         f.list()->setCurrentRow(0);
         QTest::mouseDClick(f.list()->viewport(), Qt::LeftButton, {}, f.list()->itemRectAt(0).center());
         QVERIFY(f.list()->editor());
         f.list()->editor()->selectAll();
         QTest::keyClicks(f.list()->editor(), QStringLiteral("Night"));
-        f.click(CConfigureDlg::CloseArea);
+        f.click(ProfileManagerDialog::CloseArea);
         QVERIFY(!f.dialog->isVisible());
         QVERIFY(std::filesystem::exists(f.file("Night")));
         QVERIFY(!std::filesystem::exists(f.file("Profile_1")));
@@ -346,7 +346,7 @@ private slots:
         ProfileFixture f(language);
         f.open();
         for (int i = 0; i < 4; ++i)
-            f.click(CConfigureDlg::NewArea);
+            f.click(ProfileManagerDialog::NewArea);
         f.list()->setCurrentRow(1);
         saveScreenshot(*f.dialog, language == Language::Chinese ? QStringLiteral("profile_manager_chinese")
                                                                 : QStringLiteral("profile_manager_english"));

@@ -52,7 +52,7 @@ TEST_F(MacroEditing, LoadShowsEveryEventAndItsDelay) {
         const EventLine &shown = session->lines()[line];
         const bool firstLineOfEvent = shown.isDelay() || line == 0 || !session->lines()[line - 1].isDelay();
         if (firstLineOfEvent) {
-            EXPECT_EQ(FindEventOffset(session->buffer(), line), shown.eventOffset) << line;
+            EXPECT_EQ(findEventOffset(session->buffer(), line), shown.eventOffset) << line;
         }
     }
     // An empty macro shows nothing.
@@ -233,7 +233,7 @@ TEST_F(MacroEditing, InsertDelay) {
     session->selectLine(5);
     session->insertDelay();
     EXPECT_EQ(lineTexts(), kSampleLines);
-    EXPECT_TRUE(prompts.informed.empty());
+    EXPECT_TRUE(prompts.notices.empty());
 }
 
 TEST_F(MacroEditing, InsertDelayOnADelayLineAsksForAnEditInstead) {
@@ -245,8 +245,8 @@ TEST_F(MacroEditing, InsertDelayOnADelayLineAsksForAnEditInstead) {
         session->selectLine(1);
         session->insertDelay();
         EXPECT_EQ(lineTexts(), kSampleLines);
-        ASSERT_EQ(prompts.informed.size(), 1u);
-        EXPECT_EQ(prompts.informed[0], language == Language::English
+        ASSERT_EQ(prompts.notices.size(), 1u);
+        EXPECT_EQ(prompts.notice(0), language == Language::English
                                            ? (Shown{"Please edit current delay\n", "Macro Manager"})
                                            : (Shown{"请编辑当前延时\n", "宏管理"}));
     }
@@ -371,14 +371,14 @@ TEST_F(MacroEditing, FullAndNearlyFullStreamsRefuseWhatDoesNotFit) {
         }
         EXPECT_EQ(session->buffer().usedBytes, row.usedAfter);
         if (row.refused) {
-            ASSERT_EQ(prompts.informed.size(), 1u);
-            EXPECT_EQ(prompts.informed[0],
+            ASSERT_EQ(prompts.notices.size(), 1u);
+            EXPECT_EQ(prompts.notice(0),
                       (Shown{"The macro is full: there is no room for this change.\n", "Macro Manager"}));
             if (row.op != Op::LongDelayEdit) {
                 EXPECT_EQ(selectedRecord(), before);
             }
         } else {
-            EXPECT_TRUE(prompts.informed.empty());
+            EXPECT_TRUE(prompts.notices.empty());
         }
         expectConsistent();
     }

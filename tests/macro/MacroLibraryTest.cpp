@@ -46,7 +46,7 @@ TEST(MacroLibrary, NewMacroNames) {
         auto table = std::make_unique<MacroTable>();
         for (std::size_t i = 0; i < row.existing.size(); ++i)
             setMacroName((*table)[i], row.existing[i]);
-        EXPECT_EQ(MakeNewMacroName(*table), row.expected);
+        EXPECT_EQ(makeNewMacroName(*table), row.expected);
     }
 }
 
@@ -179,15 +179,15 @@ TEST_F(MacroLibrarySession, DeleteAsksFirstAndNeedsASelection) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         prompts = ScriptedPrompts{};
-        prompts.answer = row.answer;
+        prompts.confirmAnswer = row.answer;
         openWith({u"Macro_001", u"Macro_002"}, row.language);
         if (!row.selected)
             session->selectMacro(std::nullopt);
         session->deleteMacro();
-        ASSERT_EQ(prompts.asked.size(), 1u);
-        EXPECT_EQ(prompts.asked[0], row.language == Language::English ? (Shown{"Confirm to delete?", "Macro Manager"})
+        ASSERT_EQ(prompts.questions.size(), 1u);
+        EXPECT_EQ(prompts.question(0), row.language == Language::English ? (Shown{"Confirm to delete?", "Macro Manager"})
                                                                        : (Shown{"确认删除吗？", "宏管理"}));
-        EXPECT_EQ(prompts.informed, row.informed);
+        EXPECT_EQ(prompts.shownNotices(), row.informed);
         EXPECT_EQ(session->macroCount(), row.macrosAfter);
     }
 }
@@ -232,12 +232,12 @@ TEST_F(MacroLibrarySession, RenameRefusesNamesThatDoNotFitTheirField) {
             const MacroRecord &after = session->workingTable()[1];
             if (row.accepted) {
                 EXPECT_EQ(after.nameView(), row.newName);
-                EXPECT_TRUE(prompts.informed.empty());
+                EXPECT_TRUE(prompts.notices.empty());
                 EXPECT_EQ(after.name[row.newName.size()], u'\0');
             } else {
                 EXPECT_EQ(after, before);
-                ASSERT_EQ(prompts.informed.size(), 1u);
-                EXPECT_EQ(prompts.informed[0],
+                ASSERT_EQ(prompts.notices.size(), 1u);
+                EXPECT_EQ(prompts.notice(0),
                           language == Language::English
                               ? (Shown{"A macro name must have 1 to 254 characters and no line breaks or other "
                                        "control characters.\n",
@@ -270,7 +270,7 @@ TEST_F(MacroLibrarySession, RenameReachesTheFileOnlyWithOk) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                        ("quenlar-macro-rename-" + std::to_string(::getpid()) + ".bin");
     openWith({u"Macro_001"});
-    ASSERT_TRUE(SaveMacroLibrary(file, *master, Language::English));
+    ASSERT_TRUE(saveMacroLibrary(file, *master, Language::English));
 
     // Cancel: the caller throws the working table away.
     ASSERT_TRUE(session->renameMacro(0, u"Jump"));
@@ -281,9 +281,9 @@ TEST_F(MacroLibrarySession, RenameReachesTheFileOnlyWithOk) {
     session->open(*master);
     ASSERT_TRUE(session->renameMacro(0, u"Jump"));
     *master = session->accept();
-    ASSERT_TRUE(SaveMacroLibrary(file, *master, Language::English));
+    ASSERT_TRUE(saveMacroLibrary(file, *master, Language::English));
     auto loaded = std::make_unique<MacroTable>();
-    ASSERT_TRUE(LoadMacroLibrary(file, *loaded, Language::English));
+    ASSERT_TRUE(loadMacroLibrary(file, *loaded, Language::English));
     EXPECT_EQ((*loaded)[0].nameView(), u"Jump");
     std::filesystem::remove(file);
 }

@@ -1,12 +1,12 @@
 #pragma once
-// Fakes and helpers shared by the macro tests: scripted user prompts, a key hook that records
+// Fakes and helpers shared by the macro tests: a key hook that records
 // what it was asked, a clock driven by hand, and builders for event streams.
 
 #include "macro/MacroEditBuffer.h"
 #include "macro/MacroEditSession.h"
 #include "macro/MacroLibrary.h"
 #include "model/KeyNameTable.h"
-#include "model/UserPrompts.h"
+#include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -19,32 +19,8 @@
 
 namespace quenlar::test {
 
-struct Shown {
-    std::string text;
-    std::string caption;
-    friend bool operator==(const Shown &, const Shown &) = default;
-};
-
-class ScriptedPrompts : public UserPrompts {
-public:
-    bool answer = true;
-    std::vector<Shown> asked;
-    std::vector<Shown> informed;
-
-    bool confirm(const std::string &text, const std::string &caption) override {
-        asked.push_back({text, caption});
-        return answer;
-    }
-    void inform(const std::string &text, const std::string &caption) override { informed.push_back({text, caption}); }
-    std::optional<std::filesystem::path> chooseFileToOpen(const std::string &) override {
-        ADD_FAILURE() << "the macro manager never asks for a file";
-        return std::nullopt;
-    }
-    std::optional<std::filesystem::path> chooseFileToSave(const std::string &, const std::string &) override {
-        ADD_FAILURE() << "the macro manager never asks for a file";
-        return std::nullopt;
-    }
-};
+using testing::ScriptedPrompts;
+using testing::Shown;
 
 class FakeHook : public MacroKeyHook {
 public:

@@ -7,7 +7,7 @@
 #include "keymap/KeymapGolden.h"
 #include "keymap/TempFolder.h"
 #include "model/FileIo.h"
-#include "profile/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -106,8 +106,9 @@ TEST_P(ProfileCommandTest, FilesListAndMessages) {
     EXPECT_EQ(filesIn(profiles), c.filesAfter);
     EXPECT_EQ(listed(), c.listAfter);
     EXPECT_EQ(prompts.notices, c.notices);
-    for (const auto &caption : prompts.captions)
-        EXPECT_EQ(caption, c.language == Language::Chinese ? "配置管理" : "Profile");
+    for (const auto *captions : {&prompts.questionCaptions, &prompts.noticeCaptions})
+        for (const auto &caption : *captions)
+            EXPECT_EQ(caption, c.language == Language::Chinese ? "配置管理" : "Profile");
     for (const auto &file : c.files) {
         if (c.filesAfter.count(file)) {
             EXPECT_EQ(readWholeFile(profiles / file), contentFor(file)) << file;
@@ -325,7 +326,7 @@ TEST_F(ProfileStoreTest, DamagedFilesAreRefusedAndChangeNothing) {
     const fs::path chosen = root / "damaged.bin";
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        prompts.notices.clear();
+        prompts.clear();
         ASSERT_TRUE(writeFileAtomically(chosen, row.bytes));
         prompts.openAnswer = chosen;
 

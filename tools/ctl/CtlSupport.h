@@ -78,6 +78,9 @@ public:
     std::optional<std::filesystem::path> chooseFileToOpen(const std::string &filter) override;
     std::optional<std::filesystem::path> chooseFileToSave(const std::string &suggestedName,
                                                           const std::string &filter) override;
+    // Files a key opens come from the command line; nothing asks for them in a terminal.
+    std::optional<std::filesystem::path> chooseActionFile(const FileChooserSpec &) override { return std::nullopt; }
+    std::optional<std::filesystem::path> chooseFolder(const std::string &) override { return std::nullopt; }
 
     std::optional<std::filesystem::path> fileToOpen;
     std::optional<std::filesystem::path> fileToSave;

@@ -1,4 +1,4 @@
-#include "dialogs/QtDialogServices.h"
+#include "dialogs/QtUserPrompts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,16 +79,16 @@ std::string applicationCaption() {
     return name.toStdString();
 }
 
-bool QtDialogServices::confirm(const std::string &text, const std::string &caption) {
+bool QtUserPrompts::confirm(const std::string &text, const std::string &caption) {
     return QMessageBox::question(parent_, q(caption), q(text), QMessageBox::Ok | QMessageBox::Cancel,
                                  QMessageBox::Ok) == QMessageBox::Ok;
 }
 
-void QtDialogServices::inform(const std::string &text, const std::string &caption) {
+void QtUserPrompts::inform(const std::string &text, const std::string &caption) {
     QMessageBox::information(parent_, q(caption), q(text), QMessageBox::Ok);
 }
 
-std::optional<std::filesystem::path> QtDialogServices::chooseFileToOpen(const std::string &filter) {
+std::optional<std::filesystem::path> QtUserPrompts::chooseFileToOpen(const std::string &filter) {
     QFileDialog chooser(parent_);
     setUp(chooser);
     chooser.setAcceptMode(QFileDialog::AcceptOpen);
@@ -97,7 +97,7 @@ std::optional<std::filesystem::path> QtDialogServices::chooseFileToOpen(const st
     return chosenFile(chooser);
 }
 
-std::optional<std::filesystem::path> QtDialogServices::chooseFileToSave(const std::string &suggestedName,
+std::optional<std::filesystem::path> QtUserPrompts::chooseFileToSave(const std::string &suggestedName,
                                                                         const std::string &filter) {
     // The profile export: a save chooser that starts with the filter's pattern in its name field
     // and takes only a file that exists (it is overwritten without a question). A name typed
@@ -112,7 +112,7 @@ std::optional<std::filesystem::path> QtDialogServices::chooseFileToSave(const st
     return chosenFile(chooser);
 }
 
-std::optional<std::filesystem::path> QtDialogServices::chooseActionFile(const FileChooserSpec &spec) {
+std::optional<std::filesystem::path> QtUserPrompts::chooseActionFile(const FileChooserSpec &spec) {
     std::unique_ptr<QFileDialog> chooser;
     if (spec.programsOnly())
         chooser = std::make_unique<ProgramChooser>(parent_, q(spec.notAProgramMessage));
@@ -130,7 +130,7 @@ std::optional<std::filesystem::path> QtDialogServices::chooseActionFile(const Fi
     return chosenFile(*chooser);
 }
 
-std::optional<std::filesystem::path> QtDialogServices::chooseFolder(const std::string &title) {
+std::optional<std::filesystem::path> QtUserPrompts::chooseFolder(const std::string &title) {
     QFileDialog chooser(parent_, q(title));
     setUp(chooser);
     chooser.setFileMode(QFileDialog::Directory);

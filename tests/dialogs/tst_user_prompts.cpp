@@ -2,7 +2,7 @@
 // and the Advance page's file chooser and folder browser.
 #include "DialogTestSupport.h"
 
-#include "dialogs/QtDialogServices.h"
+#include "dialogs/QtUserPrompts.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -19,7 +19,7 @@ class DialogServicesTest : public QObject {
     Q_OBJECT
 private slots:
     void informShowsTheTextAndCaption() {
-        QtDialogServices services;
+        QtUserPrompts services;
         QString text, caption;
         whenModalOpens({}, [&](QWidget &box) {
             auto &message = static_cast<QMessageBox &>(box);
@@ -39,7 +39,7 @@ private slots:
     }
     void confirmAnswersOkAndCancel() {
         QFETCH(bool, ok);
-        QtDialogServices services;
+        QtUserPrompts services;
         whenModalOpens({}, [ok](QWidget &box) {
             static_cast<QMessageBox &>(box).button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
         }, "QMessageBox");
@@ -50,7 +50,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("theme"));
         QFile(file).open(QIODevice::WriteOnly);
-        QtDialogServices services;
+        QtUserPrompts services;
         QStringList filters;
         QString suffix;
         bool native = true;
@@ -73,7 +73,7 @@ private slots:
     }
 
     void folderBrowserIsTitledAndCancels() {
-        QtDialogServices services;
+        QtUserPrompts services;
         QString title;
         whenModalOpens({}, [&](QWidget &window) {
             title = window.windowTitle();
@@ -85,4 +85,4 @@ private slots:
 };
 
 QTEST_MAIN(DialogServicesTest)
-#include "tst_dialog_services.moc"
+#include "tst_user_prompts.moc"

@@ -1,4 +1,4 @@
-#include "dialogs/CMacroRecordDlg.h"
+#include "dialogs/MacroManagerDialog.h"
 
 #include "controls/ListEditRules.h"
 #include "dialogs/MacroEventMenu.h"
@@ -13,14 +13,7 @@ namespace quenlar::dialogs {
 
 namespace {
 
-struct HotSpotLook {
-    QRect rect;
-    const char *normal;
-    const char *over;
-};
-
-
-const std::array<HotSpotLook, CMacroRecordDlg::HotSpotCount> kHotSpots{{
+const std::array<SkinButton, MacroManagerDialog::HotSpotCount> kHotSpots{{
     {inclusive(290, 100, 379, 124), "Record-normal.png", "Record-over.png"},
     {inclusive(368, 168, 382, 182), "Pane.png", "PaneMakingTick.png"},
     {inclusive(296, 315, 310, 329), "Pane.png", "PaneMakingTick.png"},
@@ -33,8 +26,8 @@ const std::array<HotSpotLook, CMacroRecordDlg::HotSpotCount> kHotSpots{{
 constexpr int kTextHeight = 15;
 constexpr int kLabelMargin = 2; // between a label's end and its button's right edge
 
-bool isButton(CMacroRecordDlg::HotSpot spot) {
-    return spot != CMacroRecordDlg::DelayBox && spot != CMacroRecordDlg::LoopBox;
+bool isButton(MacroManagerDialog::HotSpot spot) {
+    return spot != MacroManagerDialog::DelayBox && spot != MacroManagerDialog::LoopBox;
 }
 
 QString fromView(std::u16string_view text) {
@@ -43,23 +36,23 @@ QString fromView(std::u16string_view text) {
 
 } // namespace
 
-CMacroRecordDlg::CMacroRecordDlg(const QString &programFolder, Language language, const KeyNameTable &names,
+MacroManagerDialog::MacroManagerDialog(const QString &programFolder, Language language, const KeyNameTable &names,
                                  UserPrompts &prompts, MacroClock clock, QWidget *parent)
     : SkinnedDialog(programFolder, language, controls::SkinWindow::MacroManager, parent) {
-    setObjectName(QStringLiteral("CMacroRecordDlg"));
+    setObjectName(QStringLiteral("MacroManagerDialog"));
     capture_.setMacroWindow(this);
     session_ = std::make_unique<MacroEditSession>(names, prompts, capture_, language, std::move(clock));
-    connect(&capture_, &KeyCapture::hookKey, this, &CMacroRecordDlg::onHookKey);
+    connect(&capture_, &KeyCapture::hookKey, this, &MacroManagerDialog::onHookKey);
     sizeToBackground(QStringLiteral("MacroManagement.png"));
 
     auto makeList = [this](const char *name, int x, controls::ListEditMode mode) {
-        auto *list = new controls::CTransparentListBox(this);
+        auto *list = new controls::TransparentListBox(this);
         list->setObjectName(QString::fromLatin1(name));
         list->setGeometry(x, 80, 113, 275);
-        list->SetAppearance(Qt::black, 2, 16, QStringLiteral("Arial"), Qt::white, QColor(0, 255, 255), true);
-        list->SetEditMode(mode);
-        // An in-place edit starting in either list (1780) stops recording.
-        connect(list, &controls::CTransparentListBox::listEditBegin, this, [this] {
+        list->setAppearance(Qt::black, 2, 16, QStringLiteral("Arial"), Qt::white, QColor(0, 255, 255), true);
+        list->setEditMode(mode);
+        // An in-place edit starting in either list stops recording.
+        connect(list, &controls::TransparentListBox::listEditBegin, this, [this] {
             session_->editStarting();
             update();
         });
@@ -81,9 +74,9 @@ CMacroRecordDlg::CMacroRecordDlg(const QString &programFolder, Language language
         if (!updatingLists_)
             session_->selectLine(row >= 0 ? std::optional<int>(row) : std::nullopt);
     });
-    // 1781 from the event list: a committed delay edit. The list writes the line itself; it is
+    // A committed delay edit in the event list. The list writes the line itself; it is
     // rebuilt from the session afterwards, so a refused change shows the old delay again.
-    connect(eventList_, &controls::CTransparentListBox::listEditDone, this, [this](int line, int ms) {
+    connect(eventList_, &controls::TransparentListBox::delayEdited, this, [this](int line, int ms) {
         session_->editDelay(line, ms);
         QTimer::singleShot(0, this, [this] { refreshEventList(); });
     });
@@ -103,17 +96,16 @@ CMacroRecordDlg::CMacroRecordDlg(const QString &programFolder, Language language
     });
 
     nameTimer_.setInterval(kNameTimerMs);
-    connect(&nameTimer_, &QTimer::timeout, this, &CMacroRecordDlg::copyNamesFromList);
+    connect(&nameTimer_, &QTimer::timeout, this, &MacroManagerDialog::copyNamesFromList);
 }
 
-CMacroRecordDlg::~CMacroRecordDlg() {
+MacroManagerDialog::~MacroManagerDialog() {
     nameTimer_.stop();
     session_->close();
 }
 
-void CMacroRecordDlg::prepare(const MacroTable &master) {
-    hover_.fill(0);
-    lastHotSpot_.reset();
+void MacroManagerDialog::prepare(const MacroTable &master) {
+    setHoveredButton(std::nullopt);
     session_->open(master);
     refreshMacroList();
     refreshEventList();
@@ -121,24 +113,24 @@ void CMacroRecordDlg::prepare(const MacroTable &master) {
     nameTimer_.start();
 }
 
-void CMacroRecordDlg::refreshMacroList() {
+void MacroManagerDialog::refreshMacroList() {
     updatingLists_ = true;
-    macroList_->EndEdit(false);
+    macroList_->endEdit(false);
     macroList_->clear();
     for (int i = 0; i < session_->macroCount(); ++i)
-        macroList_->AddString(fromView(session_->macroName(i)));
+        macroList_->addString(fromView(session_->macroName(i)));
     if (const auto selected = session_->selectedMacro())
         macroList_->setCurrentRow(*selected);
     updatingLists_ = false;
     macroList_->viewport()->update();
 }
 
-void CMacroRecordDlg::refreshEventList() {
+void MacroManagerDialog::refreshEventList() {
     updatingLists_ = true;
-    eventList_->EndEdit(false);
+    eventList_->endEdit(false);
     eventList_->clear();
     for (const EventLine &line : session_->lines())
-        eventList_->AddString(QString::fromStdString(line.text));
+        eventList_->addString(QString::fromStdString(line.text));
     if (const auto selected = session_->selectedLine())
         eventList_->setCurrentRow(*selected);
     else
@@ -149,13 +141,13 @@ void CMacroRecordDlg::refreshEventList() {
     eventList_->viewport()->update();
 }
 
-void CMacroRecordDlg::refreshOptions() {
+void MacroManagerDialog::refreshOptions() {
     loopField_->setText(QString::fromStdString(session_->loopFieldText()));
     loopField_->setEnabled(session_->loopMode());
     update();
 }
 
-void CMacroRecordDlg::copyNamesFromList() {
+void MacroManagerDialog::copyNamesFromList() {
     // The names typed into the macro list reach the working table; a name the table cannot hold
     // is refused with a message and the list shows the old one again.
     if (copyingNames_ || macroList_->editor())
@@ -178,48 +170,40 @@ void CMacroRecordDlg::copyNamesFromList() {
     copyingNames_ = false;
 }
 
-void CMacroRecordDlg::onHookKey(int vk, bool release) {
+void MacroManagerDialog::onHookKey(int vk, bool release) {
     session_->onHookKey(vk, release);
     refreshEventList();
 }
 
-QRect CMacroRecordDlg::hotSpotRect(HotSpot spot) { return kHotSpots[spot].rect; }
+QRect MacroManagerDialog::hotSpotRect(HotSpot spot) { return kHotSpots[spot].rect; }
 
-std::optional<CMacroRecordDlg::HotSpot> CMacroRecordDlg::hotSpotAt(const QPoint &point) const {
-    for (int i = 0; i < HotSpotCount; ++i)
-        if (kHotSpots[i].rect.contains(point))
-            return static_cast<HotSpot>(i);
+std::optional<MacroManagerDialog::HotSpot> MacroManagerDialog::hotSpotAt(const QPoint &point) const {
+    if (const std::optional<int> spot = buttonAt(kHotSpots, point))
+        return static_cast<HotSpot>(*spot);
     return std::nullopt;
 }
 
-bool CMacroRecordDlg::onButton(const QPoint &point) const { return hotSpotAt(point).has_value(); }
+bool MacroManagerDialog::onButton(const QPoint &point) const { return hotSpotAt(point).has_value(); }
 
-void CMacroRecordDlg::mouseMoveEvent(QMouseEvent *event) {
+void MacroManagerDialog::mouseMoveEvent(QMouseEvent *event) {
     SkinnedDialog::mouseMoveEvent(event);
+    // Over a tick box the button lit last stays lit.
     const std::optional<HotSpot> spot = hotSpotAt(event->position().toPoint());
-    if (spot == lastHotSpot_)
-        return;
-    lastHotSpot_ = spot;
     if (spot && !isButton(*spot))
         return;
-    for (int i = 0; i < HotSpotCount; ++i)
-        if (isButton(static_cast<HotSpot>(i)))
-            hover_[i] = spot && *spot == i ? 1 : 0;
-    update();
+    setHoveredButton(spot ? std::optional<int>(*spot) : std::nullopt);
 }
 
-void CMacroRecordDlg::mouseReleaseEvent(QMouseEvent *event) {
+void MacroManagerDialog::mouseReleaseEvent(QMouseEvent *event) {
     const bool wasDragging = dragging();
     SkinnedDialog::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || wasDragging)
         return;
-    if (const auto spot = hotSpotAt(event->position().toPoint())) {
-        lastHotSpot_ = spot;
+    if (const auto spot = hotSpotAt(event->position().toPoint()))
         click(*spot);
-    }
 }
 
-void CMacroRecordDlg::click(HotSpot spot) {
+void MacroManagerDialog::click(HotSpot spot) {
     switch (spot) {
     case Record:
         session_->toggleRecording();
@@ -249,8 +233,8 @@ void CMacroRecordDlg::click(HotSpot spot) {
         break;
     case Ok:
         // Edits still open are committed first.
-        macroList_->EndEdit(true);
-        eventList_->EndEdit(true);
+        macroList_->endEdit(true);
+        eventList_->endEdit(true);
         copyNamesFromList();
         session_->accept();
         accept();
@@ -264,7 +248,7 @@ void CMacroRecordDlg::click(HotSpot spot) {
     update();
 }
 
-bool CMacroRecordDlg::eventFilter(QObject *watched, QEvent *event) {
+bool MacroManagerDialog::eventFilter(QObject *watched, QEvent *event) {
     const QEvent::Type type = event->type();
     if (watched == eventList_->viewport() &&
         (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::MouseButtonRelease)) {
@@ -280,7 +264,7 @@ bool CMacroRecordDlg::eventFilter(QObject *watched, QEvent *event) {
     return SkinnedDialog::eventFilter(watched, event);
 }
 
-void CMacroRecordDlg::showContextMenu(const QPoint &globalPos) {
+void MacroManagerDialog::showContextMenu(const QPoint &globalPos) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("eventMenu"));
     fillMacroEventMenu(menu, language());
@@ -290,29 +274,27 @@ void CMacroRecordDlg::showContextMenu(const QPoint &globalPos) {
     refreshEventList();
 }
 
-void CMacroRecordDlg::done(int result) {
+void MacroManagerDialog::done(int result) {
     nameTimer_.stop();
-    macroList_->EndEdit(true);
+    macroList_->endEdit(true);
     copyNamesFromList();
     if (result != QDialog::Accepted)
         session_->close();
     SkinnedDialog::done(result);
 }
 
-int CMacroRecordDlg::hotSpotState(HotSpot spot) const {
+int MacroManagerDialog::hotSpotState(HotSpot spot) const {
     if (spot == DelayBox)
         return session_->delayMode() ? 1 : 0;
     if (spot == LoopBox)
         return session_->loopMode() ? 1 : 0;
-    return hover_[spot];
+    return hovered(spot) ? 1 : 0;
 }
 
-void CMacroRecordDlg::compose(QPainter &p) {
+void MacroManagerDialog::compose(QPainter &p) {
     image(p, QStringLiteral("MacroManagement.png"), 0, 0);
     for (int i = 0; i < HotSpotCount; ++i) {
-        const int state = hotSpotState(static_cast<HotSpot>(i));
-        image(p, QString::fromLatin1(state ? kHotSpots[i].over : kHotSpots[i].normal), kHotSpots[i].rect.left(),
-              kHotSpots[i].rect.top());
+        drawButton(p, kHotSpots[i], hotSpotState(static_cast<HotSpot>(i)) != 0);
     }
     text(p, tr2("Macro Manager", "宏管理器"), 16, 9, 18);
     text(p, tr2("Select Macro", "选择宏"), 39, 60, kTextHeight);

@@ -1,10 +1,10 @@
 #pragma once
-// CKeyMap: the key assignment dialog. Four pages (Single/Combine, Macro, Basic, Advance), the
+// KeyAssignmentDialog: the key assignment dialog. Four pages (Single/Combine, Macro, Basic, Advance), the
 // Disable box and Default, Cancel and Save. Keys typed into the Single and Combine fields are
 // captured through the key capture in its one-message-per-press mode while the dialog is open. The decisions are
 // KeyAssignmentState's; this class draws, places the child controls and forwards events.
 
-#include "dialogs/DialogServices.h"
+#include "model/UserPrompts.h"
 #include "dialogs/KeyAssignmentState.h"
 #include "dialogs/SkinnedDialog.h"
 #include "keymap/HostKeyRecord.h"
@@ -19,13 +19,13 @@
 namespace quenlar {
 class KeyCapture;
 namespace controls {
-class VividTree;
+class FunctionTree;
 }
 } // namespace quenlar
 
 namespace quenlar::dialogs {
 
-class CKeyMap : public SkinnedDialog {
+class KeyAssignmentDialog : public SkinnedDialog {
     Q_OBJECT
 public:
     // Control ids of the dialog's template, kept as the child controls' object names' suffixes.
@@ -40,9 +40,9 @@ public:
     enum Button { Close, PageSingle, PageMacro, PageBasic, PageAdvance, Strip, DisableBox, Default, Cancel, Save,
                   ButtonCount };
 
-    CKeyMap(const QString &programFolder, Language language, const KeyNameTable &names, DialogServices &services,
+    KeyAssignmentDialog(const QString &programFolder, Language language, const KeyNameTable &names, UserPrompts &prompts,
             QWidget *parent = nullptr);
-    ~CKeyMap() override;
+    ~KeyAssignmentDialog() override;
 
     // Rebuilds everything for KeyTable index keyIndex; call before exec().
     void prepare(int keyIndex, const HostKeyRecord &record, bool keyEnabled, const MacroTable &macros);
@@ -79,16 +79,14 @@ private:
     void removeHook();
 
     const KeyNameTable &names_;
-    DialogServices &services_;
+    UserPrompts &prompts_;
     KeyAssignmentState state_;
     KeyCapture *capture_;
-    controls::VividTree *tree_;
+    controls::FunctionTree *tree_;
     QLineEdit *singleEdit_;
     QLineEdit *combineEdit_;
     QListWidget *macroList_;
     QString keyName_;
-    std::array<int, ButtonCount> hover_{};
-    std::optional<Button> lastHover_;
     bool hookInstalled_ = false;
     int browseHover_ = kNoRow;
 };

@@ -1,4 +1,4 @@
-#include "controls/VividTree.h"
+#include "controls/FunctionTree.h"
 
 #include "controls/ProgramBitmaps.h"
 #include "controls/TreePlacement.h"
@@ -23,7 +23,7 @@ ScrollState scrollState(const QScrollBar *bar) {
 
 } // namespace
 
-VividTree::VividTree(QWidget *parent) : QTreeWidget(parent) {
+FunctionTree::FunctionTree(QWidget *parent) : QTreeWidget(parent) {
     setHeaderHidden(true);
     setColumnCount(1);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -44,25 +44,25 @@ VividTree::VividTree(QWidget *parent) : QTreeWidget(parent) {
     horizontalScrollBar()->setStyleSheet(bars);
     // In bitmap mode an expanding visible item moves the tiles under the items: redraw all.
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
-        if (m_iBackgroundMode == BitmapBackground && visualItemRect(item).intersects(viewport()->rect()))
+        if (backgroundMode_ == BitmapBackground && visualItemRect(item).intersects(viewport()->rect()))
             viewport()->update();
     });
 }
 
-void VividTree::LoadTreeBitmaps() {
+void FunctionTree::loadTreeBitmaps() {
     background_ = ProgramBitmaps::treeBackground();
     collapsed_ = ProgramBitmaps::treeCollapsed();
     expanded_ = ProgramBitmaps::treeExpanded();
 }
 
-void VividTree::setGradient(const QColor &start, const QColor &end, bool horizontal) {
+void FunctionTree::setGradient(const QColor &start, const QColor &end, bool horizontal) {
     gradientStart_ = start;
     gradientEnd_ = end;
     horizontalGradient_ = horizontal;
 }
 
-void VividTree::paintBackground(QPainter &painter, int xOrigin, int yOrigin, int virtualWidth, int virtualHeight) {
-    switch (m_iBackgroundMode) {
+void FunctionTree::paintBackground(QPainter &painter, int xOrigin, int yOrigin, int virtualWidth, int virtualHeight) {
+    switch (backgroundMode_) {
     case BitmapBackground:
         if (background_.isNull())
             break;
@@ -93,7 +93,7 @@ void VividTree::paintBackground(QPainter &painter, int xOrigin, int yOrigin, int
     }
 }
 
-QImage VividTree::renderTree() {
+QImage FunctionTree::renderTree() {
     const QRect client = viewport()->rect();
     const int itemHeight = std::max(1, sizeHintForRow(0) > 0 ? sizeHintForRow(0) : fontMetrics().height());
     const TreePlacement placement =
@@ -130,7 +130,7 @@ QImage VividTree::renderTree() {
     return image;
 }
 
-void VividTree::paintEvent(QPaintEvent *) {
+void FunctionTree::paintEvent(QPaintEvent *) {
     const QImage image = renderTree();
     QPainter screen(viewport());
     screen.drawImage(0, 0, image);

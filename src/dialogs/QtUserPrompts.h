@@ -1,17 +1,17 @@
 #pragma once
-// The dialogs' questions as the user sees them: message boxes and the platform's file dialogs,
-// opened over the given window. File choosers start in the user's home folder.
+// The program's questions as the user sees them: message boxes and Qt's file dialogs, opened
+// over the given window. File choosers start in the user's home folder.
 
-#include "dialogs/DialogServices.h"
+#include "model/UserPrompts.h"
 
 #include <QPointer>
 #include <QWidget>
 
 namespace quenlar::dialogs {
 
-class QtDialogServices final : public DialogServices {
+class QtUserPrompts final : public UserPrompts {
 public:
-    explicit QtDialogServices(QWidget *parent = nullptr) : parent_(parent) {}
+    explicit QtUserPrompts(QWidget *parent = nullptr) : parent_(parent) {}
     void setParent(QWidget *parent) { parent_ = parent; }
 
     bool confirm(const std::string &text, const std::string &caption) override;
@@ -25,5 +25,8 @@ public:
 private:
     QPointer<QWidget> parent_;
 };
+
+// The caption of the key assignment dialog's messages: the executable's name without extension.
+std::string applicationCaption();
 
 } // namespace quenlar::dialogs

@@ -1,5 +1,5 @@
 #pragma once
-// VividTree: the tree of the skinned windows. It keeps the platform tree's items, selection,
+// FunctionTree: the tree of the skinned windows. It keeps the platform tree's items, selection,
 // expansion and scrolling and replaces the painting: a background (bitmap, gradient or solid),
 // white item text, a full-width band behind the selected item while the tree has the focus
 // (or always, with showSelectionAlways), and its own expand and collapse buttons.
@@ -11,7 +11,7 @@
 
 namespace quenlar::controls {
 
-class VividTree : public QTreeWidget {
+class FunctionTree : public QTreeWidget {
     Q_OBJECT
 public:
     enum BackgroundMode : int { BitmapBackground = 0, GradientBackground = 1, SolidBackground = 2 };
@@ -20,12 +20,12 @@ public:
     static constexpr QRgb kBandColour = 0xFF662E2F;  // RGB(102, 46, 47)
     static constexpr int kTextShift = 7;             // item text starts this far right of the platform's place
 
-    explicit VividTree(QWidget *parent = nullptr);
+    explicit FunctionTree(QWidget *parent = nullptr);
 
     // Loads the background bitmap and the two button bitmaps from the program's bitmaps.
-    void LoadTreeBitmaps();
+    void loadTreeBitmaps();
 
-    int m_iBackgroundMode = GradientBackground;
+    void setBackgroundMode(BackgroundMode mode) { backgroundMode_ = mode; }
 
     void setGradient(const QColor &start, const QColor &end, bool horizontal);
     void setTileBackground(bool tile) { tile_ = tile; }
@@ -43,6 +43,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    BackgroundMode backgroundMode_ = GradientBackground;
     void paintBackground(QPainter &painter, int xOrigin, int yOrigin, int virtualWidth, int virtualHeight);
 
     QImage collapsed_;

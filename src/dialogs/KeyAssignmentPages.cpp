@@ -1,6 +1,7 @@
 // The key assignment dialog's page area: the Advance page's cells and choosers, and painting.
-#include "dialogs/CKeyMap.h"
-#include "dialogs/CKeyMapLayout.h"
+#include "dialogs/KeyAssignmentDialog.h"
+#include "dialogs/KeyAssignmentLayout.h"
+#include "dialogs/QtUserPrompts.h"
 
 #include "keymap/ApplyAssignment.h"
 #include "keymap/AssignmentCategory.h"
@@ -39,11 +40,11 @@ constexpr int kMarkerX[] = {35, 115, 200, 280};
 constexpr QPoint kTitleAt[] = {{6, 39}, {115, 39}, {182, 39}, {259, 39}};
 } // namespace
 
-QRect CKeyMap::radioRect(int row) { return inclusive(15, 72, 25, 81).translated(0, kRowStep * row); }
-QRect CKeyMap::pathRect(int row) { return inclusive(83, 68, 243, 83).translated(0, kRowStep * row); }
-QRect CKeyMap::browseRect(int row) { return inclusive(256, 68, 302, 83).translated(0, kRowStep * row); }
+QRect KeyAssignmentDialog::radioRect(int row) { return inclusive(15, 72, 25, 81).translated(0, kRowStep * row); }
+QRect KeyAssignmentDialog::pathRect(int row) { return inclusive(83, 68, 243, 83).translated(0, kRowStep * row); }
+QRect KeyAssignmentDialog::browseRect(int row) { return inclusive(256, 68, 302, 83).translated(0, kRowStep * row); }
 
-void CKeyMap::clickAdvanceCells(const QPoint &point) {
+void KeyAssignmentDialog::clickAdvanceCells(const QPoint &point) {
     for (int row = 0; row < kAdvanceRows; ++row) {
         if (radioRect(row).contains(point)) {
             state_.clickRadio(row);
@@ -59,15 +60,15 @@ void CKeyMap::clickAdvanceCells(const QPoint &point) {
     state_.clickOutsideCells();
 }
 
-void CKeyMap::browse(int row) {
+void KeyAssignmentDialog::browse(int row) {
     state_.browseStarted(row);
     std::optional<std::filesystem::path> chosen;
     if (row < 3) {
-        chosen = services_.chooseActionFile(chooserFor(row, zh()));
+        chosen = prompts_.chooseActionFile(chooserFor(row, zh()));
     } else {
-        chosen = services_.chooseFolder("modification path");
+        chosen = prompts_.chooseFolder("modification path");
         if (chosen && chosen->empty()) {
-            services_.inform(zh() ? "请选择文件夹\n" : "Please select a folder\n", applicationCaption());
+            prompts_.inform(zh() ? "请选择文件夹\n" : "Please select a folder\n", applicationCaption());
             chosen.reset();
         }
     }
@@ -78,18 +79,15 @@ void CKeyMap::browse(int row) {
     probe.actionPath = chosen->u16string();
     // A path that does not fit the key's record is refused, never cut short.
     if (Result fits = checkAssignment(probe, language()); !fits) {
-        services_.inform(fits.message(), applicationCaption());
+        prompts_.inform(fits.message(), applicationCaption());
         return;
     }
     state_.browseChosen(row, probe.actionPath);
 }
 
-void CKeyMap::compose(QPainter &p) {
+void KeyAssignmentDialog::compose(QPainter &p) {
     const auto &table = buttons();
-    auto drawButton = [&](int b) {
-        image(p, QString::fromLatin1(hover_[b] ? table[b].over : table[b].normal), table[b].rect.left(),
-              table[b].rect.top());
-    };
+    auto drawButton = [&](int b) { SkinnedDialog::drawButton(p, table[b], hovered(b)); };
     image(p, QStringLiteral("Custom_BK.png"), 0, 0);
     text(p, keyName_, 2, 2, kTextHeight);
     for (int b = Close; b <= PageAdvance; ++b)

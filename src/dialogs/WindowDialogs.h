@@ -1,7 +1,8 @@
 #pragma once
 // The three windows the main window opens: key assignment, the macro manager and the profile
-// manager. The main window only knows this interface; the dialogs implement it. Each call runs
-// its dialog modally and returns when it closed.
+// manager. The main window only knows this interface; the dialogs implement it (SkinnedDialogs),
+// and the window tests stand in for them. Each call runs its dialog modally and returns when it
+// closed.
 
 #include "keymap/AssignmentRequest.h"
 #include "keymap/HostKeyRecord.h"
@@ -44,7 +45,7 @@ public:
     virtual bool runMacroManager(QWidget *parent, DialogContext &context) = 0;
 
     // The profile manager. Profiles may have replaced context.images.working and the records;
-    // the main window refreshes afterwards (the refresh with lParam 1).
+    // the main window shows the image again afterwards.
     virtual void runProfileManager(QWidget *parent, DialogContext &context) = 0;
 };
 

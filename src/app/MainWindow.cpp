@@ -60,6 +60,14 @@ void MainWindow::setSlidersFromState() {
     brightness_.setPositionWithRedraw(state.lightBrightness);
     speed_.setPositionWithRedraw(state.lightSpeed);
     report_.setPositionWithRedraw(state.reportRate);
+    showChanges();
+}
+
+void MainWindow::showChanges() {
+    KeyboardState &state = app_.images.working;
+    lighting_.followState(state, layout_.folding.light, options_.responseListOpen);
+    options_.followState(state, layout_);
+    update();
 }
 
 void MainWindow::onSliderNotified(int controlId) {
@@ -80,7 +88,7 @@ void MainWindow::onSliderNotified(int controlId) {
     update(slider->geometry());
 }
 
-QImage MainWindow::composeFrame() {
+QImage MainWindow::composeFrame() const {
     const QString folder = skinFolder();
     const QImage *background = cache_.image(folder, QStringLiteral("main.png"));
     if (!background) {
@@ -92,9 +100,7 @@ QImage MainWindow::composeFrame() {
     QImage frame = background->convertToFormat(QImage::Format_RGB32);
     QPainter painter(&frame);
     PanelPainter p{painter, cache_, folder, app_.language, *this};
-    KeyboardState &state = app_.images.working;
-    for (auto *slider : {&speed_, &brightness_, &report_})
-        slider->PlaceThumb();
+    const KeyboardState &state = app_.images.working;
     LowerBar::drawCaptionButtons(p, layout_);
     p.image("logo.png", 19, 35);
     picture_.draw(painter, cache_, folder, state, app_.keyChanged);
@@ -102,11 +108,8 @@ QImage MainWindow::composeFrame() {
     lighting_.draw(p, state, layout_.folding.light, picture_.paintMode);
     options_.draw(p, state, layout_);
     lighting_.drawList(p);
-    if (options_.responseListOpen) {
-        speed_.hide();
-        brightness_.hide();
+    if (options_.responseListOpen)
         options_.drawList(p, layout_.responseListTop());
-    }
     help_.draw(p);
     if (services_.virtualKeyboard) {
         // After the skin's own caption, which ends earlier in Chinese: the window shows the
@@ -188,7 +191,7 @@ void MainWindow::mouseReleaseEvent(QMouseEvent *event) {
         if (!closing_)
             keyClick(x, y);
     }
-    update();
+    showChanges();
 }
 
 void MainWindow::dispatchRegion(int code) {

@@ -50,8 +50,9 @@ public:
     // the window shown.
     void initialise();
 
-    // PaintMainWindow: the whole window composed off screen.
-    QImage composeFrame();
+    // PaintMainWindow: the whole window composed off screen. It only reads: the handlers change
+    // the image, the panels and their controls before they ask for a repaint.
+    QImage composeFrame() const;
 
     // --- the parts, for the window's own tests -------------------------------------------------
     MainLayout &layout() { return layout_; }
@@ -122,7 +123,13 @@ private:
     DialogContext dialogContext();
     KeyEventListener::HostActionHandler hostActionHandler();
     void setupSliders();
+    // After the working image was loaded or replaced: the sliders take its values, then
+    // showChanges().
     void setSlidersFromState();
+    // After a handler changed the image, the folding or an open list: the panels' controls follow
+    // (slider positions into the image, which sliders show, the colour rule), and the window is
+    // repainted.
+    void showChanges();
     void onReadAllFinished(const ReadAllOutcome &outcome);
     void onArrivalFinished(const ArrivalOutcome &outcome);
     // Another program changed keymap.bin or MacroDefine.bin: take what the user did not change.
@@ -142,7 +149,7 @@ private:
 
     ApplicationState &app_;
     Services services_;
-    controls::SkinImageCache cache_;
+    mutable controls::SkinImageCache cache_;  // filled as the painting asks for the skin's images
     controls::CBitSlider speed_;
     controls::CBitSlider brightness_;
     controls::CBitSlider report_;

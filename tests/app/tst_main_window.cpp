@@ -241,7 +241,7 @@ void MainWindowTest::windowsKeyNeverShowsLit() {
     f.app->keyChanged[KeyboardPicture::kWindowsKey] = 1;
     f.app->keyChanged[kKeyOne] = 1;
     const QImage marked = f.window->composeFrame();
-    QCOMPARE(f.app->keyChanged[KeyboardPicture::kWindowsKey], uint8_t(0));
+    QCOMPARE(f.app->keyChanged[KeyboardPicture::kWindowsKey], uint8_t(1));  // the painting only reads
     const QPoint win = WindowFixture::keyCentre(KeyboardPicture::kWindowsKey);
     QCOMPARE(marked.pixel(win + QPoint(8, 8)), unlit.pixel(win + QPoint(8, 8)));
     const QPoint one = WindowFixture::keyCentre(kKeyOne);

@@ -38,9 +38,9 @@ void MainWindow::setupSliders() {
         controls::CBitSlider &slider;
         int id, maximum, initial;
         QPoint at;
-    } sliders[] = {{speed_, controls::CBitSlider::kSpeedSliderId, 9, 0, {28, 303}},
-                   {brightness_, controls::CBitSlider::kBrightnessSliderId, 50, 1, {28, 260}},
-                   {report_, controls::CBitSlider::kReportRateSliderId, 3, 1, {28, 0}}};
+    } sliders[] = {{speed_, controls::CBitSlider::kSpeedSliderId, kMaxLightSpeed, 0, {28, 303}},
+                   {brightness_, controls::CBitSlider::kBrightnessSliderId, kMaxLightBrightness, 1, {28, 260}},
+                   {report_, controls::CBitSlider::kReportRateSliderId, kMaxReportRate, 1, {28, 0}}};
     for (const auto &s : sliders) {
         s.slider.setControlId(s.id);
         s.slider.AttachThumb();
@@ -51,15 +51,20 @@ void MainWindow::setupSliders() {
         s.slider.setValue(s.initial);
         s.slider.move(s.at);
         connect(&s.slider, &controls::CBitSlider::sliderNotified, this, &MainWindow::onSliderNotified);
+        connect(&s.slider, &QSlider::valueChanged, this, [this, &slider = s.slider] { onSliderMoved(slider); });
     }
-    report_.hide();  // placed under its header by the first repaint
+    report_.hide();  // placed under its header once the image is loaded (setSlidersFromState)
 }
 
 void MainWindow::setSlidersFromState() {
     const KeyboardState &state = app_.images.working;
-    brightness_.setPositionWithRedraw(state.lightBrightness);
-    speed_.setPositionWithRedraw(state.lightSpeed);
-    report_.setPositionWithRedraw(state.reportRate);
+    {
+        // Not a move by the user: showChanges() takes the positions where the panels offer them.
+        const QSignalBlocker speed(speed_), brightness(brightness_), report(report_);
+        brightness_.setPositionWithRedraw(state.lightBrightness);
+        speed_.setPositionWithRedraw(state.lightSpeed);
+        report_.setPositionWithRedraw(state.reportRate);
+    }
     showChanges();
 }
 
@@ -70,21 +75,26 @@ void MainWindow::showChanges() {
     update();
 }
 
-void MainWindow::onSliderNotified(int controlId) {
+void MainWindow::onSliderMoved(const controls::CBitSlider &slider) {
+    if (!slider.isVisible())
+        return;
     KeyboardState &state = app_.images.working;
+    uint8_t &field = &slider == &speed_ ? state.lightSpeed : &slider == &brightness_ ? state.lightBrightness : state.reportRate;
+    field = static_cast<uint8_t>(slider.value());
+}
+
+void MainWindow::onSliderNotified(int controlId) {
     controls::CBitSlider *slider = nullptr;
-    uint8_t *field = nullptr;
     int index = 0;
     switch (controlId) {
-    case controls::CBitSlider::kSpeedSliderId: slider = &speed_, field = &state.lightSpeed, index = 0; break;
-    case controls::CBitSlider::kBrightnessSliderId: slider = &brightness_, field = &state.lightBrightness, index = 1; break;
-    case controls::CBitSlider::kReportRateSliderId: slider = &report_, field = &state.reportRate, index = 2; break;
+    case controls::CBitSlider::kSpeedSliderId: slider = &speed_, index = 0; break;
+    case controls::CBitSlider::kBrightnessSliderId: slider = &brightness_, index = 1; break;
+    case controls::CBitSlider::kReportRateSliderId: slider = &report_, index = 2; break;
     default: return;
     }
     if (!slider->isVisible() || slider->value() == lastSeenPosition_[index])
         return;
     lastSeenPosition_[index] = slider->value();
-    *field = static_cast<uint8_t>(slider->value());
     update(slider->geometry());
 }
 

@@ -79,7 +79,8 @@ public slots:
     void refresh(int lParam);
     // messages::kHostKeyMessage (1912), queued from the listener thread.
     void onHostKey(uint8_t code);
-    // messages::kSliderMovedMessage (1913), wParam = the slider's control id.
+    // messages::kSliderMovedMessage (1913), wParam = the slider's control id: the slider was
+    // painted or the pointer moved over it; a new position is drawn at once.
     void onSliderNotified(int controlId);
     // messages::kNoKeyboardBalloon (1030).
     void showNoKeyboardBalloon(int wParam);
@@ -130,6 +131,8 @@ private:
     // (slider positions into the image, which sliders show, the colour rule), and the window is
     // repainted.
     void showChanges();
+    // The user moved a shown slider: its position goes into the image at once.
+    void onSliderMoved(const controls::CBitSlider &slider);
     void onReadAllFinished(const ReadAllOutcome &outcome);
     void onArrivalFinished(const ArrivalOutcome &outcome);
     // Another program changed keymap.bin or MacroDefine.bin: take what the user did not change.

@@ -18,7 +18,7 @@ struct PanelPainter;
 
 class OptionsPanel {
 public:
-    static constexpr int kListLeft = 27, kListRight = 247, kRowHeight = 20, kListRows = 10;
+    static constexpr int kListLeft = 27, kListRight = 247, kRowHeight = 20, kListRows = kMaxResponseTime;
 
     explicit OptionsPanel(controls::CBitSlider &reportSlider);
 

@@ -1,6 +1,7 @@
 #include "virtual/VirtualKeyboard.h"
 
 #include "device/ConfigInterface.h"
+#include "device/InterfaceMatching.h"
 #include "device/KeyEventListener.h"
 #include "model/FileIo.h"
 #include "model/KeyTable.h"
@@ -15,6 +16,10 @@ namespace quenlar {
 namespace {
 
 
+// The keyboard shows itself with the usual product id; its event interface is USB interface 1.
+constexpr uint16_t kVirtualProductId = kKeyboardProductIds[1];
+constexpr int kEventInterfaceNumber = 1;
+
 // State file: "QVKB", a format number, then the memory record byte for byte.
 constexpr char kStateMagic[4] = {'Q', 'V', 'K', 'B'};
 constexpr uint8_t kStateFormat = 1;
@@ -22,12 +27,16 @@ constexpr std::size_t kStateHeaderSize = sizeof kStateMagic + 1;
 
 // What the user of the typing firmware does, over and over: Alt held (modifier bit 0x04 in byte 1
 // of the keyboard report), released, F8 pressed and released, Volume Up on the consumer-control
-// report, then the system-control report with its bit 2 (Wake Up) set and cleared. Report id 1 is
-// the 8-byte keyboard report (id, modifiers, keys), 2 the 16-bit consumer usage, 3 the system bits.
+// report, then the system-control report with its bit 2 (Wake Up) set and cleared.
+constexpr uint8_t kKeysReportId = 1;      // the 8-byte keyboard report: id, modifiers, keys
+constexpr uint8_t kConsumerReportId = 2;  // the 16-bit consumer usage
+constexpr uint8_t kSystemReportId = 3;    // the system-control bits
+
 const std::vector<std::vector<uint8_t>> &typingScript() {
+    constexpr uint8_t K = kKeysReportId, C = kConsumerReportId, S = kSystemReportId;
     static const std::vector<std::vector<uint8_t>> script = {
-        {1, 0x04, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 0x41, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0, 0},
-        {2, 0xE9, 0x00},             {2, 0x00, 0x00},          {3, 0x04},                  {3, 0x00},
+        {K, 0x04, 0, 0, 0, 0, 0, 0}, {K, 0, 0, 0, 0, 0, 0, 0}, {K, 0, 0x41, 0, 0, 0, 0, 0}, {K, 0, 0, 0, 0, 0, 0, 0},
+        {C, 0xE9, 0x00},             {C, 0x00, 0x00},          {S, 0x04},                  {S, 0x00},
     };
     return script;
 }
@@ -91,8 +100,8 @@ std::vector<HidInterfaceInfo> VirtualKeyboard::enumerate() {
     if (!plugged_)
         return {};
     return {
-        {kEventPath, 0x04D9, 0xA131, 1, true},
-        {kConfigPath, 0x04D9, 0xA131, 3, false},
+        {kEventPath, kKeyboardVendorId, kVirtualProductId, kEventInterfaceNumber, true},
+        {kConfigPath, kKeyboardVendorId, kVirtualProductId, kConfigInterfaceNumber, false},
     };
 }
 
@@ -372,10 +381,11 @@ bool VirtualKeyboard::pressKey(int keyIndex) {
         return false;
     if (!inWrite_)
         reloadStateFileIfChanged();
-    const uint8_t *action = memory_.keyMatrix.data() + 4 * key.matrixSlot();
-    if (action[0] != KeyAction::kReportedKind)
+    KeyAction action;
+    std::memcpy(&action, memory_.keyMatrix.data() + sizeof(KeyAction) * key.matrixSlot(), sizeof action);
+    if (action.kind != KeyAction::kReportedKind)
         return false;
-    sendEvent({kEventReportId, kHostKeyType, action[2], 0}, Clock::duration::zero());
+    sendEvent({kEventReportId, kHostKeyType, action.p2, 0}, Clock::duration::zero());
     return true;
 }
 

@@ -3,7 +3,7 @@
 #include "app/MainLayout.h"
 #include "app/PanelPainter.h"
 #include "app/Texts.h"
-#include "controls/BitSlider.h"
+#include "controls/ImageSlider.h"
 #include "model/LightingEffects.h"
 
 namespace quenlar {
@@ -40,7 +40,7 @@ void drawEffectName(PanelPainter &p, const LightingEffect &effect, int x, int y,
 }
 } // namespace
 
-LightingPanel::LightingPanel(controls::CBitSlider &speed, controls::CBitSlider &brightness)
+LightingPanel::LightingPanel(controls::ImageSlider &speed, controls::ImageSlider &brightness)
     : speed_(speed), brightness_(brightness) {}
 
 int LightingPanel::listRowAt(int x, int y) {
@@ -119,7 +119,7 @@ void LightingPanel::draw(PanelPainter &p, const KeyboardState &state, bool light
     p.image("Light_Item.png", 28, 158);
     if (effectHasSpeed(state.lightEffect)) {
         p.image("freq.png", 19, 245);
-        controls::DrawImageSlider(p.painter, p.window, speed_, p.cache, p.folder);
+        controls::drawImageSlider(p.painter, p.window, speed_, p.cache, p.folder);
         if (!effectListOpen) {
             p.text("Speed", "速度", 28, 290, 13);
             p.text("Slow", "慢", 28, 317, 13);
@@ -130,7 +130,7 @@ void LightingPanel::draw(PanelPainter &p, const KeyboardState &state, bool light
     p.text("Dark", "黑", 28, 274, 13);
     p.textEndingBy("Bright", "亮", 230, 274, 13, kSliderLabelsEnd);
     if (!effectListOpen)
-        controls::DrawImageSlider(p.painter, p.window, brightness_, p.cache, p.folder);
+        controls::drawImageSlider(p.painter, p.window, brightness_, p.cache, p.folder);
     drawDirections(p, state, paintMode);
     if (const LightingEffect *effect = findLightingEffect(state.lightEffect))
         drawEffectName(p, *effect, 28, 158, 14);

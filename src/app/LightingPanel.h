@@ -14,7 +14,7 @@
 #include <cstdint>
 
 namespace quenlar::controls {
-class CBitSlider;
+class ImageSlider;
 }
 
 namespace quenlar {
@@ -27,7 +27,7 @@ public:
     static constexpr int kListRows = kLightingEffectCount;
     static constexpr int kListBottom = kListTop + kRowHeight * kListRows;  // 533, excluded
 
-    LightingPanel(controls::CBitSlider &speed, controls::CBitSlider &brightness);
+    LightingPanel(controls::ImageSlider &speed, controls::ImageSlider &brightness);
 
     bool effectListOpen = false;  // EffectListOpen
     uint8_t effectListRow = 255;  // EffectListRow
@@ -59,8 +59,8 @@ public:
 private:
     void drawDirections(PanelPainter &p, const KeyboardState &state, bool paintMode) const;
 
-    controls::CBitSlider &speed_;
-    controls::CBitSlider &brightness_;
+    controls::ImageSlider &speed_;
+    controls::ImageSlider &brightness_;
 };
 
 } // namespace quenlar

@@ -14,7 +14,7 @@
 #include "app/WindowDialogs.h"
 #include "app/WindowMessages.h"
 #include "app/WindowVisibility.h"
-#include "controls/BitSlider.h"
+#include "controls/ImageSlider.h"
 #include "controls/SkinImageCache.h"
 #include "device/HidLink.h"
 #include "keymap/HostShell.h"
@@ -60,9 +60,9 @@ public:
     LightingPanel &lighting() { return lighting_; }
     OptionsPanel &options() { return options_; }
     HelpPanel &help() { return help_; }
-    controls::CBitSlider &speedSlider() { return speed_; }
-    controls::CBitSlider &brightnessSlider() { return brightness_; }
-    controls::CBitSlider &reportSlider() { return report_; }
+    controls::ImageSlider &speedSlider() { return speed_; }
+    controls::ImageSlider &brightnessSlider() { return brightness_; }
+    controls::ImageSlider &reportSlider() { return report_; }
     bool readAllFinished() const { return readAllFinished_; }
     int refreshCount() const { return refreshCount_; }
     // The notice the window shows while no keyboard is open: the headline, and the system's
@@ -132,7 +132,7 @@ private:
     // repainted.
     void showChanges();
     // The user moved a shown slider: its position goes into the image at once.
-    void onSliderMoved(const controls::CBitSlider &slider);
+    void onSliderMoved(const controls::ImageSlider &slider);
     void onReadAllFinished(const ReadAllOutcome &outcome);
     void onArrivalFinished(const ArrivalOutcome &outcome);
     // Another program changed keymap.bin or MacroDefine.bin: take what the user did not change.
@@ -153,9 +153,9 @@ private:
     ApplicationState &app_;
     Services services_;
     mutable controls::SkinImageCache cache_;  // filled as the painting asks for the skin's images
-    controls::CBitSlider speed_;
-    controls::CBitSlider brightness_;
-    controls::CBitSlider report_;
+    controls::ImageSlider speed_;
+    controls::ImageSlider brightness_;
+    controls::ImageSlider report_;
     MainLayout layout_;
     KeyboardPicture picture_;
     LightingPanel lighting_;

@@ -2,19 +2,19 @@
 
 #include "app/MainLayout.h"
 #include "app/PanelPainter.h"
-#include "controls/BitSlider.h"
+#include "controls/ImageSlider.h"
 #include "controls/SkinDrawing.h"
 
 #include <algorithm>
 
 namespace quenlar {
 
-OptionsPanel::OptionsPanel(controls::CBitSlider &reportSlider) : report_(reportSlider) {}
+OptionsPanel::OptionsPanel(controls::ImageSlider &reportSlider) : report_(reportSlider) {}
 
 namespace {
 // The report-rate slider keeps its thumb within 0..205 of the track, and at step 0 draws it two
 // pixels further right so that it sits inside the track's rounded end.
-void drawReportSlider(const PanelPainter &p, const controls::CBitSlider &slider) {
+void drawReportSlider(const PanelPainter &p, const controls::ImageSlider &slider) {
     const QPoint topLeft = slider.mapTo(&p.window, QPoint(0, 0));
     const int width = slider.width(), height = slider.height();
     const controls::ThumbPlacement placed = slider.placement();
@@ -25,7 +25,7 @@ void drawReportSlider(const PanelPainter &p, const controls::CBitSlider &slider)
     controls::copyOpaque(p.painter, topLeft, slider.filledTrack(), QRect(0, 0, thumbX, height));
     controls::copyOpaque(p.painter, topLeft + QPoint(thumbX, 0), slider.emptyTrack(),
                          QRect(thumbX, 0, width - thumbX, height));
-    controls::DrawSkinImagePart(p.cache, p.painter, p.folder, QStringLiteral("Thumb.png"),
+    controls::drawSkinImagePart(p.cache, p.painter, p.folder, QStringLiteral("Thumb.png"),
                                 QRect(QPoint(0, 0), slider.thumbSize()), topLeft + QPoint(thumbX, thumbY + 1));
 }
 } // namespace
@@ -79,7 +79,7 @@ void OptionsPanel::followState(KeyboardState &state, const MainLayout &layout) {
     const int top = layout.reportBlockTop();
     if (top != reportSliderTop) {
         report_.move(28, top + 23);
-        report_.LoadTrack();
+        report_.loadTrack();
         reportSliderTop = top;
     }
     state.reportRate = static_cast<uint8_t>(report_.value());

@@ -2,6 +2,7 @@
 
 #include "controls/SkinDrawing.h"
 #include "model/KeyTable.h"
+#include "model/LightingEffects.h"
 
 #include <QPainter>
 #include <QPolygon>
@@ -45,11 +46,7 @@ bool KeyboardPicture::onPointerMoved(int x, int y) {
     return true;
 }
 
-std::optional<int> KeyboardPicture::shownLayer(uint8_t lightEffect) {
-    if (lightEffect >= kFirstCustomEffect && lightEffect < kFirstCustomEffect + kCustomLayerCount)
-        return lightEffect - kFirstCustomEffect;
-    return std::nullopt;
-}
+std::optional<int> KeyboardPicture::shownLayer(uint8_t lightEffect) { return effectCustomLayer(lightEffect); }
 
 void KeyboardPicture::toggleCell(KeyboardState &state, int layer, int key) {
     auto cells = state.customLayer(layer);
@@ -130,14 +127,13 @@ void KeyboardPicture::drawLayer(QPainter &painter, const KeyboardState &state, i
 }
 
 void KeyboardPicture::draw(QPainter &painter, controls::SkinImageCache &cache, const QString &folder,
-                           const KeyboardState &state, KeyChangedFlags &changed) const {
+                           const KeyboardState &state, const KeyChangedFlags &changed) const {
     drawSkinImage(cache, painter, folder, kUnlit, kOriginX, kOriginY);
     if (!paintMode) {
         if (hoverKey != kNoKey)
             drawLitKey(painter, cache, folder, hoverKey);
-        changed[kWindowsKey] = 0;
         for (int i = 0; i < kKeyCount; ++i)
-            if (changed[i] == 1)
+            if (changed[i] == 1 && i != kWindowsKey)
                 drawLitKey(painter, cache, folder, i);
         return;
     }

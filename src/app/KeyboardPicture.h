@@ -47,14 +47,14 @@ public:
     // of the shown layer; in the assignment view asks for the key-assignment sequence.
     Click onKeyClicked(int x, int y, KeyboardState &state);
 
-    // The custom layer the painting view shows, if the effect has one (codes 51..55).
+    // The custom layer the painting view shows, if the effect has one (the effect table says).
     static std::optional<int> shownLayer(uint8_t lightEffect);
     // A click in the painting view: dark 00 00 00 00 <-> lit 00 FF 00 00 (byte 1 decides).
     static void toggleCell(KeyboardState &state, int layer, int key);
 
-    // DrawKeyboardPicture. Clears entry 96 of the changed flags (the Windows key never shows lit).
+    // DrawKeyboardPicture. The Windows key never shows lit, whatever its changed flag says.
     void draw(QPainter &painter, controls::SkinImageCache &cache, const QString &folder, const KeyboardState &state,
-              KeyChangedFlags &changed) const;
+              const KeyChangedFlags &changed) const;
 
 private:
     void drawLitKey(QPainter &painter, controls::SkinImageCache &cache, const QString &folder, int key) const;

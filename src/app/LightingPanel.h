@@ -2,9 +2,14 @@
 // The Light section of the left panel: the effect selector and its drop-down list of the
 // eighteen effects, the speed and brightness sliders, the direction buttons and, for the custom
 // effects, the "Keymap" / "DIY" switch that chooses the keyboard picture's view. Every control
-// edits only the working image.
+// edits only the working image. What each effect offers (speed, directions, a custom layer) comes
+// from the effect table (model/LightingEffects.h).
+//
+// Drawing only reads: the handlers change the image and the panel's state, then call
+// followState(), which brings the sliders and the image into line, before the window repaints.
 
 #include "model/KeyboardState.h"
+#include "model/LightingEffects.h"
 
 #include <cstdint>
 
@@ -19,7 +24,7 @@ struct PanelPainter;
 class LightingPanel {
 public:
     static constexpr int kListLeft = 28, kListRight = 248, kListTop = 173, kRowHeight = 20;
-    static constexpr int kListRows = 18;
+    static constexpr int kListRows = kLightingEffectCount;
     static constexpr int kListBottom = kListTop + kRowHeight * kListRows;  // 533, excluded
 
     LightingPanel(controls::ImageSlider &speed, controls::ImageSlider &brightness);
@@ -33,28 +38,29 @@ public:
     void openList(bool lightFolded);
     // EffectListMove and EffectListClick. The click always closes the list; on a row it picks
     // that effect, switches the picture's view (painting for a custom effect) and applies the
-    // colour rules of Static and Wave.
+    // effect's colour rule on choice (Static and Wave).
     void listMove(int x, int y);
     void listClick(int x, int y, KeyboardState &state, bool &paintMode);
 
     // Regions 4..7: the direction each button gives, by effect.
     static void applyDirection(int regionCode, KeyboardState &state);
-    // Built-in effects keep lightColour within 1..8.
-    static void applyColourRule(KeyboardState &state);
-    // Whether the effect has a speed (all but Static and the codes from 50 on).
-    static bool hasSpeed(uint8_t lightEffect) { return lightEffect != 1 && lightEffect < 50; }
 
-    // DrawLightSection: also stores the sliders' positions into lightSpeed and lightBrightness.
-    void draw(PanelPainter &p, KeyboardState &state, bool lightFolded, bool paintMode);
+    // After every change of the image, the folding or the open lists: the sliders the section
+    // offers show (none while a list covers them), their positions go into lightSpeed and
+    // lightBrightness, and a built-in effect's lightColour is kept within 1..8. Nothing changes
+    // while the section is folded. `coveredByList`: the response-time list is open over the panel.
+    void followState(KeyboardState &state, bool lightFolded, bool coveredByList);
+
+    // DrawLightSection.
+    void draw(PanelPainter &p, const KeyboardState &state, bool lightFolded, bool paintMode) const;
     // DrawEffectList, drawn last so that it covers everything under it.
-    void drawList(PanelPainter &p);
+    void drawList(PanelPainter &p) const;
 
 private:
-    void drawDirections(PanelPainter &p, const KeyboardState &state);
+    void drawDirections(PanelPainter &p, const KeyboardState &state, bool paintMode) const;
 
     controls::ImageSlider &speed_;
     controls::ImageSlider &brightness_;
-    bool paintMode_ = false;  // the view being drawn
 };
 
 } // namespace quenlar

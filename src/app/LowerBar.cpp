@@ -7,20 +7,20 @@
 namespace quenlar {
 
 namespace {
-void drawButton(PanelPainter &p, MainLayout &layout, int code, int x, int y) {
+void drawButton(PanelPainter &p, const MainLayout &layout, int code, int x, int y) {
     const controls::RegionRecord &record = layout.record(code);
     const QString &name = layout.hovered(code) ? record.overImage : record.normalImage;
     controls::drawSkinImage(p.cache, p.painter, p.folder, name, x, y);
 }
 } // namespace
 
-void LowerBar::drawCaptionButtons(PanelPainter &p, MainLayout &layout) {
+void LowerBar::drawCaptionButtons(PanelPainter &p, const MainLayout &layout) {
     drawButton(p, layout, region::kHelp, 936, 5);
     drawButton(p, layout, region::kMinimise, 957, 5);
     drawButton(p, layout, region::kClose, 978, 5);
 }
 
-void LowerBar::draw(PanelPainter &p, MainLayout &layout) {
+void LowerBar::draw(PanelPainter &p, const MainLayout &layout) {
     drawButton(p, layout, region::kFactoryReset, 800, 605);
     drawButton(p, layout, region::kRevert, 862, 605);
     drawButton(p, layout, region::kApply, 924, 605);

@@ -11,9 +11,9 @@ struct PanelPainter;
 class LowerBar {
 public:
     // The caption buttons (drawn first, right after the background).
-    static void drawCaptionButtons(PanelPainter &p, MainLayout &layout);
+    static void drawCaptionButtons(PanelPainter &p, const MainLayout &layout);
     // The lower buttons and their texts.
-    static void draw(PanelPainter &p, MainLayout &layout);
+    static void draw(PanelPainter &p, const MainLayout &layout);
 };
 
 } // namespace quenlar

@@ -1,5 +1,7 @@
 #include "app/MainLayout.h"
 
+#include "model/LightingEffects.h"
+
 namespace quenlar {
 
 using controls::RegionRect;
@@ -34,7 +36,7 @@ MainLayout::MainLayout() {
     table_[region::kProfile].normalImage = table_[region::kProfile].overImage = QStringLiteral("Config.png");
 }
 
-void MainLayout::applyLayout() {
+void MainLayout::applyLayout() const {
     const int cc = c(), ff = f();
     table_[region::kLightHeader].rect = {19, 110, 261, 130};
     table_[region::kMacroButton].rect = {19, cc + 120, 259, cc + 138};
@@ -46,12 +48,12 @@ void MainLayout::applyLayout() {
     table_[region::kReportHeader].rect = {19, cc + 220 + ff, 261, cc + 240 + ff};
 }
 
-const controls::RegionRecord &MainLayout::record(int code) {
+const controls::RegionRecord &MainLayout::record(int code) const {
     applyLayout();
     return table_[code];
 }
 
-int MainLayout::hitTestRegion(int x, int y, uint8_t lightEffect) {
+int MainLayout::hitTestRegion(int x, int y, uint8_t lightEffect) const {
     applyLayout();
     auto hit = [&](int code) { return inside(table_[code].rect, x, y); };
     for (int code : {region::kHelp, region::kMinimise, region::kClose, region::kLightHeader})
@@ -59,7 +61,7 @@ int MainLayout::hitTestRegion(int x, int y, uint8_t lightEffect) {
             return code;
     const int cc = c();
     if (!folding.light) {
-        if (lightEffect >= 51) {
+        if (isCustomEffect(lightEffect)) {
             if (inside({28, 200, 42, 214}, x, y))
                 return region::kKeymapSwitch;
             if (inside({130, 200, 144, 214}, x, y))

@@ -49,11 +49,11 @@ public:
     int reportBlockTop() const { return c() + 220 + f(); }
 
     // The region table with the layout applied.
-    const controls::RegionRecord &record(int code);
-    controls::RegionRect rect(int code) { return record(code).rect; }
+    const controls::RegionRecord &record(int code) const;
+    controls::RegionRect rect(int code) const { return record(code).rect; }
 
     // HitTestRegion: the first region containing (x, y) in the window's order, or region::kNone.
-    int hitTestRegion(int x, int y, uint8_t lightEffect);
+    int hitTestRegion(int x, int y, uint8_t lightEffect) const;
 
     // RegionHover and LastHoverRegion.
     bool hovered(int code) const { return code >= 0 && code < 255 && hover_[code] != 0; }
@@ -63,9 +63,10 @@ public:
     uint8_t lastHoverRegion() const { return lastHoverRegion_; }
 
 private:
-    void applyLayout();
+    // Brings the table's rectangles in line with `folding`, which the window sets directly.
+    void applyLayout() const;
 
-    std::array<controls::RegionRecord, region::kTableSize> table_;
+    mutable std::array<controls::RegionRecord, region::kTableSize> table_;
     std::array<uint8_t, 255> hover_{};
     uint8_t lastHoverRegion_ = 255;
 };

@@ -38,9 +38,9 @@ void MainWindow::setupSliders() {
         controls::ImageSlider &slider;
         int id, maximum, initial;
         QPoint at;
-    } sliders[] = {{speed_, controls::ImageSlider::kSpeedSliderId, 9, 0, {28, 303}},
-                   {brightness_, controls::ImageSlider::kBrightnessSliderId, 50, 1, {28, 260}},
-                   {report_, controls::ImageSlider::kReportRateSliderId, 3, 1, {28, 0}}};
+    } sliders[] = {{speed_, controls::ImageSlider::kSpeedSliderId, kMaxLightSpeed, 0, {28, 303}},
+                   {brightness_, controls::ImageSlider::kBrightnessSliderId, kMaxLightBrightness, 1, {28, 260}},
+                   {report_, controls::ImageSlider::kReportRateSliderId, kMaxReportRate, 1, {28, 0}}};
     for (const auto &s : sliders) {
         s.slider.setControlId(s.id);
         s.slider.attachThumb();
@@ -51,36 +51,54 @@ void MainWindow::setupSliders() {
         s.slider.setValue(s.initial);
         s.slider.move(s.at);
         connect(&s.slider, &controls::ImageSlider::sliderNotified, this, &MainWindow::onSliderNotified);
+        connect(&s.slider, &QSlider::valueChanged, this, [this, &slider = s.slider] { onSliderMoved(slider); });
     }
-    report_.hide();  // placed under its header by the first repaint
+    report_.hide();  // placed under its header once the image is loaded (setSlidersFromState)
 }
 
 void MainWindow::setSlidersFromState() {
     const KeyboardState &state = app_.images.working;
-    brightness_.setPositionWithRedraw(state.lightBrightness);
-    speed_.setPositionWithRedraw(state.lightSpeed);
-    report_.setPositionWithRedraw(state.reportRate);
+    {
+        // Not a move by the user: showChanges() takes the positions where the panels offer them.
+        const QSignalBlocker speed(speed_), brightness(brightness_), report(report_);
+        brightness_.setPositionWithRedraw(state.lightBrightness);
+        speed_.setPositionWithRedraw(state.lightSpeed);
+        report_.setPositionWithRedraw(state.reportRate);
+    }
+    showChanges();
+}
+
+void MainWindow::showChanges() {
+    KeyboardState &state = app_.images.working;
+    lighting_.followState(state, layout_.folding.light, options_.responseListOpen);
+    options_.followState(state, layout_);
+    update();
+}
+
+void MainWindow::onSliderMoved(const controls::ImageSlider &slider) {
+    if (!slider.isVisible())
+        return;
+    KeyboardState &state = app_.images.working;
+    uint8_t &field = &slider == &speed_ ? state.lightSpeed : &slider == &brightness_ ? state.lightBrightness : state.reportRate;
+    field = static_cast<uint8_t>(slider.value());
 }
 
 void MainWindow::onSliderNotified(int controlId) {
-    KeyboardState &state = app_.images.working;
     controls::ImageSlider *slider = nullptr;
-    uint8_t *field = nullptr;
     int index = 0;
     switch (controlId) {
-    case controls::ImageSlider::kSpeedSliderId: slider = &speed_, field = &state.lightSpeed, index = 0; break;
-    case controls::ImageSlider::kBrightnessSliderId: slider = &brightness_, field = &state.lightBrightness, index = 1; break;
-    case controls::ImageSlider::kReportRateSliderId: slider = &report_, field = &state.reportRate, index = 2; break;
+    case controls::ImageSlider::kSpeedSliderId: slider = &speed_, index = 0; break;
+    case controls::ImageSlider::kBrightnessSliderId: slider = &brightness_, index = 1; break;
+    case controls::ImageSlider::kReportRateSliderId: slider = &report_, index = 2; break;
     default: return;
     }
     if (!slider->isVisible() || slider->value() == lastSeenPosition_[index])
         return;
     lastSeenPosition_[index] = slider->value();
-    *field = static_cast<uint8_t>(slider->value());
     update(slider->geometry());
 }
 
-QImage MainWindow::composeFrame() {
+QImage MainWindow::composeFrame() const {
     const QString folder = skinFolder();
     const QImage *background = cache_.image(folder, QStringLiteral("main.png"));
     if (!background) {
@@ -92,9 +110,7 @@ QImage MainWindow::composeFrame() {
     QImage frame = background->convertToFormat(QImage::Format_RGB32);
     QPainter painter(&frame);
     PanelPainter p{painter, cache_, folder, app_.language, *this};
-    KeyboardState &state = app_.images.working;
-    for (auto *slider : {&speed_, &brightness_, &report_})
-        slider->placeThumb();
+    const KeyboardState &state = app_.images.working;
     LowerBar::drawCaptionButtons(p, layout_);
     p.image("logo.png", 19, 35);
     picture_.draw(painter, cache_, folder, state, app_.keyChanged);
@@ -102,11 +118,8 @@ QImage MainWindow::composeFrame() {
     lighting_.draw(p, state, layout_.folding.light, picture_.paintMode);
     options_.draw(p, state, layout_);
     lighting_.drawList(p);
-    if (options_.responseListOpen) {
-        speed_.hide();
-        brightness_.hide();
+    if (options_.responseListOpen)
         options_.drawList(p, layout_.responseListTop());
-    }
     help_.draw(p);
     if (services_.virtualKeyboard) {
         // After the skin's own caption, which ends earlier in Chinese: the window shows the
@@ -188,7 +201,7 @@ void MainWindow::mouseReleaseEvent(QMouseEvent *event) {
         if (!closing_)
             keyClick(x, y);
     }
-    update();
+    showChanges();
 }
 
 void MainWindow::dispatchRegion(int code) {

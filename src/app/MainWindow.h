@@ -49,8 +49,9 @@ public:
     // the window shown.
     void initialise();
 
-    // PaintMainWindow: the whole window composed off screen.
-    QImage composeFrame();
+    // PaintMainWindow: the whole window composed off screen. It only reads: the handlers change
+    // the image, the panels and their controls before they ask for a repaint.
+    QImage composeFrame() const;
 
     // --- the parts, for the window's own tests -------------------------------------------------
     MainLayout &layout() { return layout_; }
@@ -80,7 +81,8 @@ public slots:
     void refresh(RefreshKind kind);
     // A host-run key action, queued from the listener thread.
     void onHostKey(uint8_t code);
-    // A slider moved: the slider's control id.
+    // A slider's position was drawn or the pointer moved over it (the slider's control id); a
+    // new position is drawn at once.
     void onSliderNotified(int controlId);
     // The tray's balloon saying no keyboard is connected, with the system's reason.
     void showNoKeyboardBalloon();
@@ -124,7 +126,15 @@ private:
     DialogContext dialogContext();
     KeyEventListener::HostActionHandler hostActionHandler();
     void setupSliders();
+    // After the working image was loaded or replaced: the sliders take its values, then
+    // showChanges().
     void setSlidersFromState();
+    // After a handler changed the image, the folding or an open list: the panels' controls follow
+    // (slider positions into the image, which sliders show, the colour rule), and the window is
+    // repainted.
+    void showChanges();
+    // The user moved a shown slider: its position goes into the image at once.
+    void onSliderMoved(const controls::ImageSlider &slider);
     void onReadAllFinished(const ReadAllOutcome &outcome);
     void onArrivalFinished(const ArrivalOutcome &outcome);
     // Another program changed keymap.bin or MacroDefine.bin: take what the user did not change.
@@ -144,7 +154,7 @@ private:
 
     ApplicationState &app_;
     Services services_;
-    controls::SkinImageCache cache_;
+    mutable controls::SkinImageCache cache_;  // filled as the painting asks for the skin's images
     controls::ImageSlider speed_;
     controls::ImageSlider brightness_;
     controls::ImageSlider report_;

@@ -10,6 +10,7 @@
 #include "macro/MacroLibraryFile.h"
 #include "macro/MacroSlots.h"
 #include "model/DataFolderLock.h"
+#include "model/LightingEffects.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -65,7 +66,7 @@ void MainWindow::applyCommand() {
 void MainWindow::revertCommand() {
     leave(WindowLeave::Cancel);
     (void)revertChanges(app_);  // keymap.bin that cannot be written keeps the reverted state in memory
-    picture_.paintMode = app_.images.working.lightEffect >= kFirstCustomEffect;
+    picture_.paintMode = isCustomEffect(app_.images.working.lightEffect);
     setSlidersFromState();
 }
 

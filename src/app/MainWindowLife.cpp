@@ -71,8 +71,6 @@ void MainWindow::initialise() {
                                          QString::fromStdString(app_.paths.macroLibraryFile().string())},
                                         this);
     connect(watcher, &DataFileWatcher::changed, this, &MainWindow::onDataFilesChanged);
-    // The sliders start where keymap.bin says, so that the first repaint does not store their
-    // initial positions over the loaded values.
     setSlidersFromState();
     picture_.paintMode = false;
 
@@ -118,7 +116,6 @@ void MainWindow::refresh(RefreshKind kind) {
     // keymap.bin that cannot be written is skipped here; the next save tries again.
     (void)refreshData(app_, services_.link, kind == RefreshKind::Full);
     setSlidersFromState();
-    update();
     if (kind != RefreshKind::Full || !firmwareUpdateOffered(app_.device.versionCopy, app_.packaged))
         return;
     if (services_.prompts.confirm(pick(app_.language, "Update new firmware？", "更新到新的固件吗？").toStdString(),
@@ -183,7 +180,6 @@ bool MainWindow::takeChangesMadeElsewhere() {
     (void)takeKeyboardChanges(app_, read.state);  // keymap.bin that cannot be written: the next save tries again
     app_.device = read.device;
     setSlidersFromState();
-    update();
     return true;
 }
 
@@ -224,7 +220,6 @@ void MainWindow::onDataFilesChanged() {
     if (closing_ || !takeChangesFromFiles(app_))
         return;
     setSlidersFromState();
-    update();
 }
 
 void MainWindow::teardown() {

@@ -14,13 +14,14 @@ OptionsPanel::OptionsPanel(controls::ImageSlider &reportSlider) : report_(report
 namespace {
 // The report-rate slider keeps its thumb within 0..205 of the track, and at step 0 draws it two
 // pixels further right so that it sits inside the track's rounded end.
-void drawReportSlider(PanelPainter &p, const controls::ImageSlider &slider) {
+void drawReportSlider(const PanelPainter &p, const controls::ImageSlider &slider) {
     const QPoint topLeft = slider.mapTo(&p.window, QPoint(0, 0));
     const int width = slider.width(), height = slider.height();
-    int thumbX = std::clamp(slider.thumbX(), 0, 205);
+    const controls::ThumbPlacement placed = slider.placement();
+    int thumbX = std::clamp(placed.thumbX, 0, 205);
     if (slider.value() == 0)
         thumbX += 2;
-    const int thumbY = std::max(0, slider.thumbY());
+    const int thumbY = std::max(0, placed.thumbY);
     controls::copyOpaque(p.painter, topLeft, slider.filledTrack(), QRect(0, 0, thumbX, height));
     controls::copyOpaque(p.painter, topLeft + QPoint(thumbX, 0), slider.emptyTrack(),
                          QRect(thumbX, 0, width - thumbX, height));
@@ -70,7 +71,22 @@ void OptionsPanel::applyGameModeRegion(int regionCode, KeyboardState &state) {
     }
 }
 
-void OptionsPanel::draw(PanelPainter &p, KeyboardState &state, const MainLayout &layout) {
+void OptionsPanel::followState(KeyboardState &state, const MainLayout &layout) {
+    if (layout.folding.report) {
+        report_.hide();
+        return;
+    }
+    const int top = layout.reportBlockTop();
+    if (top != reportSliderTop) {
+        report_.move(28, top + 23);
+        report_.loadTrack();
+        reportSliderTop = top;
+    }
+    state.reportRate = static_cast<uint8_t>(report_.value());
+    report_.show();
+}
+
+void OptionsPanel::draw(PanelPainter &p, const KeyboardState &state, const MainLayout &layout) const {
     const int c = layout.c();
     const bool zh = p.language == Language::Chinese;
     p.image("MacroManagementBK.png", 19, c + 110);
@@ -112,22 +128,14 @@ void OptionsPanel::draw(PanelPainter &p, KeyboardState &state, const MainLayout 
     if (layout.folding.report) {
         p.image("reportrate_Close.png", 19, y2);
         p.text("USB Report Rate", "USB报告率", 19, y2, 15);
-        report_.hide();
         return;
     }
     p.image("reportrate_Open.png", 19, y2);
     p.text("USB Report Rate", "USB报告率", 19, y2, 15);
-    if (y2 != reportSliderTop) {
-        report_.move(28, y2 + 23);
-        report_.loadTrack();
-        reportSliderTop = y2;
-    }
     drawReportSlider(p, report_);
-    state.reportRate = static_cast<uint8_t>(report_.value());
-    report_.show();
 }
 
-void OptionsPanel::drawList(PanelPainter &p, int top) {
+void OptionsPanel::drawList(PanelPainter &p, int top) const {
     if (!responseListOpen)
         return;
     for (int r = 0; r < kListRows; ++r) {

@@ -18,7 +18,7 @@ struct PanelPainter;
 
 class OptionsPanel {
 public:
-    static constexpr int kListLeft = 27, kListRight = 247, kRowHeight = 20, kListRows = 10;
+    static constexpr int kListLeft = 27, kListRight = 247, kRowHeight = 20, kListRows = kMaxResponseTime;
 
     explicit OptionsPanel(controls::ImageSlider &reportSlider);
 
@@ -36,11 +36,14 @@ public:
     // while game mode is on.
     static void applyGameModeRegion(int regionCode, KeyboardState &state);
 
-    // DrawOptionSections: also places the report-rate slider under its header and stores its
-    // position into reportRate while the section is unfolded.
-    void draw(PanelPainter &p, KeyboardState &state, const MainLayout &layout);
+    // After every change of the image or the folding: the report-rate slider sits under its
+    // header and shows while the section is unfolded, and then its position goes into reportRate.
+    void followState(KeyboardState &state, const MainLayout &layout);
+
+    // DrawOptionSections.
+    void draw(PanelPainter &p, const KeyboardState &state, const MainLayout &layout) const;
     // DrawResponseList.
-    void drawList(PanelPainter &p, int top);
+    void drawList(PanelPainter &p, int top) const;
 
 private:
     controls::ImageSlider &report_;

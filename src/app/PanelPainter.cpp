@@ -10,19 +10,19 @@
 
 namespace quenlar {
 
-void PanelPainter::image(const char *fileName, int x, int y) {
+void PanelPainter::image(const char *fileName, int x, int y) const {
     controls::drawSkinImage(cache, painter, folder, QString::fromLatin1(fileName), x, y);
 }
 
-void PanelPainter::text(const QString &value, int x, int y, int height) {
+void PanelPainter::text(const QString &value, int x, int y, int height) const {
     controls::drawSkinText(painter, value, x, y, QColor(255, 255, 255), height);
 }
 
-void PanelPainter::text(const char *english, const char *chinese, int x, int y, int height) {
+void PanelPainter::text(const char *english, const char *chinese, int x, int y, int height) const {
     text(pick(language, english, chinese), x, y, height);
 }
 
-void PanelPainter::textEndingBy(const char *english, const char *chinese, int x, int y, int height, int right) {
+void PanelPainter::textEndingBy(const char *english, const char *chinese, int x, int y, int height, int right) const {
     const QString value = pick(language, english, chinese);
     const int width = QFontMetrics(controls::skinTextFont(height)).horizontalAdvance(value);
     text(value, std::min(x, right - width), y, height);

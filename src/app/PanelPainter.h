@@ -18,12 +18,12 @@ struct PanelPainter {
     Language language;
     const QWidget &window;  // whose coordinates the painter uses (for the sliders)
 
-    void image(const char *fileName, int x, int y);
-    void text(const QString &text, int x, int y, int height);
-    void text(const char *english, const char *chinese, int x, int y, int height);
+    void image(const char *fileName, int x, int y) const;
+    void text(const QString &text, int x, int y, int height) const;
+    void text(const char *english, const char *chinese, int x, int y, int height) const;
     // The same, moved left as far as needed for the text to end by `right` (a label at the right
     // end of a slider whose words are wider in this font than in the skin's design).
-    void textEndingBy(const char *english, const char *chinese, int x, int y, int height, int right);
+    void textEndingBy(const char *english, const char *chinese, int x, int y, int height, int right) const;
 };
 
 } // namespace quenlar

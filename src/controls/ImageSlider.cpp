@@ -95,12 +95,15 @@ int ImageSlider::channelLeft() const { return BitSliderStyle::kThumbLength / 2; 
 
 int ImageSlider::channelRight() const { return width() - 1 - BitSliderStyle::kThumbLength / 2; }
 
-void ImageSlider::placeThumb() {
+ThumbPlacement ImageSlider::placement() const {
     const QRect thumb = thumbRect();
-    const ThumbPlacement placement =
-        controls::placeThumb(thumb.left(), thumb.left() + thumb.width(), thumbSize_.width(), crossOffset_);
-    thumbX_ = placement.thumbX;
-    thumbY_ = placement.thumbY;
+    return controls::placeThumb(thumb.left(), thumb.left() + thumb.width(), thumbSize_.width(), crossOffset_);
+}
+
+void ImageSlider::placeThumb() {
+    const ThumbPlacement placed = placement();
+    thumbX_ = placed.thumbX;
+    thumbY_ = placed.thumbY;
     emit sliderNotified(controlId_);
 }
 
@@ -133,11 +136,12 @@ void drawImageSlider(QPainter &surface, const QWidget &owner, const ImageSlider 
     const QPoint topLeft = slider.mapTo(&owner, QPoint(0, 0));
     const int L = topLeft.x(), T = topLeft.y();
     const int R = L + slider.width(), B = T + slider.height();
-    const int thumbX = std::clamp(slider.thumbX(), 0, std::max(0, R - L));
+    const ThumbPlacement placed = slider.placement();
+    const int thumbX = std::clamp(placed.thumbX, 0, std::max(0, R - L));
     copyOpaque(surface, QPoint(L, T), slider.filledTrack(), QRect(0, 0, thumbX, B - T));
     copyOpaque(surface, QPoint(L + thumbX, T), slider.emptyTrack(), QRect(thumbX, 0, R - (L + thumbX), B - T));
     drawSkinImagePart(cache, surface, skinFolder, QStringLiteral("Thumb.png"),
-                      QRect(QPoint(0, 0), slider.thumbSize()), QPoint(L + thumbX, T + slider.thumbY() + 1));
+                      QRect(QPoint(0, 0), slider.thumbSize()), QPoint(L + thumbX, T + placed.thumbY + 1));
 }
 
 } // namespace quenlar::controls

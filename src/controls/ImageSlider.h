@@ -7,6 +7,7 @@
 // nothing.
 
 #include "controls/SkinImageCache.h"
+#include "controls/SliderMath.h"
 
 #include <QImage>
 #include <QSlider>
@@ -50,6 +51,8 @@ public:
     int channelLeft() const;
     int channelRight() const;
 
+    // Where the thumb image goes for the slider's present position and size.
+    ThumbPlacement placement() const;
     // Recompute thumbX and thumbY from the slider's thumb and notify the owner.
     void placeThumb();
 
@@ -80,8 +83,9 @@ private:
 };
 
 // The owner's drawing of a slider into its surface: the filled track up to the thumb, the empty
-// track after it, and the skin's "Thumb.png" (15 x 14) at the thumb. `owner` is the widget whose
-// coordinates the painter uses. A negative thumbX is drawn as 0.
+// track after it, and the skin's "Thumb.png" (15 x 14) at the thumb, placed for the slider's present
+// position (placement()). `owner` is the widget whose coordinates the painter uses. A negative
+// thumb x is drawn as 0.
 void drawImageSlider(QPainter &surface, const QWidget &owner, const ImageSlider &slider, SkinImageCache &cache,
                      const QString &skinFolder);
 

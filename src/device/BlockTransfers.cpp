@@ -38,7 +38,7 @@ LinkResult writeSection(ConfigInterface &config, const CommandReport &command, s
 // answer, then reads the blocks. The section is only overwritten when every block arrived. (Write
 // transfers take no input, so leftovers cannot shift them; the next read drops them.)
 LinkResult readSection(ConfigInterface &config, const CommandReport &command, std::span<uint8_t> section, int blocks,
-                       int afterEachBlock, const std::string &step, DataReport *lastReport = nullptr) {
+                       int afterEachBlock, const std::string &step) {
     if (auto r = config.drainInput(step); !r)
         return r;
     CommandReport answer{};
@@ -53,53 +53,50 @@ LinkResult readSection(ConfigInterface &config, const CommandReport &command, st
         config.pause(afterEachBlock);
     }
     std::memcpy(section.data(), received.data(), section.size());
-    if (lastReport)
-        *lastReport = report;
     return LinkResult::success();
 }
 
 } // namespace
 
 LinkResult writeKeyMatrix(ConfigInterface &config, const KeyboardState &state) {
-    return writeSection(config, writeKeyMatrixReport(), state.keyMatrix, 8, {-1, -1, 60},
+    return writeSection(config, writeKeyMatrixReport(), state.keyMatrix, kKeyMatrixBlocks, {-1, -1, 60},
                         stepName(Command::WriteKeyMatrix));
 }
 
 LinkResult readKeyMatrix(ConfigInterface &config, KeyboardState &state) {
-    return readSection(config, readKeyMatrixReport(), state.keyMatrix, 8, -1, stepName(Command::ReadKeyMatrix));
+    return readSection(config, readKeyMatrixReport(), state.keyMatrix, kKeyMatrixBlocks, -1, stepName(Command::ReadKeyMatrix));
 }
 
 LinkResult writeKeyEnableMask(ConfigInterface &config, const KeyboardState &state) {
-    return writeSection(config, writeKeyEnableMaskReport(), state.keyEnableMask, 1, {-1, -1, -1},
+    return writeSection(config, writeKeyEnableMaskReport(), state.keyEnableMask, kKeyEnableMaskBlocks, {-1, -1, -1},
                         stepName(Command::WriteKeyEnableMask));
 }
 
 LinkResult readKeyEnableMask(ConfigInterface &config, KeyboardState &state) {
-    DataReport report{};
-    auto r = readSection(config, readKeyEnableMaskReport(), state.keyEnableMask, 1, -1,
-                         stepName(Command::ReadKeyEnableMask), &report);
+    auto r = readSection(config, readKeyEnableMaskReport(), state.keyEnableMask, kKeyEnableMaskBlocks, -1,
+                         stepName(Command::ReadKeyEnableMask));
     if (r)
-        state.winLock = (report[2] & 1) ? 0 : 1;
+        state.takeWinLockFromMask();
     return r;
 }
 
 LinkResult writeMacroSlot(ConfigInterface &config, const KeyboardState &state, int slot) {
-    return writeSection(config, writeMacroSlotReport(slot), state.macroSlot(slot), 3, {-1, 0, -1},
+    return writeSection(config, writeMacroSlotReport(slot), state.macroSlot(slot), kMacroSlotBlocks, {-1, 0, -1},
                         stepName(Command::WriteMacroSlot, slot));
 }
 
 LinkResult readMacroSlot(ConfigInterface &config, KeyboardState &state, int slot) {
-    return readSection(config, readMacroSlotReport(slot), state.macroSlot(slot), 3, -1,
+    return readSection(config, readMacroSlotReport(slot), state.macroSlot(slot), kMacroSlotBlocks, -1,
                        stepName(Command::ReadMacroSlot, slot));
 }
 
 LinkResult writeCustomLayer(ConfigInterface &config, const KeyboardState &state, int layer) {
-    return writeSection(config, writeCustomLayerReport(layer), state.customLayer(layer), 8, {5, -1, -1},
+    return writeSection(config, writeCustomLayerReport(layer), state.customLayer(layer), kCustomLayerBlocks, {5, -1, -1},
                         stepName(Command::WriteCustomLayer, layer));
 }
 
 LinkResult readCustomLayer(ConfigInterface &config, KeyboardState &state, int layer) {
-    return readSection(config, readCustomLayerReport(layer), state.customLayer(layer), 8, 5,
+    return readSection(config, readCustomLayerReport(layer), state.customLayer(layer), kCustomLayerBlocks, 5,
                        stepName(Command::ReadCustomLayer, layer));
 }
 

@@ -96,13 +96,13 @@ CommandReport setResponseTimeReport(const KeyboardState &state) {
 CommandReport setLightingReport(const KeyboardState &state, LightingPhase phase) {
     const uint8_t brightness = phase == LightingPhase::Close ? state.lightBrightness : 0;
     return makeCommandReport(Command::SetLighting, {static_cast<uint8_t>(phase), state.lightEffect,
-                                                    byteOf(10 - state.lightSpeed), brightness, state.lightColour,
+                                                    lightSpeedOnWire(state.lightSpeed), brightness, state.lightColour,
                                                     state.lightDirection});
 }
 
 CommandReport setGameModeReport(uint8_t value) { return makeCommandReport(Command::SetGameMode, {value}); }
 
-CommandReport factoryResetReport() { return makeCommandReport(Command::FactoryReset, {0xFF}); }
+CommandReport factoryResetReport() { return makeCommandReport(Command::FactoryReset, {kFactoryResetConfirm}); }
 
 CommandReport setPresetColourReport(const KeyboardState &state, int index) {
     assert(index >= 0 && index < kPresetColourCount);
@@ -115,14 +115,14 @@ CommandReport getPresetColourReport(int index) {
     return makeCommandReport(Command::GetPresetColour, {0, byteOf(index)});
 }
 
-CommandReport writeKeyMatrixReport() { return makeCommandReport(Command::WriteKeyMatrix, {0, 0, 8}); }
+CommandReport writeKeyMatrixReport() { return makeCommandReport(Command::WriteKeyMatrix, {0, 0, kKeyMatrixBlocks}); }
 CommandReport readKeyMatrixReport() { return makeCommandReport(Command::ReadKeyMatrix); }
-CommandReport writeKeyEnableMaskReport() { return makeCommandReport(Command::WriteKeyEnableMask, {0, 0, 18}); }
-CommandReport readKeyEnableMaskReport() { return makeCommandReport(Command::ReadKeyEnableMask, {0, 0, 18}); }
+CommandReport writeKeyEnableMaskReport() { return makeCommandReport(Command::WriteKeyEnableMask, {0, 0, kEnableMaskSize}); }
+CommandReport readKeyEnableMaskReport() { return makeCommandReport(Command::ReadKeyEnableMask, {0, 0, kEnableMaskSize}); }
 
 CommandReport writeMacroSlotReport(int slot) {
     assert(slot >= 0 && slot < kMacroSlotCount);
-    return makeCommandReport(Command::WriteMacroSlot, {0, byteOf(slot), 3});
+    return makeCommandReport(Command::WriteMacroSlot, {0, byteOf(slot), kMacroSlotBlocks});
 }
 
 CommandReport readMacroSlotReport(int slot) {
@@ -132,12 +132,12 @@ CommandReport readMacroSlotReport(int slot) {
 
 CommandReport writeCustomLayerReport(int layer) {
     assert(layer >= 0 && layer < kCustomLayerCount);
-    return makeCommandReport(Command::WriteCustomLayer, {0, byteOf(layer), 8});
+    return makeCommandReport(Command::WriteCustomLayer, {0, byteOf(layer), kCustomLayerBlocks});
 }
 
 CommandReport readCustomLayerReport(int layer) {
     assert(layer >= 0 && layer < kCustomLayerCount);
-    return makeCommandReport(Command::ReadCustomLayer, {0, byteOf(layer), 8});
+    return makeCommandReport(Command::ReadCustomLayer, {0, byteOf(layer), kCustomLayerBlocks});
 }
 
 void applyVersionAnswer(const CommandReport &answer, DeviceVersion &version, VersionCopy &copy) {
@@ -152,7 +152,7 @@ void applyResponseTimeAnswer(const CommandReport &answer, KeyboardState &state) 
 
 void applyLightingAnswer(const CommandReport &answer, KeyboardState &state) {
     state.lightEffect = answer[3];
-    state.lightSpeed = byteOf(10 - answer[4]);
+    state.lightSpeed = lightSpeedFromWire(answer[4]);
     state.lightBrightness = answer[5];
     state.lightColour = answer[6];
     state.lightDirection = answer[7];

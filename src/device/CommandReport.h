@@ -21,6 +21,23 @@ namespace quenlar {
 inline constexpr std::size_t kCommandReportSize = 9;
 using CommandReport = std::array<uint8_t, kCommandReportSize>;
 
+// The large sections travel as 64-byte blocks after the command that announces them, the last
+// block zero-padded.
+inline constexpr std::size_t kBlockSize = 64;
+constexpr int blockCount(std::size_t sectionSize) { return static_cast<int>((sectionSize + kBlockSize - 1) / kBlockSize); }
+inline constexpr int kKeyMatrixBlocks = blockCount(sizeof(KeyboardState::keyMatrix));
+inline constexpr int kKeyEnableMaskBlocks = blockCount(kEnableMaskSize);
+inline constexpr int kMacroSlotBlocks = blockCount(kMacroSlotSize);
+inline constexpr int kCustomLayerBlocks = blockCount(kCustomLayerSize);
+static_assert(kKeyMatrixBlocks == 8 && kKeyEnableMaskBlocks == 1 && kMacroSlotBlocks == 3 && kCustomLayerBlocks == 8);
+
+// The FactoryReset command's parameter: without it the keyboard resets nothing.
+inline constexpr uint8_t kFactoryResetConfirm = 0xFF;
+
+// Lighting speed travels as 10 - speed, both ways (modulo 256).
+constexpr uint8_t lightSpeedOnWire(uint8_t speed) { return static_cast<uint8_t>(10 - speed); }
+constexpr uint8_t lightSpeedFromWire(uint8_t wire) { return static_cast<uint8_t>(10 - wire); }
+
 enum class Command : uint8_t {
     GetVersion = 0x80,
     SetReportRate = 0x01,
@@ -44,6 +61,8 @@ enum class Command : uint8_t {
     ReadCustomLayer = 0x92,
 };
 
+constexpr bool isQuery(uint8_t code) { return code >= 0x80; }
+
 const char *commandName(Command command);
 // "WriteMacroSlot 7", "GetLighting": how a step is named in messages.
 std::string stepName(Command command, int index = -1);
@@ -63,6 +82,7 @@ CommandPauses commandPauses(Command command);
 
 // --- Frames built from the keyboard image ------------------------------------------------------
 
+// SetLighting's byte 2: phase 1 opens a write, phase 2 closes it with the full lighting record.
 enum class LightingPhase : uint8_t { Open = 1, Close = 2 };
 
 CommandReport setReportRateReport(const KeyboardState &state);

@@ -16,9 +16,8 @@
 
 namespace quenlar {
 
-// Byte 0 is the report id (0); bytes 1 to 64 carry one 64-byte block of a section.
-inline constexpr std::size_t kDataReportSize = 65;
-inline constexpr std::size_t kBlockSize = 64;
+// Byte 0 is the report id (0); bytes 1 to 64 carry one 64-byte block of a section (kBlockSize).
+inline constexpr std::size_t kDataReportSize = 1 + kBlockSize;
 using DataReport = std::array<uint8_t, kDataReportSize>;
 
 struct LinkTimeouts {

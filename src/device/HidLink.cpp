@@ -251,8 +251,8 @@ ArrivalOutcome HidLink::handleArrival(KeyboardState &working, DeviceInfo &device
 }
 
 void HidLink::settleAfterArrival() {
-    trace_.sleep(2000);
-    sleeper_.sleepMs(2000);
+    trace_.sleep(kArrivalSettleMs);
+    sleeper_.sleepMs(kArrivalSettleMs);
 }
 
 ArrivalOutcome HidLink::reopenAfterArrival(KeyboardState &working, DeviceInfo &device,

@@ -29,6 +29,9 @@
 
 namespace quenlar {
 
+// The pause after a USB device arrived, while the keyboard's interfaces come up one after another.
+inline constexpr int kArrivalSettleMs = 2000;
+
 struct DeviceInfo {
     DeviceVersion version{};
     VersionCopy versionCopy{};  // (major, minor, 0, 0)
@@ -100,7 +103,7 @@ public:
     // is read (version, every section, the custom layers once more) into `working` and `device`.
     ArrivalOutcome handleArrival(KeyboardState &working, DeviceInfo &device,
                                  KeyEventListener::HostActionHandler onHostAction);
-    // The 2 s pause after an arrival, while the keyboard's interfaces come up one after another.
+    // The settle pause after an arrival (kArrivalSettleMs).
     void settleAfterArrival();
     // handleArrival on the arrival worker, so that the settle pause blocks nobody: the read goes
     // into a copy of `working` (outcome.state, outcome.device), and `done` runs on the worker with

@@ -11,8 +11,6 @@ namespace quenlar {
 
 namespace {
 
-constexpr uint8_t kMacroKind = 4;
-constexpr uint8_t kHostActionKind = 10;
 // What keyData holds for the four host actions.
 constexpr std::array<uint8_t, 4> kHostActionKeyData{3, 0, 0x23, 0x02};
 
@@ -20,12 +18,12 @@ constexpr std::array<uint8_t, 4> kHostActionKeyData{3, 0, 0x23, 0x02};
 // usages: 0x83 stands for the media player (consumer 0x0183), 0xCD, 0xE9 and 0xEA for
 // play/pause and volume up and down.
 KeyAction singleKeyAction(uint8_t usage) {
-    KeyAction action{0, 0, usage, 0};
+    KeyAction action{KeyAction::kKeyKind, 0, usage, 0};
     if (usage == 0x83) {
-        action.kind = 3;
+        action.kind = KeyAction::kConsumerKind;
         action.p3 = 1;
     } else if (usage == 0xCD || usage == 0xE9 || usage == 0xEA) {
-        action.kind = 3;
+        action.kind = KeyAction::kConsumerKind;
     }
     return action;
 }
@@ -110,10 +108,10 @@ Result applyAssignment(int key, AssignmentRequest &request, const AssignmentTarg
     case AssignmentCategory::Macro: {
         const auto macro = static_cast<uint8_t>(request.macroIndex & 0xFF);
         record.category = 2;
-        setKeyData(record, {kMacroKind, 1, macro, 0});
+        setKeyData(record, {KeyAction::kMacroKind, 1, macro, 0});
         if (request.macroIndex == -1)
             break;
-        state.setKeyAction(slot, KeyAction{kMacroKind, 1, macro, 0});
+        state.setKeyAction(slot, KeyAction{KeyAction::kMacroKind, 1, macro, 0});
         target.changed[key] = 1;
         assert(environment.packMacroSlots);
         environment.packMacroSlots(state);
@@ -133,7 +131,7 @@ Result applyAssignment(int key, AssignmentRequest &request, const AssignmentTarg
     case AssignmentCategory::OpenFolder:
         target.changed[key] = 1;
         record.category = static_cast<uint8_t>(request.category);
-        state.setKeyAction(slot, KeyAction{kHostActionKind, 0, ownKey, 0});
+        state.setKeyAction(slot, KeyAction{KeyAction::kReportedKind, 0, ownKey, 0});
         record.virtualKey = ownKey;
         setKeyData(record, kHostActionKeyData);
         record.setActionPath(untilTerminator(request.actionPath));

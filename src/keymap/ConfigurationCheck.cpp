@@ -12,11 +12,6 @@ namespace quenlar {
 
 namespace {
 
-constexpr uint8_t kKeyKind = 0;
-constexpr uint8_t kFnKind = 2;
-constexpr uint8_t kConsumerKind = 3;
-constexpr uint8_t kMacroKind = 4;
-constexpr uint8_t kReportedKind = 10;
 constexpr uint8_t kLastCategory = 7;
 constexpr int kMaxCapturedKeys = 3;
 
@@ -40,12 +35,12 @@ std::optional<std::string> keyMatrixProblem(const KeyboardState &state, bool zh)
     for (int slot = 0; slot < kMatrixSlots; ++slot) {
         const KeyAction action = state.keyAction(slot);
         switch (action.kind) {
-        case kKeyKind:
-        case kFnKind:
-        case kConsumerKind:
-        case kReportedKind:
+        case KeyAction::kKeyKind:
+        case KeyAction::kFnKind:
+        case KeyAction::kConsumerKind:
+        case KeyAction::kReportedKind:
             break;
-        case kMacroKind:
+        case KeyAction::kMacroKind:
             if (action.p2 < kMacroSlotCount)
                 break;
             return zh ? slotName(slot, true) + " 指向宏槽 " + number(action.p2) + "，键盘只有宏槽 0 到 31"

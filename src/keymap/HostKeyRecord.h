@@ -50,7 +50,8 @@ struct HostKeyRecord {
     friend bool operator==(const HostKeyRecord &, const HostKeyRecord &) = default;
 };
 
-static_assert(sizeof(HostKeyRecord) == 772);
+inline constexpr std::size_t kHostKeyRecordSize = 772;
+static_assert(sizeof(HostKeyRecord) == kHostKeyRecordSize);
 static_assert(alignof(HostKeyRecord) == 1);
 static_assert(offsetof(HostKeyRecord, virtualKey) == 0);
 static_assert(offsetof(HostKeyRecord, category) == 1);
@@ -60,9 +61,8 @@ static_assert(offsetof(HostKeyRecord, unused) == 258);
 static_assert(offsetof(HostKeyRecord, actionPath) == 260);
 
 using HostKeyRecords = std::array<HostKeyRecord, kHostKeyRecordCount>;
-static_assert(sizeof(HostKeyRecords) == 196860);
-
-inline constexpr std::size_t kHostKeyRecordsSize = sizeof(HostKeyRecords);
+inline constexpr std::size_t kHostKeyRecordsSize = kHostKeyRecordCount * kHostKeyRecordSize;  // 196860
+static_assert(sizeof(HostKeyRecords) == kHostKeyRecordsSize);
 
 // Records 0..112 take the virtual-key code of their KeyTable entry.
 void fillVirtualKeys(HostKeyRecords &records);

@@ -8,7 +8,6 @@ namespace quenlar {
 
 namespace {
 constexpr int kFirstMacroKeyIndex = 108;
-constexpr uint8_t kMacroKind = 4;
 } // namespace
 
 bool keyCountsAsChanged(int index, const KeyboardState &state, const HostKeyRecords &records) {
@@ -18,7 +17,7 @@ bool keyCountsAsChanged(int index, const KeyboardState &state, const HostKeyReco
     const HostKeyRecord &record = records[index];
 
     bool changed;
-    if (action.kind == kMacroKind)
+    if (action.kind == KeyAction::kMacroKind)
         changed = index != kFirstMacroKeyIndex + action.p2;
     else
         changed = action.p2 != key.defaultUsage() || record.category != 0 ||

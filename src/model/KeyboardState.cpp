@@ -70,14 +70,14 @@ void KeyboardState::setEnableBit(int bit, bool on) {
 
 void KeyboardState::applyWinLockToMask() { setEnableBit(kWinKeyEnableBit, winLock != 1); }
 
-void KeyboardState::takeWinLockFromMask() { winLock = enableBit(8) ? 0 : 1; }
+void KeyboardState::takeWinLockFromMask() { winLock = enableBit(kWinLockReportBit) ? 0 : 1; }
 
-std::span<uint8_t, 10056> KeyboardState::bytes() {
-    return std::span<uint8_t, 10056>(reinterpret_cast<uint8_t *>(this), 10056);
+std::span<uint8_t, kKeyboardStateSize> KeyboardState::bytes() {
+    return std::span<uint8_t, kKeyboardStateSize>(reinterpret_cast<uint8_t *>(this), kKeyboardStateSize);
 }
 
-std::span<const uint8_t, 10056> KeyboardState::bytes() const {
-    return std::span<const uint8_t, 10056>(reinterpret_cast<const uint8_t *>(this), 10056);
+std::span<const uint8_t, kKeyboardStateSize> KeyboardState::bytes() const {
+    return std::span<const uint8_t, kKeyboardStateSize>(reinterpret_cast<const uint8_t *>(this), kKeyboardStateSize);
 }
 
 void KeyboardImages::takeKeyboard(const KeyboardState &read) {

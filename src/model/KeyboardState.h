@@ -22,6 +22,8 @@ namespace quenlar {
 //   kind 4: macro, p1 = 1, p2 = macro slot 0..31
 //   kind 10: the key is reported to the computer, p2 = its virtual-key code
 struct KeyAction {
+    static constexpr uint8_t kKeyKind = 0, kFnKind = 2, kConsumerKind = 3, kMacroKind = 4, kReportedKind = 10;
+
     uint8_t kind = 0;
     uint8_t p1 = 0;
     uint8_t p2 = 0;
@@ -40,7 +42,18 @@ inline constexpr int kCustomLayerSize = 512;
 inline constexpr int kPresetColourCount = 7;
 inline constexpr int kEnableMaskSize = 18;
 inline constexpr int kWinKeyEnableBit = 1;  // the left Windows key's bit in keyEnableMask
+// The bit of keyEnableMask, used by no key, in which the keyboard reports the Windows-key lock
+// when the mask is read: set while the Windows key is enabled.
+inline constexpr int kWinLockReportBit = 8;
 inline constexpr uint8_t kFirstCustomEffect = 51; // effects 51..55 show custom layers 0..4
+// The highest values the keyboard takes for the settings a user sets (from 0, the response time
+// from step 1); the panels' sliders and lists offer exactly these.
+inline constexpr uint8_t kMaxLightSpeed = 9;
+inline constexpr uint8_t kMaxLightBrightness = 50;
+inline constexpr uint8_t kMaxReportRate = 3;
+inline constexpr uint8_t kMaxResponseTime = 10;
+// The image's size: the keyboard's memory, and the head of keymap.bin and of every profile.
+inline constexpr std::size_t kKeyboardStateSize = 10056;
 
 struct KeyboardState {
     std::array<uint8_t, 11> headerReserved{};   // carried, never interpreted
@@ -80,13 +93,13 @@ struct KeyboardState {
     // After the mask was read from the keyboard: locked when bit 8 is clear.
     void takeWinLockFromMask();
 
-    std::span<uint8_t, 10056> bytes();
-    std::span<const uint8_t, 10056> bytes() const;
+    std::span<uint8_t, kKeyboardStateSize> bytes();
+    std::span<const uint8_t, kKeyboardStateSize> bytes() const;
 
     friend bool operator==(const KeyboardState &, const KeyboardState &) = default;
 };
 
-static_assert(sizeof(KeyboardState) == 10056);
+static_assert(sizeof(KeyboardState) == kKeyboardStateSize);
 static_assert(offsetof(KeyboardState, headerReserved) == 0);
 static_assert(offsetof(KeyboardState, reportRate) == 11);
 static_assert(offsetof(KeyboardState, reservedArea) == 12);
@@ -105,8 +118,6 @@ static_assert(offsetof(KeyboardState, keyEnableMask) == 7477);
 static_assert(offsetof(KeyboardState, winLock) == 7495);
 static_assert(offsetof(KeyboardState, customLayers) == 7496);
 static_assert(alignof(KeyboardState) == 1);
-
-inline constexpr std::size_t kKeyboardStateSize = sizeof(KeyboardState);
 
 // The firmware version as the version query returns it (answer bytes 1..8).
 using DeviceVersion = std::array<uint8_t, 8>;

@@ -8,15 +8,15 @@ namespace quenlar {
 
 namespace {
 constexpr std::array<SettableField, 9> kFields{{
-    {"lightEffect", &KeyboardState::lightEffect, 1, 55, true, true},
-    {"lightSpeed", &KeyboardState::lightSpeed, 0, 9, false, false},
-    {"lightBrightness", &KeyboardState::lightBrightness, 0, 50, false, false},
-    {"lightColour", &KeyboardState::lightColour, 1, 8, false, true},
+    {"lightEffect", &KeyboardState::lightEffect, 0, 255, true, true},  // a byte; the effect table decides
+    {"lightSpeed", &KeyboardState::lightSpeed, 0, kMaxLightSpeed, false, false},
+    {"lightBrightness", &KeyboardState::lightBrightness, 0, kMaxLightBrightness, false, false},
+    {"lightColour", &KeyboardState::lightColour, kFirstLightColour, kLastLightColour, false, true},
     {"lightDirection", &KeyboardState::lightDirection, 1, 4, false, true},
     {"gameMode", &KeyboardState::gameMode, 0, 1, false, false},
     {"winLock", &KeyboardState::winLock, 0, 1, false, false},
-    {"responseTime", &KeyboardState::responseTime, 1, 10, false, true},
-    {"reportRate", &KeyboardState::reportRate, 0, 3, false, false},
+    {"responseTime", &KeyboardState::responseTime, 1, kMaxResponseTime, false, true},
+    {"reportRate", &KeyboardState::reportRate, 0, kMaxReportRate, false, false},
 }};
 } // namespace
 

@@ -1,5 +1,8 @@
 #include "virtual/VirtualKeyboard.h"
 
+#include "device/ConfigInterface.h"
+#include "device/InterfaceMatching.h"
+#include "device/KeyEventListener.h"
 #include "model/FileIo.h"
 #include "model/KeyTable.h"
 
@@ -12,29 +15,28 @@ namespace quenlar {
 
 namespace {
 
-constexpr uint8_t kHostActionKind = 10;
-constexpr uint8_t kKeyReportType = 1;
+
+// The keyboard shows itself with the usual product id; its event interface is USB interface 1.
+constexpr uint16_t kVirtualProductId = kKeyboardProductIds[1];
+constexpr int kEventInterfaceNumber = 1;
 
 // State file: "QVKB", a format number, then the memory record byte for byte.
 constexpr char kStateMagic[4] = {'Q', 'V', 'K', 'B'};
 constexpr uint8_t kStateFormat = 1;
 constexpr std::size_t kStateHeaderSize = sizeof kStateMagic + 1;
 
-uint8_t checksumOf(const std::array<uint8_t, 9> &frame) {
-    unsigned sum = 0;
-    for (int i = 1; i <= 7; ++i)
-        sum += frame[i];
-    return static_cast<uint8_t>(0xFF - sum);
-}
-
 // What the user of the typing firmware does, over and over: Alt held (modifier bit 0x04 in byte 1
 // of the keyboard report), released, F8 pressed and released, Volume Up on the consumer-control
-// report, then the system-control report with its bit 2 (Wake Up) set and cleared. Report id 1 is
-// the 8-byte keyboard report (id, modifiers, keys), 2 the 16-bit consumer usage, 3 the system bits.
+// report, then the system-control report with its bit 2 (Wake Up) set and cleared.
+constexpr uint8_t kKeysReportId = 1;      // the 8-byte keyboard report: id, modifiers, keys
+constexpr uint8_t kConsumerReportId = 2;  // the 16-bit consumer usage
+constexpr uint8_t kSystemReportId = 3;    // the system-control bits
+
 const std::vector<std::vector<uint8_t>> &typingScript() {
+    constexpr uint8_t K = kKeysReportId, C = kConsumerReportId, S = kSystemReportId;
     static const std::vector<std::vector<uint8_t>> script = {
-        {1, 0x04, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 0x41, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0, 0},
-        {2, 0xE9, 0x00},             {2, 0x00, 0x00},          {3, 0x04},                  {3, 0x00},
+        {K, 0x04, 0, 0, 0, 0, 0, 0}, {K, 0, 0, 0, 0, 0, 0, 0}, {K, 0, 0x41, 0, 0, 0, 0, 0}, {K, 0, 0, 0, 0, 0, 0, 0},
+        {C, 0xE9, 0x00},             {C, 0x00, 0x00},          {S, 0x04},                  {S, 0x00},
     };
     return script;
 }
@@ -98,8 +100,8 @@ std::vector<HidInterfaceInfo> VirtualKeyboard::enumerate() {
     if (!plugged_)
         return {};
     return {
-        {kEventPath, 0x04D9, 0xA131, 1, true},
-        {kConfigPath, 0x04D9, 0xA131, 3, false},
+        {kEventPath, kKeyboardVendorId, kVirtualProductId, kEventInterfaceNumber, true},
+        {kConfigPath, kKeyboardVendorId, kVirtualProductId, kConfigInterfaceNumber, false},
     };
 }
 
@@ -122,10 +124,10 @@ int VirtualKeyboard::sendFeatureReport(Interface which, unsigned generation, std
         return -1;
     OnScopeExit notice([&] { deliverPendingNotice(lock); });
     received_.push_back({ReceivedReport::Kind::Feature, {report.begin(), report.end()}});
-    if (which != Interface::Config || report.size() < 9)
+    if (which != Interface::Config || report.size() < kCommandReportSize)
         return static_cast<int>(report.size());
-    std::array<uint8_t, 9> command{};
-    std::copy_n(report.begin(), 9, command.begin());
+    CommandReport command{};
+    std::copy_n(report.begin(), kCommandReportSize, command.begin());
     if (faults_.commandsBeforeUnplug >= 0 && commandsSinceFaults_ >= faults_.commandsBeforeUnplug) {
         unplugNoticePending_ = unplugLocked();
         return -1;
@@ -136,7 +138,7 @@ int VirtualKeyboard::sendFeatureReport(Interface which, unsigned generation, std
         reloadStateFileIfChanged();
     if (faults_.firmware == VirtualFirmware::Typing)
         typeSomething();
-    if (command[8] != checksumOf(command))
+    if (!hasValidChecksum(command))
         ++badChecksums_;
     else
         handleCommand(command);
@@ -159,9 +161,9 @@ int VirtualKeyboard::write(Interface which, unsigned generation, std::span<const
     if (!handleAlive(generation))
         return -1;
     received_.push_back({ReceivedReport::Kind::Output, {report.begin(), report.end()}});
-    if (which != Interface::Config || !blockWrite_.target || report.size() < 65)
+    if (which != Interface::Config || !blockWrite_.target || report.size() < 1 + kBlockSize)
         return static_cast<int>(report.size());
-    blockWrite_.data.insert(blockWrite_.data.end(), report.begin() + 1, report.begin() + 65);
+    blockWrite_.data.insert(blockWrite_.data.end(), report.begin() + 1, report.begin() + 1 + kBlockSize);
     if (++blockWrite_.received == blockWrite_.blocks) {
         std::memcpy(blockWrite_.target, blockWrite_.data.data(), blockWrite_.size);
         blockWrite_ = {};
@@ -201,7 +203,7 @@ int VirtualKeyboard::read(Interface which, unsigned generation, std::span<uint8_
 
 void VirtualKeyboard::answer(uint8_t code, std::array<uint8_t, 6> data) {
     answer_ = {0, code, data[0], data[1], data[2], data[3], data[4], data[5], 0};
-    answer_[8] = checksumOf(answer_);
+    answer_[8] = commandChecksum(answer_);
     if (faults_.firmware == VirtualFirmware::LooseAnswers) {
         // Only the data bytes are meant: the command code is not repeated and the checksum is
         // that of the frame before byte 1 was cleared.
@@ -224,9 +226,9 @@ void VirtualKeyboard::queueBlocks(const uint8_t *source, std::size_t size, int b
     const bool late = faults_.lateBlockDelay.count() > 0 && (faults_.lateBlockReadAt < 0 || faults_.lateBlockReadAt == read);
     const auto availableAt = Clock::now() + (late ? faults_.lateBlockDelay : Clock::duration::zero());
     for (int i = 0; i < delivered; ++i) {
-        std::vector<uint8_t> report(65, 0);
-        const std::size_t from = static_cast<std::size_t>(i) * 64;
-        std::memcpy(report.data() + 1, source + from, std::min<std::size_t>(64, size - from));
+        std::vector<uint8_t> report(kDataReportSize, 0);
+        const std::size_t from = static_cast<std::size_t>(i) * kBlockSize;
+        std::memcpy(report.data() + 1, source + from, std::min<std::size_t>(kBlockSize, size - from));
         configInput_.push_back({availableAt, std::move(report)});
     }
     changed_.notify_all();
@@ -236,7 +238,7 @@ void VirtualKeyboard::expectBlocks(uint8_t *target, std::size_t size, int blocks
     blockWrite_ = {target, size, blocks, 0, {}};
 }
 
-void VirtualKeyboard::handleCommand(const std::array<uint8_t, 9> &c) {
+void VirtualKeyboard::handleCommand(const CommandReport &c) {
     const uint8_t code = c[1];
     VirtualKeyboardMemory &m = memory_;
     // A new command abandons a block write that did not get all its blocks.
@@ -246,101 +248,103 @@ void VirtualKeyboard::handleCommand(const std::array<uint8_t, 9> &c) {
     // drops acknowledgements is one that does not complete writes: it still answers queries.
     const bool dropping = faults_.dropAcknowledgements ||
                           (faults_.writeStepsBeforeDrop >= 0 && stepsSinceFaults_ >= faults_.writeStepsBeforeDrop);
-    if (dropping && code < 0x80)
+    if (dropping && !isQuery(code))
         return;
-    switch (code) {
-    case 0x80:
+    const uint8_t index = c[3];  // the preset colour, macro slot or custom layer a command names
+    switch (static_cast<Command>(code)) {
+    case Command::GetVersion:
         answerQuery(code, m.version);
         break;
-    case 0x01:
+    case Command::SetReportRate:
         m.reportRate = c[2];
         completedWrite();
         break;
-    case 0x81:
+    case Command::GetReportRate:
         answerQuery(code, {m.reportRate});
         break;
-    case 0x04:
+    case Command::SetResponseTime:
         m.responseTime = c[2];
         completedWrite();
         break;
-    case 0x84:
+    case Command::GetResponseTime:
         answerQuery(code, {m.responseTime});
         break;
-    case 0x08:
-        if (c[2] == 2) {
+    case Command::SetLighting: {
+        const auto phase = static_cast<LightingPhase>(c[2]);
+        if (phase == LightingPhase::Close) {
             m.lightEffect = c[3];
             m.lightWireSpeed = c[4];
             m.lightBrightness = c[5];
             m.lightColour = c[6];
             m.lightDirection = c[7];
         }
-        inWrite_ = c[2] == 1;
-        completedWrite(c[2] != 2 || faults_.firmware != VirtualFirmware::NoCloseAck);
+        inWrite_ = phase == LightingPhase::Open;
+        completedWrite(phase != LightingPhase::Close || faults_.firmware != VirtualFirmware::NoCloseAck);
         break;
-    case 0x88:
+    }
+    case Command::GetLighting:
         answerQuery(code, {0, m.lightEffect, m.lightWireSpeed, m.lightBrightness, m.lightColour, m.lightDirection});
         break;
-    case 0x09:
+    case Command::SetGameMode:
         if (inWrite_)
             m.gameMode = c[2];
         completedWrite();
         break;
-    case 0x89:
+    case Command::GetGameMode:
         answerQuery(code, {m.gameMode});
         break;
-    case 0x13:
-        if (c[2] == 0xFF) {
+    case Command::FactoryReset:
+        if (c[2] == kFactoryResetConfirm) {
             m = factoryMemory();
             inWrite_ = false;
             completedWrite();
         }
         break;
-    case 0x14:
-        if (c[3] < kPresetColourCount) {
-            std::memcpy(m.presetColours.data() + 3 * c[3], &c[4], 3);
-            completedWrite(faults_.firmware != VirtualFirmware::OnePresetAck || c[3] == kPresetColourCount - 1);
+    case Command::SetPresetColour:
+        if (index < kPresetColourCount) {
+            std::memcpy(m.presetColours.data() + 3 * index, &c[4], 3);
+            completedWrite(faults_.firmware != VirtualFirmware::OnePresetAck || index == kPresetColourCount - 1);
         }
         break;
-    case 0x94:
-        if (c[3] < kPresetColourCount) {
-            const uint8_t *colour = m.presetColours.data() + 3 * c[3];
-            answerQuery(code, {0, c[3], colour[0], colour[1], colour[2], 0});
+    case Command::GetPresetColour:
+        if (index < kPresetColourCount) {
+            const uint8_t *colour = m.presetColours.data() + 3 * index;
+            answerQuery(code, {0, index, colour[0], colour[1], colour[2], 0});
         }
         break;
-    case 0x0D:
-        expectBlocks(m.keyMatrix.data(), m.keyMatrix.size(), 8);
+    case Command::WriteKeyMatrix:
+        expectBlocks(m.keyMatrix.data(), m.keyMatrix.size(), kKeyMatrixBlocks);
         break;
-    case 0x8D:
-        queueBlocks(m.keyMatrix.data(), m.keyMatrix.size(), 8);
+    case Command::ReadKeyMatrix:
+        queueBlocks(m.keyMatrix.data(), m.keyMatrix.size(), kKeyMatrixBlocks);
         break;
-    case 0x0E:
-        expectBlocks(m.keyEnableMask.data(), m.keyEnableMask.size(), 1);
+    case Command::WriteKeyEnableMask:
+        expectBlocks(m.keyEnableMask.data(), m.keyEnableMask.size(), kKeyEnableMaskBlocks);
         break;
-    case 0x8E: {
-        // The keyboard reports its Windows-key lock in bit 8, a position no key uses: set while
-        // the Windows key (bit 1) is enabled.
-        auto reported = m.keyEnableMask;
-        reported[1] = static_cast<uint8_t>((reported[1] & ~1u) | ((reported[0] >> 1) & 1u));
-        queueBlocks(reported.data(), reported.size(), 1);
+    case Command::ReadKeyEnableMask: {
+        // The keyboard reports its Windows-key lock in a bit no key uses (kWinLockReportBit): set
+        // while the Windows key is enabled.
+        KeyboardState reported;
+        reported.keyEnableMask = m.keyEnableMask;
+        reported.setEnableBit(kWinLockReportBit, reported.enableBit(kWinKeyEnableBit));
+        queueBlocks(reported.keyEnableMask.data(), reported.keyEnableMask.size(), kKeyEnableMaskBlocks);
         break;
     }
-    case 0x11:
-        if (c[3] < kMacroSlotCount)
-            expectBlocks(m.macroSlots.data() + kMacroSlotSize * c[3], kMacroSlotSize, 3);
+    case Command::WriteMacroSlot:
+        if (index < kMacroSlotCount)
+            expectBlocks(m.macroSlots.data() + kMacroSlotSize * index, kMacroSlotSize, kMacroSlotBlocks);
         break;
-    case 0x91:
-        if (c[3] < kMacroSlotCount)
-            queueBlocks(m.macroSlots.data() + kMacroSlotSize * c[3], kMacroSlotSize, 3);
+    case Command::ReadMacroSlot:
+        if (index < kMacroSlotCount)
+            queueBlocks(m.macroSlots.data() + kMacroSlotSize * index, kMacroSlotSize, kMacroSlotBlocks);
         break;
-    case 0x12:
-        if (c[3] < kCustomLayerCount)
-            expectBlocks(m.customLayers.data() + kCustomLayerSize * c[3], kCustomLayerSize, 8);
+    case Command::WriteCustomLayer:
+        if (index < kCustomLayerCount)
+            expectBlocks(m.customLayers.data() + kCustomLayerSize * index, kCustomLayerSize, kCustomLayerBlocks);
         break;
-    case 0x92:
-        if (c[3] < kCustomLayerCount)
-            queueBlocks(m.customLayers.data() + kCustomLayerSize * c[3], kCustomLayerSize, 8);
-        break;
-    default:
+    case Command::ReadCustomLayer:
+        if (index < kCustomLayerCount)
+            queueBlocks(m.customLayers.data() + kCustomLayerSize * index, kCustomLayerSize, kCustomLayerBlocks);
         break;
     }
 }
@@ -355,7 +359,7 @@ void VirtualKeyboard::completedWrite(bool acknowledge) {
     Clock::duration delay = late ? faults_.acknowledgementDelay : Clock::duration::zero();
     if (faults_.firmware == VirtualFirmware::LateAcks)
         delay += faults_.lateAcknowledgement;
-    sendEvent({4, 4, 0, 0}, delay);
+    sendEvent({kEventReportId, kAcknowledgementType, 0, 0}, delay);
 }
 
 void VirtualKeyboard::sendEvent(std::vector<uint8_t> bytes, Clock::duration delay) {
@@ -377,10 +381,11 @@ bool VirtualKeyboard::pressKey(int keyIndex) {
         return false;
     if (!inWrite_)
         reloadStateFileIfChanged();
-    const uint8_t *action = memory_.keyMatrix.data() + 4 * key.matrixSlot();
-    if (action[0] != kHostActionKind)
+    KeyAction action;
+    std::memcpy(&action, memory_.keyMatrix.data() + sizeof(KeyAction) * key.matrixSlot(), sizeof action);
+    if (action.kind != KeyAction::kReportedKind)
         return false;
-    sendEvent({4, kKeyReportType, action[2], 0}, Clock::duration::zero());
+    sendEvent({kEventReportId, kHostKeyType, action.p2, 0}, Clock::duration::zero());
     return true;
 }
 
@@ -392,7 +397,7 @@ bool VirtualKeyboard::unplugLocked() {
     configInput_.clear();
     // Acknowledgements still waiting in the keyboard never reach the computer.
     for (const auto &event : eventInput_)
-        if (event.bytes[0] == 4 && event.bytes[1] == 4)
+        if (event.bytes[0] == kEventReportId && event.bytes[1] == kAcknowledgementType)
             --acknowledgements_;
     eventInput_.clear();
     blockWrite_ = {};

@@ -27,6 +27,7 @@
 // delay them, cut a block read short or deliver it late, answer queries with wrong bytes, and be
 // unplugged.
 
+#include "device/CommandReport.h"
 #include "device/HidTransport.h"
 #include "virtual/VirtualKeyboardMemory.h"
 
@@ -177,7 +178,7 @@ private:
     bool unplugLocked();
     void tellPlugListener(bool plugged);
     void deliverPendingNotice(std::unique_lock<std::mutex> &lock);
-    void handleCommand(const std::array<uint8_t, 9> &command);
+    void handleCommand(const CommandReport &command);
     void answer(uint8_t code, std::array<uint8_t, 6> data);
     void answerQuery(uint8_t code, std::array<uint8_t, 6> data);
     void queueBlocks(const uint8_t *source, std::size_t size, int blocks);
@@ -201,7 +202,7 @@ private:
     unsigned generation_ = 1;
     bool inWrite_ = false;  // between SetLighting phase 1 and phase 2
     bool unplugNoticePending_ = false;
-    std::array<uint8_t, 9> answer_{};
+    CommandReport answer_{};
     std::optional<FileStamp> stateFileStamp_;  // none: the file was never loaded or saved
     std::deque<PendingInput> configInput_;
     std::deque<PendingInput> eventInput_;

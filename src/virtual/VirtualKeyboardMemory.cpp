@@ -1,5 +1,6 @@
 #include "virtual/VirtualKeyboardMemory.h"
 
+#include "device/CommandReport.h"
 #include "model/FactoryConfiguration.h"
 
 namespace quenlar {
@@ -10,7 +11,7 @@ VirtualKeyboardMemory factoryMemory() {
     m.reportRate = s.reportRate;
     m.responseTime = s.responseTime;
     m.lightEffect = s.lightEffect;
-    m.lightWireSpeed = static_cast<uint8_t>(10 - s.lightSpeed);
+    m.lightWireSpeed = lightSpeedOnWire(s.lightSpeed);
     m.lightBrightness = s.lightBrightness;
     m.lightColour = s.lightColour;
     m.lightDirection = s.lightDirection;

@@ -19,11 +19,11 @@ struct VirtualKeyboardMemory {
     uint8_t lightDirection = 0;
     uint8_t gameMode = 0;
     std::array<uint8_t, 6> version{};  // bytes 2 to 7 of the version answer: major, minor, 0...
-    std::array<uint8_t, 21> presetColours{};
-    std::array<uint8_t, kEnableMaskSize> keyEnableMask{};
-    std::array<uint8_t, 512> keyMatrix{};
-    std::array<uint8_t, kMacroSlotCount * kMacroSlotSize> macroSlots{};
-    std::array<uint8_t, kCustomLayerCount * kCustomLayerSize> customLayers{};
+    decltype(KeyboardState::presetColours) presetColours{};
+    decltype(KeyboardState::keyEnableMask) keyEnableMask{};
+    decltype(KeyboardState::keyMatrix) keyMatrix{};
+    decltype(KeyboardState::macroSlots) macroSlots{};
+    decltype(KeyboardState::customLayers) customLayers{};
 
     friend bool operator==(const VirtualKeyboardMemory &, const VirtualKeyboardMemory &) = default;
 };

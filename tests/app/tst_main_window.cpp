@@ -6,6 +6,7 @@
 #include "app/MainLayout.h"
 #include "model/FileIo.h"
 #include "model/KeyTable.h"
+#include "model/LightingEffects.h"
 #include "virtual/VirtualKeyboardMemory.h"
 
 #include <QtTest>
@@ -44,6 +45,8 @@ private slots:
     void effectColourRules();
     void directionButtons_data();
     void directionButtons();
+    void everyEffectShowsWhatTheEffectTableSays_data();
+    void everyEffectShowsWhatTheEffectTableSays();
     void clickOutsideTheEffectListChoosesNothing_data();
     void clickOutsideTheEffectListChoosesNothing();
     void winLockOnlyWithGameMode();
@@ -241,7 +244,7 @@ void MainWindowTest::windowsKeyNeverShowsLit() {
     f.app->keyChanged[KeyboardPicture::kWindowsKey] = 1;
     f.app->keyChanged[kKeyOne] = 1;
     const QImage marked = f.window->composeFrame();
-    QCOMPARE(f.app->keyChanged[KeyboardPicture::kWindowsKey], uint8_t(0));
+    QCOMPARE(f.app->keyChanged[KeyboardPicture::kWindowsKey], uint8_t(1));  // the painting only reads
     const QPoint win = WindowFixture::keyCentre(KeyboardPicture::kWindowsKey);
     QCOMPARE(marked.pixel(win + QPoint(8, 8)), unlit.pixel(win + QPoint(8, 8)));
     const QPoint one = WindowFixture::keyCentre(kKeyOne);
@@ -320,6 +323,57 @@ void MainWindowTest::directionButtons() {
     f.working().lightDirection = 3;
     f.click(QPoint(x, 205));
     QCOMPARE(int(f.working().lightDirection), expected);
+}
+
+void MainWindowTest::everyEffectShowsWhatTheEffectTableSays_data() {
+    QTest::addColumn<int>("row");
+    for (int row = 0; row < kLightingEffectCount; ++row)
+        QTest::newRow(lightingEffects()[row].englishName.data()) << row;
+}
+
+// For each effect of the list: the speed slider, the direction buttons (each giving its
+// direction and drawn selected once chosen) or the custom effects' switch, as the table says;
+// and composing the window changes neither the image nor which sliders show.
+void MainWindowTest::everyEffectShowsWhatTheEffectTableSays() {
+    QFETCH(int, row);
+    const LightingEffect &effect = lightingEffects()[row];
+    WindowFixture f;
+    f.start();
+    chooseEffect(f, 0);  // Static: no speed, no direction buttons, no switch
+    const QImage plain = f.window->composeFrame();
+    chooseEffect(f, row);
+    QCOMPARE(f.working().lightEffect, effect.code);
+    QCOMPARE(f.window->speedSlider().isVisible(), effect.hasSpeed);
+    QVERIFY(f.window->brightnessSlider().isVisible());
+    QCOMPARE(f.window->picture().paintMode, effect.isCustomLayer());
+
+    f.working().lightColour = 0;  // a value the next handler repairs, not the painting
+    const KeyboardState before = f.working();
+    const QImage shown = f.window->composeFrame();
+    QVERIFY(f.working() == before);
+    QCOMPARE(f.window->speedSlider().isVisible(), effect.hasSpeed);
+    QVERIFY(f.window->brightnessSlider().isVisible());
+
+    auto buttonRect = [&](int button) {
+        const controls::RegionRect r = f.window->layout().rect(region::kDirection1 + button);
+        return QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
+    };
+    if (effect.isCustomLayer()) {
+        const QRect keymapSwitch(28, 200, 15, 15);
+        QVERIFY(shown.copy(keymapSwitch) != plain.copy(keymapSwitch));
+        return;
+    }
+    for (int button = 0; button < 4; ++button)
+        QCOMPARE(shown.copy(buttonRect(button)) != plain.copy(buttonRect(button)), button < effect.directionCount());
+    for (int button = 0; button < effect.directionCount(); ++button) {
+        const int other = (button + 1) % effect.directionCount();
+        f.click(buttonRect(other).center());
+        const QImage otherChosen = f.window->composeFrame();
+        f.click(buttonRect(button).center());
+        QCOMPARE(f.working().lightDirection, static_cast<uint8_t>(*effect.directions[button]));
+        QVERIFY2(f.window->composeFrame().copy(buttonRect(button)) != otherChosen.copy(buttonRect(button)),
+                 "the chosen button is not drawn selected");
+    }
 }
 
 void MainWindowTest::clickOutsideTheEffectListChoosesNothing_data() {

@@ -5,6 +5,7 @@
 #include "device/HidLink.h"
 #include "device/ReportTrace.h"
 #include "device/Sleeper.h"
+#include "support/KeyboardMemoryImage.h"
 #include "virtual/VirtualKeyboard.h"
 
 #include <gtest/gtest.h>
@@ -33,21 +34,9 @@ inline std::string traceLine(const char *prefix, std::span<const uint8_t> bytes)
 inline std::string featureOut(const CommandReport &r) { return traceLine("> feature ", r); }
 inline std::string sleepLine(int ms) { return ". sleep " + std::to_string(ms); }
 
-// The keyboard holds every section of `state`.
+// The keyboard holds every field of `state` that a keyboard holds, compared field by field.
 inline void expectKeyboardHolds(const VirtualKeyboardMemory &m, const KeyboardState &s) {
-    EXPECT_EQ(m.reportRate, s.reportRate);
-    EXPECT_EQ(m.responseTime, s.responseTime);
-    EXPECT_EQ(m.lightEffect, s.lightEffect);
-    EXPECT_EQ(m.lightWireSpeed, static_cast<uint8_t>(10 - s.lightSpeed));
-    EXPECT_EQ(m.lightBrightness, s.lightBrightness);
-    EXPECT_EQ(m.lightColour, s.lightColour);
-    EXPECT_EQ(m.lightDirection, s.lightDirection);
-    EXPECT_EQ(m.presetColours, s.presetColours);
-    EXPECT_EQ(m.gameMode, s.gameMode);
-    EXPECT_EQ(m.keyEnableMask, s.keyEnableMask);
-    EXPECT_EQ(m.keyMatrix, s.keyMatrix);
-    EXPECT_EQ(m.macroSlots, s.macroSlots);
-    EXPECT_EQ(m.customLayers, s.customLayers);
+    EXPECT_EQ(quenlar::testing::keyboardDifferences(m, s), "") << "the keyboard does not hold the image";
 }
 
 class LinkFixture : public ::testing::Test {

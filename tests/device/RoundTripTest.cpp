@@ -40,27 +40,12 @@ KeyboardState everySectionChanged(const KeyboardState &from) {
     return s;
 }
 
-void expectSectionsEqual(const KeyboardState &a, const KeyboardState &b) {
-    EXPECT_EQ(a.reportRate, b.reportRate);
-    EXPECT_EQ(a.responseTime, b.responseTime);
-    EXPECT_EQ(a.lightEffect, b.lightEffect);
-    EXPECT_EQ(a.lightSpeed, b.lightSpeed);
-    EXPECT_EQ(a.lightBrightness, b.lightBrightness);
-    EXPECT_EQ(a.lightColour, b.lightColour);
-    EXPECT_EQ(a.lightDirection, b.lightDirection);
-    EXPECT_EQ(a.presetColours, b.presetColours);
-    EXPECT_EQ(a.gameMode, b.gameMode);
-    // Bit 8, a position no key uses, is where the keyboard reports its Windows-key lock.
-    auto maskA = a.keyEnableMask, maskB = b.keyEnableMask;
-    maskA[1] &= 0xFE;
-    maskB[1] &= 0xFE;
-    EXPECT_EQ(maskA, maskB);
-    EXPECT_EQ(a.winLock, b.winLock);
-    EXPECT_EQ(a.keyMatrix, b.keyMatrix);
-    for (int n = 0; n < kMacroSlotCount; ++n)
-        EXPECT_TRUE(std::ranges::equal(a.macroSlot(n), b.macroSlot(n))) << "macro slot " << n;
-    for (int n = 0; n < kCustomLayerCount; ++n)
-        EXPECT_TRUE(std::ranges::equal(a.customLayer(n), b.customLayer(n))) << "custom layer " << n;
+// The two images agree in every field a keyboard holds. Bit 8 of the mask, a position no key
+// uses, is where the keyboard reports its Windows-key lock, which winLock carries.
+void expectSectionsEqual(KeyboardState a, KeyboardState b) {
+    a.keyEnableMask[1] &= 0xFE;
+    b.keyEnableMask[1] &= 0xFE;
+    EXPECT_EQ(quenlar::testing::imageDifferences(a, b, quenlar::testing::ComparedFields::KeptByTheKeyboard), "");
 }
 
 using RoundTrip = LinkFixture;

@@ -16,6 +16,7 @@
 #include "macro/MacroSlots.h"
 #include "model/DataFolderLock.h"
 #include "model/KeyTable.h"
+#include "support/PairFiles.h"
 
 #include <QtTest>
 
@@ -33,27 +34,14 @@ constexpr int kWindowsMacro = kOthersMacro + 1; // the next free number
 const KeyAction kOthersAction{0, 0x3A, 0, 0};
 constexpr int kWaitMs = 5000;
 
-MacroRecord namedMacro(char16_t letter, uint8_t fill) {
-    MacroRecord record;
-    record.name[0] = letter;
-    record.loopCount = 1;
-    record.deviceEvents.fill(fill);
-    return record;
-}
+using Files = PairFiles;
 
-struct Files {
-    KeyboardState state;
-    std::unique_ptr<HostKeyRecords> records = std::make_unique<HostKeyRecords>();
-    std::unique_ptr<MacroTable> macros = std::make_unique<MacroTable>();
-};
-
+// Both files as they are now; a problem loading them fails the test.
 Files loadFiles(const DataPaths &paths) {
     Files files;
-    DataFolderLock lock(paths.dataFolder, "test");
-    if (!lock.acquire())
-        qFatal("the data folder stayed locked");
-    (void)LoadMacroLibrary(paths.macroLibraryFile(), *files.macros, Language::English);
-    (void)loadKeymapFile(paths.keymapFile(), KeymapLoadMode::Full, files.state, *files.records, Language::English);
+    const std::string problems = loadPairFiles(paths, files);
+    if (!problems.empty())
+        QTest::qFail(problems.c_str(), __FILE__, __LINE__);
     return files;
 }
 

@@ -14,6 +14,7 @@
 // byte at the next load, which goes on with defaults.
 
 #include "UnitLedger.h"
+#include "support/RandomBytes.h"
 #include "device/LinkFixture.h"
 
 #include "keymap/ApplyAssignment.h"
@@ -266,8 +267,7 @@ public:
             break;
         }
         case 1:
-            for (uint8_t &byte : bytes)
-                byte = static_cast<uint8_t>(random.engine());
+            quenlar::testing::fillRandom(bytes, random.engine);
             break;
         default:
             ASSERT_LT(fieldOffset, bytes.size());

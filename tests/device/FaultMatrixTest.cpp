@@ -91,11 +91,7 @@ struct Bench {
     ReportTrace trace;
     HidLink link{keyboard, sleeper, trace, kShortTimeouts};
 
-    void settle() {
-        for (int i = 0; i < 5000 && link.writeAck().count() < keyboard.acknowledgementsSent(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_GE(link.writeAck().count(), keyboard.acknowledgementsSent()) << "acknowledgements still missing";
-    }
+    void settle() { ASSERT_EQ(takeInAcknowledgements(link, keyboard), ""); }
     KeyboardImages read() {
         EXPECT_TRUE(link.open(nullptr));
         KeyboardImages images;

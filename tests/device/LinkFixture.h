@@ -6,6 +6,7 @@
 #include "device/ReportTrace.h"
 #include "device/Sleeper.h"
 #include "support/KeyboardMemoryImage.h"
+#include "support/PollUntil.h"
 #include "virtual/VirtualKeyboard.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,13 @@ inline void expectKeyboardHolds(const VirtualKeyboardMemory &m, const KeyboardSt
     EXPECT_EQ(quenlar::testing::keyboardDifferences(m, s), "") << "the keyboard does not hold the image";
 }
 
+// Waits until the link's listener has taken in every acknowledgement the keyboard sent.
+inline std::string takeInAcknowledgements(HidLink &link, const VirtualKeyboard &keyboard) {
+    return quenlar::testing::pollUntil([&] { return link.writeAck().count() >= keyboard.acknowledgementsSent(); },
+                                       std::chrono::seconds(10),
+                                       "the listener to take in every acknowledgement the keyboard sent");
+}
+
 class LinkFixture : public ::testing::Test {
 protected:
     explicit LinkFixture(LinkTimeouts timeouts = {std::chrono::milliseconds(1000), std::chrono::milliseconds(1000),
@@ -68,11 +76,7 @@ protected:
 
     // Waits until the listener has taken in every acknowledgement the keyboard sent, so that none
     // arrives late into the next sequence.
-    void settleAcknowledgements() {
-        for (int i = 0; i < 5000 && link.writeAck().count() < keyboard.acknowledgementsSent(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_GE(link.writeAck().count(), keyboard.acknowledgementsSent()) << "acknowledgements still missing";
-    }
+    void settleAcknowledgements() { ASSERT_EQ(takeInAcknowledgements(link, keyboard), ""); }
 
     void clearTrace() {
         std::lock_guard lock(traceMutex);

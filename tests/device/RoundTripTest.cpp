@@ -225,8 +225,9 @@ TEST_F(RoundTrip, HostActionKeysAreReportedToTheProgram) {
     ASSERT_TRUE(link.writeAll(images).result.ok());
     EXPECT_FALSE(keyboard.pressKey(43));  // W still types
     ASSERT_TRUE(keyboard.pressKey(42));
-    for (int i = 0; i < 500 && receivedHostCodes().empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(quenlar::testing::pollUntil([&] { return !receivedHostCodes().empty(); }, std::chrono::seconds(10),
+                                          "the listener to hand over the key's request"),
+              "");
     link.closeLink();
     EXPECT_EQ(receivedHostCodes(), (std::vector<uint8_t>{key.virtualKey}));
 }

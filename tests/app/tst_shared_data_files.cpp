@@ -9,12 +9,12 @@
 
 #include "keymap/ConfigurationCheck.h"
 #include "keymap/KeymapFile.h"
-#include "model/FactoryConfiguration.h"
-#include "model/FileIo.h"
 #include "macro/MacroLibraryFile.h"
 #include "macro/MacroPairFile.h"
 #include "macro/MacroSlots.h"
 #include "model/DataFolderLock.h"
+#include "model/FactoryConfiguration.h"
+#include "model/FileIo.h"
 #include "model/KeyTable.h"
 #include "support/PairFiles.h"
 

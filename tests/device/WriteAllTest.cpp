@@ -293,8 +293,8 @@ TEST_F(WriteAll, EnableMaskBlockIsTheMaskThenZeros) {
 // row (checked below against the image's field table), so a field the comparison forgets, or one
 // sent that did not change, fails here by name.
 struct OneChange {
-    std::string name;                  // the row's name, as the test is named
-    std::string_view field;            // the field of the image it changes
+    std::string name;       // the row's name, as the test is named
+    std::string_view field; // the field of the image it changes
     std::function<void(KeyboardState &)> change;
     // The reports that carry the change, between the opening and the closing lighting commands,
     // from the image as it was sent; none for a lighting field (only the closing command carries
@@ -303,7 +303,9 @@ struct OneChange {
     bool lighting = false;
 };
 
-void PrintTo(const OneChange &row, std::ostream *out) { *out << row.name; }
+void PrintTo(const OneChange &row, std::ostream *out) {
+    *out << row.name;
+}
 
 std::vector<std::string> blockWrite(const CommandReport &command, std::span<const uint8_t> section, int blocks) {
     std::vector<std::string> lines{featureOut(command)};
@@ -329,33 +331,42 @@ std::vector<OneChange> oneChangeRows() {
                           std::function<std::vector<std::string>(const KeyboardState &)> reports) {
         rows.push_back({std::move(name), field, std::move(change), std::move(reports), false});
     };
-    sectionRow("PresetColours", "presetColours", [](KeyboardState &s) { s.presetColour(3)[2] ^= 0x5A; },
-               [](const KeyboardState &s) {
-                   std::vector<std::string> lines;
-                   for (int n = 0; n < kPresetColourCount; ++n)
-                       lines.push_back(featureOut(setPresetColourReport(s, n)));
-                   return lines;
-               });
-    sectionRow("GameMode", "gameMode", [](KeyboardState &s) { s.gameMode ^= 1; },
-               [](const KeyboardState &s) { return std::vector{featureOut(setGameModeReport(s.gameMode))}; });
-    sectionRow("ReportRate", "reportRate", [](KeyboardState &s) { s.reportRate = s.reportRate == 1 ? 2 : 1; },
-               [](const KeyboardState &s) { return std::vector{featureOut(setReportRateReport(s))}; });
-    sectionRow("ResponseTime", "responseTime", [](KeyboardState &s) { s.responseTime = s.responseTime == 7 ? 8 : 7; },
-               [](const KeyboardState &s) { return std::vector{featureOut(setResponseTimeReport(s))}; });
-    sectionRow("KeyMatrix", "keyMatrix", [](KeyboardState &s) { s.keyMatrix[4 * 60 + 2] ^= 0x21; },
-               [](const KeyboardState &s) { return blockWrite(writeKeyMatrixReport(), s.keyMatrix, 8); });
-    sectionRow("KeyEnableMask", "keyEnableMask", [](KeyboardState &s) { s.keyEnableMask[5] ^= 0x0F; },
-               [](const KeyboardState &s) { return blockWrite(writeKeyEnableMaskReport(), s.keyEnableMask, 1); });
+    sectionRow(
+        "PresetColours", "presetColours", [](KeyboardState &s) { s.presetColour(3)[2] ^= 0x5A; },
+        [](const KeyboardState &s) {
+            std::vector<std::string> lines;
+            for (int n = 0; n < kPresetColourCount; ++n)
+                lines.push_back(featureOut(setPresetColourReport(s, n)));
+            return lines;
+        });
+    sectionRow(
+        "GameMode", "gameMode", [](KeyboardState &s) { s.gameMode ^= 1; },
+        [](const KeyboardState &s) { return std::vector{featureOut(setGameModeReport(s.gameMode))}; });
+    sectionRow(
+        "ReportRate", "reportRate", [](KeyboardState &s) { s.reportRate = s.reportRate == 1 ? 2 : 1; },
+        [](const KeyboardState &s) { return std::vector{featureOut(setReportRateReport(s))}; });
+    sectionRow(
+        "ResponseTime", "responseTime", [](KeyboardState &s) { s.responseTime = s.responseTime == 7 ? 8 : 7; },
+        [](const KeyboardState &s) { return std::vector{featureOut(setResponseTimeReport(s))}; });
+    sectionRow(
+        "KeyMatrix", "keyMatrix", [](KeyboardState &s) { s.keyMatrix[4 * 60 + 2] ^= 0x21; },
+        [](const KeyboardState &s) { return blockWrite(writeKeyMatrixReport(), s.keyMatrix, 8); });
+    sectionRow(
+        "KeyEnableMask", "keyEnableMask", [](KeyboardState &s) { s.keyEnableMask[5] ^= 0x0F; },
+        [](const KeyboardState &s) { return blockWrite(writeKeyEnableMaskReport(), s.keyEnableMask, 1); });
     // The Windows-key lock travels as bit 1 of the mask.
-    sectionRow("WinLock", "winLock", [](KeyboardState &s) { s.winLock ^= 1; },
-               [](const KeyboardState &s) { return blockWrite(writeKeyEnableMaskReport(), s.keyEnableMask, 1); });
+    sectionRow(
+        "WinLock", "winLock", [](KeyboardState &s) { s.winLock ^= 1; },
+        [](const KeyboardState &s) { return blockWrite(writeKeyEnableMaskReport(), s.keyEnableMask, 1); });
     for (int n = 0; n < kMacroSlotCount; ++n)
-        sectionRow("MacroSlot" + std::to_string(n), "macroSlots", [n](KeyboardState &s) { s.macroSlot(n)[n] ^= 0x99; },
-                   [n](const KeyboardState &s) { return blockWrite(writeMacroSlotReport(n), s.macroSlot(n), 3); });
+        sectionRow(
+            "MacroSlot" + std::to_string(n), "macroSlots", [n](KeyboardState &s) { s.macroSlot(n)[n] ^= 0x99; },
+            [n](const KeyboardState &s) { return blockWrite(writeMacroSlotReport(n), s.macroSlot(n), 3); });
     for (int n = 0; n < kCustomLayerCount; ++n)
-        sectionRow("CustomLayer" + std::to_string(n), "customLayers",
-                   [n](KeyboardState &s) { s.customLayer(n)[4 * n + 1] ^= 0x66; },
-                   [n](const KeyboardState &s) { return blockWrite(writeCustomLayerReport(n), s.customLayer(n), 8); });
+        sectionRow(
+            "CustomLayer" + std::to_string(n), "customLayers",
+            [n](KeyboardState &s) { s.customLayer(n)[4 * n + 1] ^= 0x66; },
+            [n](const KeyboardState &s) { return blockWrite(writeCustomLayerReport(n), s.customLayer(n), 8); });
 
     // Kept by the computer alone: never compared, never sent.
     auto unsentRow = [&](std::string name, std::string_view field, std::function<void(KeyboardState &)> change) {
@@ -390,7 +401,7 @@ TEST_P(WriteAllOneChange, SendsThatFieldAndNothingElse) {
     ASSERT_TRUE(outcome.result.ok()) << outcome.result.message();
     EXPECT_EQ(outcome.sentAnything, sent) << row.field;
 
-    const KeyboardState &s = images.working;  // as sent, the Windows-key bit applied
+    const KeyboardState &s = images.working; // as sent, the Windows-key bit applied
     std::vector<std::string> expected;
     if (row.sectionReports) {
         expected.push_back(featureOut(setLightingReport(s, LightingPhase::Open)));

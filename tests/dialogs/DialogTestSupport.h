@@ -9,9 +9,9 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QPointer>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -210,14 +210,17 @@ inline void whenModalOpens(const QString &objectName, std::function<void(QWidget
 // refusal, or the chooser's own "not found" when the typed name matches nothing), so that the
 // test goes on at once and can say what the box said. `text` must outlive the running test.
 inline void readAndCloseBoxIfItOpens(QString &text) {
-    whenModalOpens({}, [&text](QWidget &window) {
-        auto &box = static_cast<QMessageBox &>(window);
-        text = box.text();
-        if (QAbstractButton *ok = box.button(QMessageBox::Ok))
-            ok->click();
-        else
-            box.reject();
-    }, "QMessageBox", ModalExpected::IfItOpens);
+    whenModalOpens(
+        {},
+        [&text](QWidget &window) {
+            auto &box = static_cast<QMessageBox &>(window);
+            text = box.text();
+            if (QAbstractButton *ok = box.button(QMessageBox::Ok))
+                ok->click();
+            else
+                box.reject();
+        },
+        "QMessageBox", ModalExpected::IfItOpens);
 }
 
 // Waits (handling events) until `done` holds, at most the modal deadline. Returns an empty text,

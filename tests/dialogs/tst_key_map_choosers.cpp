@@ -60,18 +60,21 @@ private slots:
         f.openCapturing(kQKey);
         QString typed, box;
         bool closedByEnter = false;
-        whenModalOpens({}, [&](QWidget &chooser) {
-            const QString failure = typeIntoChooser(chooser, folder.path());
-            if (!failure.isEmpty())
-                static_cast<QDialog &>(chooser).reject();
-            QVERIFY2(failure.isEmpty(), qPrintable(failure));
-            typed = chooserNameField(chooser)->text();
-            readAndCloseBoxIfItOpens(box);
-            pressKey(chooser, Qt::Key_Return);
-            closedByEnter = !chooser.isVisible();
-            if (!closedByEnter)
-                static_cast<QDialog &>(chooser).reject();
-        }, "QFileDialog");
+        whenModalOpens(
+            {},
+            [&](QWidget &chooser) {
+                const QString failure = typeIntoChooser(chooser, folder.path());
+                if (!failure.isEmpty())
+                    static_cast<QDialog &>(chooser).reject();
+                QVERIFY2(failure.isEmpty(), qPrintable(failure));
+                typed = chooserNameField(chooser)->text();
+                readAndCloseBoxIfItOpens(box);
+                pressKey(chooser, Qt::Key_Return);
+                closedByEnter = !chooser.isVisible();
+                if (!closedByEnter)
+                    static_cast<QDialog &>(chooser).reject();
+            },
+            "QFileDialog");
         f.click(CKeyMap::PageAdvance);
         f.click(CKeyMap::browseRect(3).center());
         QCOMPARE(typed, folder.path());

@@ -54,28 +54,31 @@ private slots:
 
         QString typed, failure, box;
         bool closedByEnter = false;
-        whenModalOpens({}, [&](QWidget &chooser) {
-            // The typed keys arrive through the X server; typeIntoChooser waits until all are in.
-            failure = typeIntoChooser(chooser, folder.path(), [](QWidget &window, const QString &text) {
-                window.activateWindow();
-                QString failed = xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                                          QString::number(window.winId())});
-                return failed.isEmpty() ? xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
-                                                   QStringLiteral("20"), text})
-                                        : failed;
-            });
-            if (QLineEdit *field = chooserNameField(chooser))
-                typed = field->text();
-            readAndCloseBoxIfItOpens(box);
-            if (failure.isEmpty())
-                failure = xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-            if (failure.isEmpty())
-                failure = waitWithin([&] { return !chooser.isVisible(); },
-                                     QStringLiteral("the folder chooser to close after Enter"));
-            closedByEnter = !chooser.isVisible();
-            if (!closedByEnter)
-                static_cast<QDialog &>(chooser).reject();
-        }, "QFileDialog");
+        whenModalOpens(
+            {},
+            [&](QWidget &chooser) {
+                // The typed keys arrive through the X server; typeIntoChooser waits until all are in.
+                failure = typeIntoChooser(chooser, folder.path(), [](QWidget &window, const QString &text) {
+                    window.activateWindow();
+                    QString failed = xdotool(
+                        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window.winId())});
+                    return failed.isEmpty() ? xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
+                                                       QStringLiteral("20"), text})
+                                            : failed;
+                });
+                if (QLineEdit *field = chooserNameField(chooser))
+                    typed = field->text();
+                readAndCloseBoxIfItOpens(box);
+                if (failure.isEmpty())
+                    failure = xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+                if (failure.isEmpty())
+                    failure = waitWithin([&] { return !chooser.isVisible(); },
+                                         QStringLiteral("the folder chooser to close after Enter"));
+                closedByEnter = !chooser.isVisible();
+                if (!closedByEnter)
+                    static_cast<QDialog &>(chooser).reject();
+            },
+            "QFileDialog");
         f.click(CKeyMap::PageAdvance);
         f.click(CKeyMap::browseRect(3).center());
         QVERIFY2(failure.isEmpty(), qPrintable(failure));

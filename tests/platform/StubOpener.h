@@ -21,8 +21,9 @@ public:
         const auto script = folder_ / "xdg-open";
         // The whole call goes to the log in one write, so that calls running at once (they are
         // detached) never interleave their lines.
-        std::ofstream(script) << "#!/bin/sh\nrecord=$(for a in \"$@\"; do printf '%s\\n' \"$a\"; done; printf '%s' '--end--')\n"
-                              << "printf '%s\\n' \"$record\" >> '" << log_.string() << "'\n";
+        std::ofstream(script)
+            << "#!/bin/sh\nrecord=$(for a in \"$@\"; do printf '%s\\n' \"$a\"; done; printf '%s' '--end--')\n"
+            << "printf '%s\\n' \"$record\" >> '" << log_.string() << "'\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     }
 

@@ -2,11 +2,11 @@
 
 #include "keymap/ConfigurationCheck.h"
 #include "keymap/KeymapFile.h"
-#include "model/FactoryConfiguration.h"
-#include "model/KeyTable.h"
 #include "keymap/KeymapGolden.h"
 #include "keymap/TempFolder.h"
+#include "model/FactoryConfiguration.h"
 #include "model/FileIo.h"
+#include "model/KeyTable.h"
 #include "profile/ScriptedPrompts.h"
 #include "support/RandomBytes.h"
 

@@ -14,8 +14,8 @@
 // byte at the next load, which goes on with defaults.
 
 #include "UnitLedger.h"
-#include "support/RandomBytes.h"
 #include "device/LinkFixture.h"
+#include "support/RandomBytes.h"
 
 #include "keymap/ApplyAssignment.h"
 #include "keymap/KeyChanged.h"

@@ -38,8 +38,8 @@ inline std::string loadPairFiles(const DataPaths &paths, PairFiles &files, const
     std::string problems;
     if (Result r = LoadMacroLibrary(paths.macroLibraryFile(), *files.macros, Language::English); !r)
         problems += r.message() + "\n";
-    if (Result r = loadKeymapFile(paths.keymapFile(), KeymapLoadMode::Full, files.state, *files.records,
-                                  Language::English);
+    if (Result r =
+            loadKeymapFile(paths.keymapFile(), KeymapLoadMode::Full, files.state, *files.records, Language::English);
         !r)
         problems += r.message() + "\n";
     return problems;

@@ -66,24 +66,6 @@ int stepsOf(Fault f, const VirtualKeyboardCounters &c) {
     return 0;
 }
 
-KeyboardState everySectionChanged(KeyboardState s) {
-    s.reportRate = 1;
-    s.responseTime = 9;
-    s.lightEffect = 13;
-    s.lightSpeed = 1;
-    s.lightBrightness = 44;
-    s.presetColours[7] ^= 0x81;
-    s.gameMode = 1;
-    s.winLock = 1;
-    s.keyMatrix[100] ^= 0x10;
-    for (std::size_t i = 0; i < s.macroSlots.size(); i += 97)
-        s.macroSlots[i] ^= 0x3C;
-    for (std::size_t i = 0; i < s.customLayers.size(); i += 61)
-        s.customLayers[i] ^= 0xC3;
-    s.applyWinLockToMask();
-    return s;
-}
-
 // One keyboard and link per case.
 struct Bench {
     VirtualKeyboard keyboard;

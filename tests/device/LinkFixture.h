@@ -40,6 +40,32 @@ inline void expectKeyboardHolds(const VirtualKeyboardMemory &m, const KeyboardSt
     EXPECT_EQ(quenlar::testing::keyboardDifferences(m, s), "") << "the keyboard does not hold the image";
 }
 
+// `from` with every section changed: each setting, the key matrix, every macro slot and custom
+// layer differ from the keyboard's factory configuration.
+inline KeyboardState everySectionChanged(const KeyboardState &from) {
+    KeyboardState s = from;
+    s.reportRate = 1;
+    s.responseTime = 7;
+    s.lightEffect = 52;
+    s.lightSpeed = 2;
+    s.lightBrightness = 17;
+    s.lightColour = 4;
+    s.lightDirection = 3;
+    for (int i = 0; i < 21; ++i)
+        s.presetColours[i] = static_cast<uint8_t>(200 - i);
+    s.gameMode = 1;
+    s.winLock = 1;
+    s.keyEnableMask[5] = 0x0F;
+    for (int i = 0; i < 504; ++i)
+        s.keyMatrix[i] = static_cast<uint8_t>(i * 3);
+    for (std::size_t i = 0; i < s.macroSlots.size(); ++i)
+        s.macroSlots[i] = static_cast<uint8_t>(i * 5 + 1);
+    for (std::size_t i = 0; i < s.customLayers.size(); ++i)
+        s.customLayers[i] = static_cast<uint8_t>(i * 11 + 2);
+    s.applyWinLockToMask();  // as write-all sends it, so that a failed write leaves it as it was
+    return s;
+}
+
 // Waits until the link's listener has taken in every acknowledgement the keyboard sent.
 inline std::string takeInAcknowledgements(HidLink &link, const VirtualKeyboard &keyboard) {
     return quenlar::testing::pollUntil([&] { return link.writeAck().count() >= keyboard.acknowledgementsSent(); },

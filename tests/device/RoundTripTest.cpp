@@ -16,30 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A state in which every section differs from the keyboard's factory configuration.
-KeyboardState everySectionChanged(const KeyboardState &from) {
-    KeyboardState s = from;
-    s.reportRate = 1;
-    s.responseTime = 7;
-    s.lightEffect = 52;
-    s.lightSpeed = 2;
-    s.lightBrightness = 17;
-    s.lightColour = 4;
-    s.lightDirection = 3;
-    for (int i = 0; i < 21; ++i)
-        s.presetColours[i] = static_cast<uint8_t>(200 - i);
-    s.gameMode = 1;
-    s.winLock = 1;
-    s.keyEnableMask[5] = 0x0F;
-    for (int i = 0; i < 504; ++i)
-        s.keyMatrix[i] = static_cast<uint8_t>(i * 3);
-    for (std::size_t i = 0; i < s.macroSlots.size(); ++i)
-        s.macroSlots[i] = static_cast<uint8_t>(i * 5 + 1);
-    for (std::size_t i = 0; i < s.customLayers.size(); ++i)
-        s.customLayers[i] = static_cast<uint8_t>(i * 11 + 2);
-    return s;
-}
-
 // The two images agree in every field a keyboard holds. Bit 8 of the mask, a position no key
 // uses, is where the keyboard reports its Windows-key lock, which winLock carries.
 void expectSectionsEqual(KeyboardState a, KeyboardState b) {

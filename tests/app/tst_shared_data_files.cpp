@@ -67,10 +67,6 @@ void assignF6AndAddMacro(Files &files) {
             (*files.macros)[i] = namedMacro(static_cast<char16_t>(u'a' + i), 0x10);
 }
 
-bool sameAction(KeyAction a, KeyAction b) {
-    return a.kind == b.kind && a.p1 == b.p1 && a.p2 == b.p2 && a.p3 == b.p3;
-}
-
 } // namespace
 
 class SharedDataFilesTest : public QObject {
@@ -104,7 +100,7 @@ void SharedDataFilesTest::anotherProgramsChangeOutlivesTheWindowsSave() {
     // The window shows the other program's key and macro without being told.
     if (shownFirst) {
         QTRY_VERIFY2_WITH_TIMEOUT(f.app->records.working[kOthersKey].category == 3 &&
-                                      sameAction(f.working().keyAction(keyAt(kOthersKey).matrixSlot()), kOthersAction),
+                                      f.working().keyAction(keyAt(kOthersKey).matrixSlot()) == kOthersAction,
                                   "the window did not take in the other program's assignment of F6", kWaitMs);
         QTRY_VERIFY2_WITH_TIMEOUT(f.app->macros[kOthersMacro] == namedMacro(u'O', 0x42),
                                   "the window did not take in the other program's macro", kWaitMs);
@@ -129,7 +125,7 @@ void SharedDataFilesTest::anotherProgramsChangeOutlivesTheWindowsSave() {
 
     const Files files = loadFiles(paths);
     QCOMPARE((*files.records)[kOthersKey].category, uint8_t(3));
-    QVERIFY2(sameAction(files.state.keyAction(keyAt(kOthersKey).matrixSlot()), kOthersAction),
+    QVERIFY2(files.state.keyAction(keyAt(kOthersKey).matrixSlot()) == kOthersAction,
              "keymap.bin lost the other program's key action");
     QVERIFY2((*files.macros)[kOthersMacro] == namedMacro(u'O', 0x42), "MacroDefine.bin lost the other program's macro");
     if (save == "macro")
@@ -241,7 +237,7 @@ void SharedDataFilesTest::theSlotsFollowTheLibraryAfterAMerge() {
     KeyboardState packed = files.state;
     PackMacroSlots(*files.macros, packed);
     QVERIFY2(files.state.macroSlots == packed.macroSlots, "keymap.bin's slot 0 does not hold the library's macro 0");
-    QVERIFY(sameAction(files.state.keyAction(keyAt(5).matrixSlot()), macroKeyAction(0)));
+    QVERIFY(files.state.keyAction(keyAt(5).matrixSlot()) == macroKeyAction(0));
 }
 
 QTEST_MAIN(SharedDataFilesTest)

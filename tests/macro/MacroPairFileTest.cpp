@@ -37,7 +37,7 @@ Pair pair(bool newer) {
     if (newer)
         (*p.macros)[2] = namedMacro(u'C', 0x30);
     (*p.records)[200].category = newer ? 3 : 2;
-    PackMacroSlots(*p.macros, p.state);
+    packMacroSlots(*p.macros, p.state);
     return p;
 }
 
@@ -94,7 +94,7 @@ TEST(MacroPairFile, AWriterKilledAtAnyStepLeavesTheOldPairOrTheNewOne) {
         Pair loaded;
         ASSERT_EQ(quenlar::testing::loadPairFiles(paths, loaded), "");
         KeyboardState packed = loaded.state;
-        PackMacroSlots(*loaded.macros, packed);
+        packMacroSlots(*loaded.macros, packed);
         EXPECT_EQ(packed.macroSlots, loaded.state.macroSlots) << "keymap.bin's slots are not the library's";
         const bool isOld = *loaded.macros == *older.macros && (*loaded.records)[200].category == 2;
         const bool isNew = *loaded.macros == *newer.macros && (*loaded.records)[200].category == 3;

@@ -36,7 +36,7 @@ inline std::string loadPairFiles(const DataPaths &paths, PairFiles &files, const
     if (Result locked = lock.acquire(); !locked)
         return "the data folder stayed locked: " + locked.message();
     std::string problems;
-    if (Result r = LoadMacroLibrary(paths.macroLibraryFile(), *files.macros, Language::English); !r)
+    if (Result r = loadMacroLibrary(paths.macroLibraryFile(), *files.macros, Language::English); !r)
         problems += r.message() + "\n";
     if (Result r =
             loadKeymapFile(paths.keymapFile(), KeymapLoadMode::Full, files.state, *files.records, Language::English);

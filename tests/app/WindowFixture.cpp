@@ -68,7 +68,7 @@ WindowFixture::~WindowFixture() {
 void WindowFixture::start() {
     window->initialise();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(window->readAllFinished(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(window->readAllFinished(), "the window did not finish reading the keyboard", 10000);
     QCoreApplication::processEvents();
 }
 

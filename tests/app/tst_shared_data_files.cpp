@@ -9,13 +9,14 @@
 
 #include "keymap/ConfigurationCheck.h"
 #include "keymap/KeymapFile.h"
-#include "model/FactoryConfiguration.h"
-#include "model/FileIo.h"
 #include "macro/MacroLibraryFile.h"
 #include "macro/MacroPairFile.h"
 #include "macro/MacroSlots.h"
 #include "model/DataFolderLock.h"
+#include "model/FactoryConfiguration.h"
+#include "model/FileIo.h"
 #include "model/KeyTable.h"
+#include "support/PairFiles.h"
 
 #include <QtTest>
 
@@ -33,27 +34,14 @@ constexpr int kWindowsMacro = kOthersMacro + 1; // the next free number
 const KeyAction kOthersAction{0, 0x3A, 0, 0};
 constexpr int kWaitMs = 5000;
 
-MacroRecord namedMacro(char16_t letter, uint8_t fill) {
-    MacroRecord record;
-    record.name[0] = letter;
-    record.loopCount = 1;
-    record.deviceEvents.fill(fill);
-    return record;
-}
+using Files = PairFiles;
 
-struct Files {
-    KeyboardState state;
-    std::unique_ptr<HostKeyRecords> records = std::make_unique<HostKeyRecords>();
-    std::unique_ptr<MacroTable> macros = std::make_unique<MacroTable>();
-};
-
+// Both files as they are now; a problem loading them fails the test.
 Files loadFiles(const DataPaths &paths) {
     Files files;
-    DataFolderLock lock(paths.dataFolder, "test");
-    if (!lock.acquire())
-        qFatal("the data folder stayed locked");
-    (void)loadMacroLibrary(paths.macroLibraryFile(), *files.macros, Language::English);
-    (void)loadKeymapFile(paths.keymapFile(), KeymapLoadMode::Full, files.state, *files.records, Language::English);
+    const std::string problems = loadPairFiles(paths, files);
+    if (!problems.empty())
+        QTest::qFail(problems.c_str(), __FILE__, __LINE__);
     return files;
 }
 
@@ -77,10 +65,6 @@ void assignF6AndAddMacro(Files &files) {
     for (int i = 0; i < kOthersMacro; ++i) // macros are numbered from 0 without gaps
         if (!(*files.macros)[i].named())
             (*files.macros)[i] = namedMacro(static_cast<char16_t>(u'a' + i), 0x10);
-}
-
-bool sameAction(KeyAction a, KeyAction b) {
-    return a.kind == b.kind && a.p1 == b.p1 && a.p2 == b.p2 && a.p3 == b.p3;
 }
 
 } // namespace
@@ -116,7 +100,7 @@ void SharedDataFilesTest::anotherProgramsChangeOutlivesTheWindowsSave() {
     // The window shows the other program's key and macro without being told.
     if (shownFirst) {
         QTRY_VERIFY2_WITH_TIMEOUT(f.app->records.working[kOthersKey].category == 3 &&
-                                      sameAction(f.working().keyAction(keyAt(kOthersKey).matrixSlot()), kOthersAction),
+                                      f.working().keyAction(keyAt(kOthersKey).matrixSlot()) == kOthersAction,
                                   "the window did not take in the other program's assignment of F6", kWaitMs);
         QTRY_VERIFY2_WITH_TIMEOUT(f.app->macros[kOthersMacro] == namedMacro(u'O', 0x42),
                                   "the window did not take in the other program's macro", kWaitMs);
@@ -141,7 +125,7 @@ void SharedDataFilesTest::anotherProgramsChangeOutlivesTheWindowsSave() {
 
     const Files files = loadFiles(paths);
     QCOMPARE((*files.records)[kOthersKey].category, uint8_t(3));
-    QVERIFY2(sameAction(files.state.keyAction(keyAt(kOthersKey).matrixSlot()), kOthersAction),
+    QVERIFY2(files.state.keyAction(keyAt(kOthersKey).matrixSlot()) == kOthersAction,
              "keymap.bin lost the other program's key action");
     QVERIFY2((*files.macros)[kOthersMacro] == namedMacro(u'O', 0x42), "MacroDefine.bin lost the other program's macro");
     if (save == "macro")
@@ -253,7 +237,7 @@ void SharedDataFilesTest::theSlotsFollowTheLibraryAfterAMerge() {
     KeyboardState packed = files.state;
     packMacroSlots(*files.macros, packed);
     QVERIFY2(files.state.macroSlots == packed.macroSlots, "keymap.bin's slot 0 does not hold the library's macro 0");
-    QVERIFY(sameAction(files.state.keyAction(keyAt(5).matrixSlot()), macroKeyAction(0)));
+    QVERIFY(files.state.keyAction(keyAt(5).matrixSlot()) == macroKeyAction(0));
 }
 
 QTEST_MAIN(SharedDataFilesTest)

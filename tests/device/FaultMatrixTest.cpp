@@ -8,6 +8,8 @@
 #include "LinkFixture.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace quenlar;
 using namespace quenlar::test;
@@ -64,24 +66,6 @@ int stepsOf(Fault f, const VirtualKeyboardCounters &c) {
     return 0;
 }
 
-KeyboardState everySectionChanged(KeyboardState s) {
-    s.reportRate = 1;
-    s.responseTime = 9;
-    s.lightEffect = 13;
-    s.lightSpeed = 1;
-    s.lightBrightness = 44;
-    s.presetColours[7] ^= 0x81;
-    s.gameMode = 1;
-    s.winLock = 1;
-    s.keyMatrix[100] ^= 0x10;
-    for (std::size_t i = 0; i < s.macroSlots.size(); i += 97)
-        s.macroSlots[i] ^= 0x3C;
-    for (std::size_t i = 0; i < s.customLayers.size(); i += 61)
-        s.customLayers[i] ^= 0xC3;
-    s.applyWinLockToMask();
-    return s;
-}
-
 // One keyboard and link per case.
 struct Bench {
     VirtualKeyboard keyboard;
@@ -89,11 +73,7 @@ struct Bench {
     ReportTrace trace;
     HidLink link{keyboard, sleeper, trace, kShortTimeouts};
 
-    void settle() {
-        for (int i = 0; i < 5000 && link.writeAck().count() < keyboard.acknowledgementsSent(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_GE(link.writeAck().count(), keyboard.acknowledgementsSent()) << "acknowledgements still missing";
-    }
+    void settle() { ASSERT_EQ(takeInAcknowledgements(link, keyboard), ""); }
     KeyboardImages read() {
         EXPECT_TRUE(link.open(nullptr));
         KeyboardImages images;
@@ -224,5 +204,113 @@ TEST(FaultMatrix, ALateBlockNeverShiftsTheSectionsAfterIt) {
     ASSERT_TRUE(again.result.ok()) << again.result.message();
     expectKeyboardHolds(bench.keyboard.memory(), again.state);
 }
+
+// The steps of write-all for an image in which every section changed (everySectionChanged), in
+// order, each with the name a failure gives it and the write steps the keyboard counts for it
+// (seven for the preset colours, one set command each). The closing lighting command is not
+// waited for; a keyboard that does not complete it is found out by the lighting read back.
+struct WriteStep {
+    std::string name;
+    int firstKeyboardStep;
+    int keyboardSteps;
+};
+
+std::vector<WriteStep> writeSteps() {
+    std::vector<WriteStep> steps;
+    int next = 0;
+    auto add = [&](std::string name, int count = 1) {
+        steps.push_back({std::move(name), next, count});
+        next += count;
+    };
+    add("SetLighting 1");
+    add("SetPresetColour", kPresetColourCount);
+    for (const char *name : {"SetGameMode", "SetReportRate", "SetResponseTime", "WriteKeyMatrix", "WriteKeyEnableMask"})
+        add(name);
+    for (int n = 0; n < kMacroSlotCount; ++n)
+        add("WriteMacroSlot " + std::to_string(n));
+    for (int n = 0; n < kCustomLayerCount; ++n)
+        add("WriteCustomLayer " + std::to_string(n));
+    add("SetLighting 2");
+    return steps;
+}
+
+enum class AckFault { None, Late };
+struct AckFaultCase {
+    WriteStep step;
+    AckFault fault;
+};
+void PrintTo(const AckFaultCase &c, std::ostream *out) {
+    *out << (c.fault == AckFault::None ? "no acknowledgement of " : "late acknowledgement of ") << c.step.name;
+}
+
+std::vector<AckFaultCase> ackFaultCases() {
+    std::vector<AckFaultCase> cases;
+    for (AckFault fault : {AckFault::None, AckFault::Late})
+        for (const WriteStep &step : writeSteps())
+            cases.push_back({step, fault});
+    return cases;
+}
+
+std::string caseName(const ::testing::TestParamInfo<AckFaultCase> &info) {
+    std::string name = (info.param.fault == AckFault::None ? "NoAckAt" : "LateAckAt") + info.param.step.name;
+    std::erase(name, ' ');
+    return name;
+}
+
+TEST(FaultMatrixSteps, TheStepTableIsTheKeyboardsWriteSequence) {
+    Bench bench;
+    KeyboardImages images = bench.read();
+    images.working = everySectionChanged(images.working);
+    bench.keyboard.setFaults({});
+    ASSERT_TRUE(bench.link.writeAll(images).result.ok());
+    const WriteStep &last = writeSteps().back();
+    EXPECT_EQ(last.firstKeyboardStep + last.keyboardSteps, bench.keyboard.counters().writeSteps);
+}
+
+class WriteStepFault : public ::testing::TestWithParam<AckFaultCase> {};
+
+// The keyboard does not acknowledge one step of the write (it stops completing steps there), or
+// acknowledges it only after the bound: write-all stops at that step, names it in its failure and
+// its message (in both languages), and commits nothing.
+TEST_P(WriteStepFault, TheFailureNamesTheStep) {
+    const auto &[step, fault] = GetParam();
+    Bench bench;
+    KeyboardImages images = bench.read();
+    images.working = everySectionChanged(images.working);
+    const KeyboardImages before = images;
+    VirtualKeyboardFaults faults;
+    if (fault == AckFault::None) {
+        faults.writeStepsBeforeDrop = step.firstKeyboardStep;
+    } else {
+        // One acknowledgement per step, so that the late one is the step's only one.
+        faults.firmware = VirtualFirmware::OnePresetAck;
+        faults.acknowledgementDelay = 2 * kShortTimeouts.acknowledgement;
+        faults.delayedAcknowledgementAt = step.firstKeyboardStep + step.keyboardSteps - 1;
+    }
+    bench.keyboard.setFaults(faults);
+    auto outcome = bench.link.writeAll(images);
+
+    const bool closing = step.name == "SetLighting 2";
+    if (closing && fault == AckFault::Late) {
+        // Nothing waits for the closing command: a late acknowledgement of it is no fault.
+        ASSERT_TRUE(outcome.result.ok()) << outcome.result.message();
+        EXPECT_EQ(images.synced, images.working);
+        return;
+    }
+    ASSERT_FALSE(outcome.result.ok()) << "the write went through";
+    EXPECT_EQ(outcome.result.step, step.name);
+    EXPECT_EQ(outcome.result.failure, closing ? LinkFailure::NotTaken : LinkFailure::NoAcknowledgement);
+    const std::string english = outcome.result.message(Language::English);
+    const std::string chinese = outcome.result.message(Language::Chinese);
+    if (closing)
+        EXPECT_NE(english.find("After " + step.name + " the keyboard"), std::string::npos) << english;
+    else
+        EXPECT_NE(english.find("did not acknowledge " + step.name + " within"), std::string::npos) << english;
+    EXPECT_NE(chinese.find(" " + step.name + (closing ? " " : "，")), std::string::npos) << chinese;
+    EXPECT_EQ(images.synced, before.synced);
+    EXPECT_EQ(images.working, before.working);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, WriteStepFault, ::testing::ValuesIn(ackFaultCases()), caseName);
 
 } // namespace

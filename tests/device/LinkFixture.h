@@ -5,6 +5,8 @@
 #include "device/HidLink.h"
 #include "device/ReportTrace.h"
 #include "device/Sleeper.h"
+#include "support/KeyboardMemoryImage.h"
+#include "support/PollUntil.h"
 #include "virtual/VirtualKeyboard.h"
 
 #include <gtest/gtest.h>
@@ -33,21 +35,42 @@ inline std::string traceLine(const char *prefix, std::span<const uint8_t> bytes)
 inline std::string featureOut(const CommandReport &r) { return traceLine("> feature ", r); }
 inline std::string sleepLine(int ms) { return ". sleep " + std::to_string(ms); }
 
-// The keyboard holds every section of `state`.
+// The keyboard holds every field of `state` that a keyboard holds, compared field by field.
 inline void expectKeyboardHolds(const VirtualKeyboardMemory &m, const KeyboardState &s) {
-    EXPECT_EQ(m.reportRate, s.reportRate);
-    EXPECT_EQ(m.responseTime, s.responseTime);
-    EXPECT_EQ(m.lightEffect, s.lightEffect);
-    EXPECT_EQ(m.lightWireSpeed, static_cast<uint8_t>(10 - s.lightSpeed));
-    EXPECT_EQ(m.lightBrightness, s.lightBrightness);
-    EXPECT_EQ(m.lightColour, s.lightColour);
-    EXPECT_EQ(m.lightDirection, s.lightDirection);
-    EXPECT_EQ(m.presetColours, s.presetColours);
-    EXPECT_EQ(m.gameMode, s.gameMode);
-    EXPECT_EQ(m.keyEnableMask, s.keyEnableMask);
-    EXPECT_EQ(m.keyMatrix, s.keyMatrix);
-    EXPECT_EQ(m.macroSlots, s.macroSlots);
-    EXPECT_EQ(m.customLayers, s.customLayers);
+    EXPECT_EQ(quenlar::testing::keyboardDifferences(m, s), "") << "the keyboard does not hold the image";
+}
+
+// `from` with every section changed: each setting, the key matrix, every macro slot and custom
+// layer differ from the keyboard's factory configuration.
+inline KeyboardState everySectionChanged(const KeyboardState &from) {
+    KeyboardState s = from;
+    s.reportRate = 1;
+    s.responseTime = 7;
+    s.lightEffect = 52;
+    s.lightSpeed = 2;
+    s.lightBrightness = 17;
+    s.lightColour = 4;
+    s.lightDirection = 3;
+    for (int i = 0; i < 21; ++i)
+        s.presetColours[i] = static_cast<uint8_t>(200 - i);
+    s.gameMode = 1;
+    s.winLock = 1;
+    s.keyEnableMask[5] = 0x0F;
+    for (int i = 0; i < 504; ++i)
+        s.keyMatrix[i] = static_cast<uint8_t>(i * 3);
+    for (std::size_t i = 0; i < s.macroSlots.size(); ++i)
+        s.macroSlots[i] = static_cast<uint8_t>(i * 5 + 1);
+    for (std::size_t i = 0; i < s.customLayers.size(); ++i)
+        s.customLayers[i] = static_cast<uint8_t>(i * 11 + 2);
+    s.applyWinLockToMask();  // as write-all sends it, so that a failed write leaves it as it was
+    return s;
+}
+
+// Waits until the link's listener has taken in every acknowledgement the keyboard sent.
+inline std::string takeInAcknowledgements(HidLink &link, const VirtualKeyboard &keyboard) {
+    return quenlar::testing::pollUntil([&] { return link.writeAck().count() >= keyboard.acknowledgementsSent(); },
+                                       std::chrono::seconds(10),
+                                       "the listener to take in every acknowledgement the keyboard sent");
 }
 
 class LinkFixture : public ::testing::Test {
@@ -79,11 +102,7 @@ protected:
 
     // Waits until the listener has taken in every acknowledgement the keyboard sent, so that none
     // arrives late into the next sequence.
-    void settleAcknowledgements() {
-        for (int i = 0; i < 5000 && link.writeAck().count() < keyboard.acknowledgementsSent(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_GE(link.writeAck().count(), keyboard.acknowledgementsSent()) << "acknowledgements still missing";
-    }
+    void settleAcknowledgements() { ASSERT_EQ(takeInAcknowledgements(link, keyboard), ""); }
 
     void clearTrace() {
         std::lock_guard lock(traceMutex);

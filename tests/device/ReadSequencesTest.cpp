@@ -41,14 +41,11 @@ TEST_F(ReadSequences, ReadAllFillsEveryKeyboardSectionAndKeepsTheRest) {
     auto outcome = link.readAll(start);
     ASSERT_TRUE(outcome.result.ok()) << outcome.result.message();
     const KeyboardState &s = outcome.state;
-    EXPECT_EQ(s.headerReserved[3], 0x33);
-    EXPECT_EQ(s.reservedArea[700], 0x44);
-    EXPECT_EQ(s.spareByte, 0x55);
-    EXPECT_EQ(s.keyMatrix, m.keyMatrix);
-    EXPECT_EQ(s.macroSlots, m.macroSlots);
-    EXPECT_EQ(s.customLayers, m.customLayers);
-    EXPECT_EQ(s.presetColours, m.presetColours);
-    EXPECT_EQ(s.keyEnableMask, m.keyEnableMask);
+    // Every field the keyboard holds comes from it, the Windows-key lock from bit 8 of the mask;
+    // the fields only the computer keeps stay as they were.
+    KeyboardState expected = quenlar::testing::imageOfMemory(m, start);
+    expected.takeWinLockFromMask();
+    EXPECT_EQ(quenlar::testing::imageDifferences(s, expected), "");
     EXPECT_EQ(s.lightSpeed, 7);
     EXPECT_EQ(s.reportRate, 2);
     EXPECT_EQ(s.lightEffect, m.lightEffect);
@@ -263,8 +260,9 @@ TEST_F(ReadSequences, FactoryResetSaysWhatTheKeyboardNowHolds) {
         EXPECT_EQ(reset.notTaken(), c.notTaken);
         EXPECT_NE(reset.message(Language::English).find(c.message), std::string::npos) << reset.message(Language::English);
         EXPECT_EQ(keyboard.memory() == factoryMemory(), c.keyboardReset);
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(state, before) << "a reset that is not reported done leaves the caller's image alone";
+        }
     }
 }
 

@@ -16,51 +16,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A state in which every section differs from the keyboard's factory configuration.
-KeyboardState everySectionChanged(const KeyboardState &from) {
-    KeyboardState s = from;
-    s.reportRate = 1;
-    s.responseTime = 7;
-    s.lightEffect = 52;
-    s.lightSpeed = 2;
-    s.lightBrightness = 17;
-    s.lightColour = 4;
-    s.lightDirection = 3;
-    for (int i = 0; i < 21; ++i)
-        s.presetColours[i] = static_cast<uint8_t>(200 - i);
-    s.gameMode = 1;
-    s.winLock = 1;
-    s.keyEnableMask[5] = 0x0F;
-    for (int i = 0; i < 504; ++i)
-        s.keyMatrix[i] = static_cast<uint8_t>(i * 3);
-    for (std::size_t i = 0; i < s.macroSlots.size(); ++i)
-        s.macroSlots[i] = static_cast<uint8_t>(i * 5 + 1);
-    for (std::size_t i = 0; i < s.customLayers.size(); ++i)
-        s.customLayers[i] = static_cast<uint8_t>(i * 11 + 2);
-    return s;
-}
-
-void expectSectionsEqual(const KeyboardState &a, const KeyboardState &b) {
-    EXPECT_EQ(a.reportRate, b.reportRate);
-    EXPECT_EQ(a.responseTime, b.responseTime);
-    EXPECT_EQ(a.lightEffect, b.lightEffect);
-    EXPECT_EQ(a.lightSpeed, b.lightSpeed);
-    EXPECT_EQ(a.lightBrightness, b.lightBrightness);
-    EXPECT_EQ(a.lightColour, b.lightColour);
-    EXPECT_EQ(a.lightDirection, b.lightDirection);
-    EXPECT_EQ(a.presetColours, b.presetColours);
-    EXPECT_EQ(a.gameMode, b.gameMode);
-    // Bit 8, a position no key uses, is where the keyboard reports its Windows-key lock.
-    auto maskA = a.keyEnableMask, maskB = b.keyEnableMask;
-    maskA[1] &= 0xFE;
-    maskB[1] &= 0xFE;
-    EXPECT_EQ(maskA, maskB);
-    EXPECT_EQ(a.winLock, b.winLock);
-    EXPECT_EQ(a.keyMatrix, b.keyMatrix);
-    for (int n = 0; n < kMacroSlotCount; ++n)
-        EXPECT_TRUE(std::ranges::equal(a.macroSlot(n), b.macroSlot(n))) << "macro slot " << n;
-    for (int n = 0; n < kCustomLayerCount; ++n)
-        EXPECT_TRUE(std::ranges::equal(a.customLayer(n), b.customLayer(n))) << "custom layer " << n;
+// The two images agree in every field a keyboard holds. Bit 8 of the mask, a position no key
+// uses, is where the keyboard reports its Windows-key lock, which winLock carries.
+void expectSectionsEqual(KeyboardState a, KeyboardState b) {
+    a.keyEnableMask[1] &= 0xFE;
+    b.keyEnableMask[1] &= 0xFE;
+    EXPECT_EQ(quenlar::testing::imageDifferences(a, b, quenlar::testing::ComparedFields::KeptByTheKeyboard), "");
 }
 
 using RoundTrip = LinkFixture;
@@ -240,8 +201,9 @@ TEST_F(RoundTrip, HostActionKeysAreReportedToTheProgram) {
     ASSERT_TRUE(link.writeAll(images).result.ok());
     EXPECT_FALSE(keyboard.pressKey(43));  // W still types
     ASSERT_TRUE(keyboard.pressKey(42));
-    for (int i = 0; i < 500 && receivedHostCodes().empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(quenlar::testing::pollUntil([&] { return !receivedHostCodes().empty(); }, std::chrono::seconds(10),
+                                          "the listener to hand over the key's request"),
+              "");
     link.closeLink();
     EXPECT_EQ(receivedHostCodes(), (std::vector<uint8_t>{key.virtualKey}));
 }

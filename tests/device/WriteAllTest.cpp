@@ -4,13 +4,29 @@
 
 #include "LinkFixture.h"
 
+#include "model/KeyboardStateFields.h"
+
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <set>
 
 using namespace quenlar;
 using namespace quenlar::test;
 
 namespace {
+
+// The 64-byte output reports that carry a section, the last one padded with zeros.
+std::vector<std::string> dataBlocks(std::span<const uint8_t> section, int blocks) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < blocks; ++i) {
+        DataReport report{};
+        for (int j = 0; j < 64 && 64 * i + j < static_cast<int>(section.size()); ++j)
+            report[1 + j] = section[64 * i + j];
+        lines.push_back(traceLine("> output ", report));
+    }
+    return lines;
+}
 
 class WriteAll : public LinkFixture {
 protected:
@@ -19,17 +35,6 @@ protected:
         images = readKeyboard();
         clearTrace();
         keyboard.clearReceived();
-    }
-
-    std::vector<std::string> blockLines(std::span<const uint8_t> section, int blocks) {
-        std::vector<std::string> lines;
-        for (int i = 0; i < blocks; ++i) {
-            DataReport report{};
-            for (int j = 0; j < 64 && 64 * i + j < static_cast<int>(section.size()); ++j)
-                report[1 + j] = section[64 * i + j];
-            lines.push_back(traceLine("> output ", report));
-        }
-        return lines;
     }
 
     // The closing lighting command and the lighting query that checks it: 10 ms after each send,
@@ -73,7 +78,7 @@ TEST_F(WriteAll, OnlyMacroSlotSevenOpensWritesAndCloses) {
     images.working.macroSlot(7)[191] = 0x43;
     auto outcome = link.writeAll(images);
     ASSERT_TRUE(outcome.result.ok()) << outcome.result.message();
-    const auto blocks = blockLines(images.working.macroSlot(7), 3);
+    const auto blocks = dataBlocks(images.working.macroSlot(7), 3);
     EXPECT_EQ(traceLines(), plus({
                                      featureOut(setLightingReport(images.working, LightingPhase::Open)),
                                      sleepLine(10),
@@ -205,7 +210,7 @@ TEST_F(WriteAll, WinLockOnChangesOnlyTheMask) {
     ASSERT_TRUE(outcome.result.ok());
     std::vector<std::string> expected = {featureOut(setLightingReport(images.working, LightingPhase::Open)),
                                          sleepLine(10), featureOut(writeKeyEnableMaskReport()), sleepLine(10)};
-    expected.push_back(blockLines(images.working.keyEnableMask, 1)[0]);
+    expected.push_back(dataBlocks(images.working.keyEnableMask, 1)[0]);
     EXPECT_EQ(traceLines(), plus(expected, closingLines(images.working)));
     EXPECT_FALSE(images.working.enableBit(kWinKeyEnableBit));
     EXPECT_EQ(keyboard.memory().keyEnableMask[0] & 2, 0);
@@ -280,6 +285,151 @@ TEST_F(WriteAll, EnableMaskBlockIsTheMaskThenZeros) {
         EXPECT_EQ(output[i], 0xA5);
     for (int i = 19; i <= 64; ++i)
         EXPECT_EQ(output[i], 0);
+}
+
+// One change at a time: each row changes one field of the image (one setting of a section, or one
+// lighting field) on a keyboard that holds the image, and write-all must send exactly the reports
+// that carry that field, with their contents, and nothing else. Every field of the image has a
+// row (checked below against the image's field table), so a field the comparison forgets, or one
+// sent that did not change, fails here by name.
+struct OneChange {
+    std::string name;       // the row's name, as the test is named
+    std::string_view field; // the field of the image it changes
+    std::function<void(KeyboardState &)> change;
+    // The reports that carry the change, between the opening and the closing lighting commands,
+    // from the image as it was sent; none for a lighting field (only the closing command carries
+    // it). Empty function: the field is never sent.
+    std::function<std::vector<std::string>(const KeyboardState &)> sectionReports;
+    bool lighting = false;
+};
+
+void PrintTo(const OneChange &row, std::ostream *out) {
+    *out << row.name;
+}
+
+std::vector<std::string> blockWrite(const CommandReport &command, std::span<const uint8_t> section, int blocks) {
+    std::vector<std::string> lines{featureOut(command)};
+    for (const auto &block : dataBlocks(section, blocks))
+        lines.push_back(block);
+    return lines;
+}
+
+std::vector<OneChange> oneChangeRows() {
+    std::vector<OneChange> rows;
+    auto lightingRow = [&](std::string name, std::string_view field, std::function<void(KeyboardState &)> change) {
+        rows.push_back({std::move(name), field, std::move(change), nullptr, true});
+    };
+    lightingRow("LightEffect", "lightEffect", [](KeyboardState &s) { s.lightEffect = s.lightEffect == 5 ? 6 : 5; });
+    lightingRow("LightSpeed", "lightSpeed", [](KeyboardState &s) { s.lightSpeed = s.lightSpeed == 2 ? 3 : 2; });
+    lightingRow("LightBrightness", "lightBrightness",
+                [](KeyboardState &s) { s.lightBrightness = s.lightBrightness == 17 ? 18 : 17; });
+    lightingRow("LightColour", "lightColour", [](KeyboardState &s) { s.lightColour = s.lightColour == 4 ? 5 : 4; });
+    lightingRow("LightDirection", "lightDirection",
+                [](KeyboardState &s) { s.lightDirection = s.lightDirection == 3 ? 4 : 3; });
+
+    auto sectionRow = [&](std::string name, std::string_view field, std::function<void(KeyboardState &)> change,
+                          std::function<std::vector<std::string>(const KeyboardState &)> reports) {
+        rows.push_back({std::move(name), field, std::move(change), std::move(reports), false});
+    };
+    sectionRow(
+        "PresetColours", "presetColours", [](KeyboardState &s) { s.presetColour(3)[2] ^= 0x5A; },
+        [](const KeyboardState &s) {
+            std::vector<std::string> lines;
+            for (int n = 0; n < kPresetColourCount; ++n)
+                lines.push_back(featureOut(setPresetColourReport(s, n)));
+            return lines;
+        });
+    sectionRow(
+        "GameMode", "gameMode", [](KeyboardState &s) { s.gameMode ^= 1; },
+        [](const KeyboardState &s) { return std::vector{featureOut(setGameModeReport(s.gameMode))}; });
+    sectionRow(
+        "ReportRate", "reportRate", [](KeyboardState &s) { s.reportRate = s.reportRate == 1 ? 2 : 1; },
+        [](const KeyboardState &s) { return std::vector{featureOut(setReportRateReport(s))}; });
+    sectionRow(
+        "ResponseTime", "responseTime", [](KeyboardState &s) { s.responseTime = s.responseTime == 7 ? 8 : 7; },
+        [](const KeyboardState &s) { return std::vector{featureOut(setResponseTimeReport(s))}; });
+    sectionRow(
+        "KeyMatrix", "keyMatrix", [](KeyboardState &s) { s.keyMatrix[4 * 60 + 2] ^= 0x21; },
+        [](const KeyboardState &s) { return blockWrite(writeKeyMatrixReport(), s.keyMatrix, 8); });
+    sectionRow(
+        "KeyEnableMask", "keyEnableMask", [](KeyboardState &s) { s.keyEnableMask[5] ^= 0x0F; },
+        [](const KeyboardState &s) { return blockWrite(writeKeyEnableMaskReport(), s.keyEnableMask, 1); });
+    // The Windows-key lock travels as bit 1 of the mask.
+    sectionRow(
+        "WinLock", "winLock", [](KeyboardState &s) { s.winLock ^= 1; },
+        [](const KeyboardState &s) { return blockWrite(writeKeyEnableMaskReport(), s.keyEnableMask, 1); });
+    for (int n = 0; n < kMacroSlotCount; ++n)
+        sectionRow(
+            "MacroSlot" + std::to_string(n), "macroSlots", [n](KeyboardState &s) { s.macroSlot(n)[n] ^= 0x99; },
+            [n](const KeyboardState &s) { return blockWrite(writeMacroSlotReport(n), s.macroSlot(n), 3); });
+    for (int n = 0; n < kCustomLayerCount; ++n)
+        sectionRow(
+            "CustomLayer" + std::to_string(n), "customLayers",
+            [n](KeyboardState &s) { s.customLayer(n)[4 * n + 1] ^= 0x66; },
+            [n](const KeyboardState &s) { return blockWrite(writeCustomLayerReport(n), s.customLayer(n), 8); });
+
+    // Kept by the computer alone: never compared, never sent.
+    auto unsentRow = [&](std::string name, std::string_view field, std::function<void(KeyboardState &)> change) {
+        rows.push_back({std::move(name), field, std::move(change), nullptr, false});
+    };
+    unsentRow("HeaderReserved", "headerReserved", [](KeyboardState &s) { s.headerReserved[3] ^= 1; });
+    unsentRow("ReservedArea", "reservedArea", [](KeyboardState &s) { s.reservedArea[400] ^= 1; });
+    unsentRow("SpareByte", "spareByte", [](KeyboardState &s) { s.spareByte ^= 1; });
+    return rows;
+}
+
+class WriteAllOneChange : public WriteAll, public ::testing::WithParamInterface<OneChange> {
+protected:
+    // The reports the computer sent, without the pauses and the answers.
+    std::vector<std::string> sentReports() {
+        std::vector<std::string> sent;
+        for (const auto &line : traceLines())
+            if (line.rfind("> ", 0) == 0)
+                sent.push_back(line);
+        return sent;
+    }
+};
+
+TEST_P(WriteAllOneChange, SendsThatFieldAndNothingElse) {
+    const OneChange &row = GetParam();
+    const KeyboardState before = images.working;
+    row.change(images.working);
+    ASSERT_NE(images.working, before) << "the row changes nothing";
+    const bool sent = row.lighting || row.sectionReports;
+
+    auto outcome = link.writeAll(images);
+    ASSERT_TRUE(outcome.result.ok()) << outcome.result.message();
+    EXPECT_EQ(outcome.sentAnything, sent) << row.field;
+
+    const KeyboardState &s = images.working; // as sent, the Windows-key bit applied
+    std::vector<std::string> expected;
+    if (row.sectionReports) {
+        expected.push_back(featureOut(setLightingReport(s, LightingPhase::Open)));
+        for (const auto &line : row.sectionReports(s))
+            expected.push_back(line);
+    }
+    if (sent) {
+        expected.push_back(featureOut(setLightingReport(s, LightingPhase::Close)));
+        expected.push_back(featureOut(makeCommandReport(Command::GetLighting)));
+    }
+    EXPECT_EQ(sentReports(), expected) << "changing only " << row.field;
+    if (sent) {
+        EXPECT_EQ(images.synced, images.working) << "committed after the write";
+        expectKeyboardHolds(keyboard.memory(), images.working);
+    } else {
+        EXPECT_EQ(images.synced, before) << "nothing committed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryField, WriteAllOneChange, ::testing::ValuesIn(oneChangeRows()),
+                         [](const ::testing::TestParamInfo<OneChange> &info) { return info.param.name; });
+
+TEST(WriteAllOneChangeRows, EveryFieldOfTheImageHasARow) {
+    std::set<std::string_view> covered;
+    for (const auto &row : oneChangeRows())
+        covered.insert(row.field);
+    for (const KeyboardStateField &field : keyboardStateFields())
+        EXPECT_TRUE(covered.count(field.name)) << field.name << " has no row in the one-change table";
 }
 
 } // namespace

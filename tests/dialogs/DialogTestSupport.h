@@ -4,12 +4,14 @@
 
 #include "support/ScriptedPrompts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QPointer>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -83,13 +85,27 @@ inline void closeModalsDownTo(QWidget *driven) {
     }
 }
 
+// Whether the test fails when the watched dialog does not open within the deadline.
+enum class ModalExpected { Required, IfItOpens };
+
+// The running test function and data row, to tell a watch that its test is over.
+inline QByteArray currentTestName() {
+    QByteArray name = QTest::currentTestFunction() ? QByteArray(QTest::currentTestFunction()) : QByteArray();
+    if (QTest::currentDataTag())
+        name += QByteArray("(") + QTest::currentDataTag() + ')';
+    return name;
+}
+
 // Runs `drive` once the modal dialog of the given object name (or class, when the name is
 // empty) is open. Fails the running test, and closes what is left open, when the dialog does not
-// open within the deadline or is still open a deadline after `drive` (for example because
-// driving it opened another box nobody answers).
+// open within the deadline (unless it is only expected IfItOpens) or is still open a deadline
+// after `drive` (for example because driving it opened another box nobody answers). A watch
+// ends quietly with the test (function and data row) that set it, so that it never fails or
+// drives a dialog of a later test.
 inline void whenModalOpens(const QString &objectName, std::function<void(QWidget &)> drive,
-                           const char *className = nullptr) {
+                           const char *className = nullptr, ModalExpected expected = ModalExpected::Required) {
     const QString wanted = className ? QString::fromLatin1(className) : objectName;
+    const QByteArray test = currentTestName();
     auto *timer = new QTimer;
     timer->setInterval(20);
     auto clock = std::make_shared<QElapsedTimer>();
@@ -101,6 +117,10 @@ inline void whenModalOpens(const QString &objectName, std::function<void(QWidget
             timer->stop();
             timer->deleteLater();
         };
+        if (currentTestName() != test) {
+            finish();
+            return;
+        }
         if (!*wasDriven) {
             QWidget *modal = QApplication::activeModalWidget();
             if (modal && modal->isVisible() &&
@@ -113,6 +133,8 @@ inline void whenModalOpens(const QString &objectName, std::function<void(QWidget
                 QTimer::singleShot(0, modal, [drive, modal] { drive(*modal); });
             } else if (clock->hasExpired(kModalDeadlineMs)) {
                 finish();
+                if (expected == ModalExpected::IfItOpens)
+                    return;
                 QTest::qFail(qPrintable(QStringLiteral("the dialog %1 did not open within %2 ms")
                                             .arg(wanted)
                                             .arg(kModalDeadlineMs)),
@@ -145,6 +167,67 @@ inline void whenModalOpens(const QString &objectName, std::function<void(QWidget
                      __FILE__, __LINE__);
     });
     timer->start();
+}
+
+// Reads and closes the message box that opens over a chooser within the deadline, if one does (a
+// refusal, or the chooser's own "not found" when the typed name matches nothing), so that the
+// test goes on at once and can say what the box said. `text` must outlive the running test.
+inline void readAndCloseBoxIfItOpens(QString &text) {
+    whenModalOpens(
+        {},
+        [&text](QWidget &window) {
+            auto &box = static_cast<QMessageBox &>(window);
+            text = box.text();
+            if (QAbstractButton *ok = box.button(QMessageBox::Ok))
+                ok->click();
+            else
+                box.reject();
+        },
+        "QMessageBox", ModalExpected::IfItOpens);
+}
+
+// Waits (handling events) until `done` holds, at most the modal deadline. Returns an empty text,
+// or one saying what was waited for and, from `state`, how things stood at the deadline.
+inline QString waitWithin(const std::function<bool()> &done, const QString &what,
+                          const std::function<QString()> &state = {}) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.hasExpired(kModalDeadlineMs))
+            return QStringLiteral("waited %1 ms for %2%3")
+                .arg(kModalDeadlineMs)
+                .arg(what, state ? QStringLiteral(" (") + state() + QLatin1Char(')') : QString());
+        QTest::qWait(20);
+    }
+    return {};
+}
+
+// The name field of a file or folder chooser ("File name", "Directory").
+inline QLineEdit *chooserNameField(QWidget &chooser) {
+    return chooser.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+}
+
+// How a test types into a window: returns an empty text, or what went wrong.
+using Typist = std::function<QString(QWidget &window, const QString &text)>;
+inline QString typeThroughQt(QWidget &window, const QString &text) {
+    typeInto(window, text);
+    return {};
+}
+
+// Types `text` into a chooser's name field and waits until the field holds exactly that. The field
+// is emptied first: typed after a pattern the chooser may put there, the name would match no file
+// and the chooser would answer Enter with a box of its own. Returns an empty text, or what went
+// wrong.
+inline QString typeIntoChooser(QWidget &chooser, const QString &text, const Typist &typist = typeThroughQt) {
+    QLineEdit *field = chooserNameField(chooser);
+    if (!field)
+        return QStringLiteral("the chooser has no name field");
+    field->clear();
+    if (QString failure = typist(chooser, text); !failure.isEmpty())
+        return failure;
+    return waitWithin([&] { return field->text() == text; },
+                      QStringLiteral("the chooser's name field to read \"%1\"").arg(text),
+                      [&] { return QStringLiteral("it reads \"%1\"").arg(field->text()); });
 }
 
 // Picks the menu item with this command number from the popup menu that opens within the

@@ -8,6 +8,7 @@
 #include "keymap/KeymapFile.h"
 #include "macro/MacroSlots.h"
 #include "model/KeyTable.h"
+#include "support/PollUntil.h"
 #include "virtual/VirtualKeyboard.h"
 
 #include <QTemporaryDir>
@@ -99,15 +100,17 @@ struct KeyboardTestRig {
         return {matrix[4 * slot], matrix[4 * slot + 1], matrix[4 * slot + 2], matrix[4 * slot + 3]};
     }
 
+    // The host-action codes the listener handed over, once `count` came; fails the running test
+    // when they do not come within 10 s.
     std::vector<uint8_t> waitForHostCodes(std::size_t count) {
-        for (int i = 0; i < 3000; ++i) {
-            {
+        const std::string late = pollUntil(
+            [&] {
                 std::lock_guard lock(codesMutex);
-                if (hostCodes.size() >= count)
-                    return hostCodes;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+                return hostCodes.size() >= count;
+            },
+            std::chrono::seconds(10), std::to_string(count) + " host-action codes from the listener");
+        if (!late.empty())
+            QTest::qFail(late.c_str(), __FILE__, __LINE__);
         std::lock_guard lock(codesMutex);
         return hostCodes;
     }

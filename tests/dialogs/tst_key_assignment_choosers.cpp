@@ -25,8 +25,6 @@ using namespace quenlar::testing;
 
 namespace {
 
-QLineEdit *nameField(QWidget &chooser) { return chooser.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")); }
-
 // A key assignment dialog whose questions are the program's own boxes and choosers.
 struct DesktopKeyMap : KeyAssignmentFixture {
     QtUserPrompts desktop;
@@ -60,22 +58,27 @@ private slots:
         QTemporaryDir folder;
         DesktopKeyMap f;
         f.openCapturing(kQKey);
-        QString typed;
+        QString typed, box;
         bool closedByEnter = false;
-        whenModalOpens({}, [&](QWidget &chooser) {
-            QLineEdit *field = nameField(chooser);
-            QVERIFY2(field, "the folder chooser has no Directory field");
-            field->clear();
-            typeInto(chooser, folder.path());
-            typed = field->text();
-            pressKey(chooser, Qt::Key_Return);
-            closedByEnter = !chooser.isVisible();
-            if (!closedByEnter)
-                static_cast<QDialog &>(chooser).reject();
-        }, "QFileDialog");
+        whenModalOpens(
+            {},
+            [&](QWidget &chooser) {
+                const QString failure = typeIntoChooser(chooser, folder.path());
+                if (!failure.isEmpty())
+                    static_cast<QDialog &>(chooser).reject();
+                QVERIFY2(failure.isEmpty(), qPrintable(failure));
+                typed = chooserNameField(chooser)->text();
+                readAndCloseBoxIfItOpens(box);
+                pressKey(chooser, Qt::Key_Return);
+                closedByEnter = !chooser.isVisible();
+                if (!closedByEnter)
+                    static_cast<QDialog &>(chooser).reject();
+            },
+            "QFileDialog");
         f.click(KeyAssignmentDialog::PageAdvance);
         f.click(KeyAssignmentDialog::browseRect(3).center());
         QCOMPARE(typed, folder.path());
+        QCOMPARE(box, QString());
         QVERIFY2(closedByEnter, "Enter did not take the folder typed into the chooser");
         QCOMPARE(f.dialog->state().selectedRow(), 3);
         QCOMPARE(QString::fromStdU16String(f.request().actionPath), folder.path());
@@ -144,12 +147,11 @@ private slots:
             auto &chooser = static_cast<QFileDialog &>(window);
             shownFilters = chooser.nameFilters();
             suffix = chooser.defaultSuffix();
-            nameField(chooser)->clear();
-            typeInto(chooser, path);
-            whenModalOpens({}, [&](QWidget &box) {
-                refused = static_cast<QMessageBox &>(box).text();
-                static_cast<QMessageBox &>(box).button(QMessageBox::Ok)->click();
-            }, "QMessageBox");
+            const QString failure = typeIntoChooser(chooser, path);
+            if (!failure.isEmpty())
+                chooser.reject();
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            readAndCloseBoxIfItOpens(refused);
             pressKey(chooser, Qt::Key_Return);
             closedByEnter = !chooser.isVisible();
             if (!closedByEnter)
@@ -159,12 +161,12 @@ private slots:
         f.click(KeyAssignmentDialog::browseRect(row).center());
         QCOMPARE(shownFilters, filters);
         QCOMPARE(suffix, QString());
+        QCOMPARE(refused, refusal);
         if (refusal.isEmpty()) {
             QVERIFY2(closedByEnter, "the chooser did not take the typed file");
             QCOMPARE(f.dialog->state().selectedRow(), row);
             QCOMPARE(QString::fromStdU16String(f.request().actionPath), path);
         } else {
-            QCOMPARE(refused, refusal);
             QCOMPARE(f.dialog->state().selectedRow(), kNoRow);
         }
     }
@@ -187,15 +189,16 @@ private slots:
             // The folder is read in the background.
             QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
             chooser.setDirectory(folder.path());
-            auto folderLoaded = [&] {
-                return std::any_of(loaded.cbegin(), loaded.cend(),
-                                   [&](const QList<QVariant> &args) { return args.at(0).toString() == folder.path(); });
-            };
-            QElapsedTimer clock;
-            clock.start();
-            while (!folderLoaded() && !clock.hasExpired(kModalDeadlineMs))
-                QTest::qWait(20);
-            QVERIFY2(folderLoaded(), "the chooser did not read the folder");
+            const QString failure = waitWithin(
+                [&] {
+                    return std::any_of(loaded.cbegin(), loaded.cend(), [&](const QList<QVariant> &args) {
+                        return args.at(0).toString() == folder.path();
+                    });
+                },
+                QStringLiteral("the chooser to read the folder %1").arg(folder.path()));
+            if (!failure.isEmpty())
+                chooser.reject();
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
             for (int i = 0; i < view->model()->rowCount(view->rootIndex()); ++i)
                 listed << view->model()->index(i, 0, view->rootIndex()).data().toString();
             chooser.reject();

@@ -52,39 +52,37 @@ private slots:
         QVERIFY(f.dialog->hookInstalled());
         const QString capturedBefore = f.edit("combineEdit")->text();
 
-        QString typed, failure;
+        QString typed, failure, box;
         bool closedByEnter = false;
-        whenModalOpens({}, [&](QWidget &chooser) {
-            QLineEdit *field = chooser.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            if (!field) {
-                failure = QStringLiteral("the folder chooser has no Directory field");
-                static_cast<QDialog &>(chooser).reject();
-                return;
-            }
-            field->clear();
-            chooser.activateWindow();
-            const QString window = QString::number(chooser.winId());
-            failure = xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-            if (failure.isEmpty())
-                failure = xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), folder.path()});
-            // The typed keys arrive through the X server; wait until all of them are in.
-            QElapsedTimer clock;
-            clock.start();
-            while (failure.isEmpty() && field->text() != folder.path() && !clock.hasExpired(kModalDeadlineMs))
-                QTest::qWait(20);
-            typed = field->text();
-            if (failure.isEmpty())
-                failure = xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-            clock.restart();
-            while (failure.isEmpty() && chooser.isVisible() && !clock.hasExpired(kModalDeadlineMs))
-                QTest::qWait(20);
-            closedByEnter = !chooser.isVisible();
-            if (!closedByEnter)
-                static_cast<QDialog &>(chooser).reject();
-        }, "QFileDialog");
+        whenModalOpens(
+            {},
+            [&](QWidget &chooser) {
+                // The typed keys arrive through the X server; typeIntoChooser waits until all are in.
+                failure = typeIntoChooser(chooser, folder.path(), [](QWidget &window, const QString &text) {
+                    window.activateWindow();
+                    QString failed = xdotool(
+                        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window.winId())});
+                    return failed.isEmpty() ? xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
+                                                       QStringLiteral("20"), text})
+                                            : failed;
+                });
+                if (QLineEdit *field = chooserNameField(chooser))
+                    typed = field->text();
+                readAndCloseBoxIfItOpens(box);
+                if (failure.isEmpty())
+                    failure = xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+                if (failure.isEmpty())
+                    failure = waitWithin([&] { return !chooser.isVisible(); },
+                                         QStringLiteral("the folder chooser to close after Enter"));
+                closedByEnter = !chooser.isVisible();
+                if (!closedByEnter)
+                    static_cast<QDialog &>(chooser).reject();
+            },
+            "QFileDialog");
         f.click(KeyAssignmentDialog::PageAdvance);
         f.click(KeyAssignmentDialog::browseRect(3).center());
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(box, QString());
         QCOMPARE(typed, folder.path());
         QVERIFY2(closedByEnter, "Enter from the X server did not take the folder");
         QCOMPARE(QString::fromStdU16String(f.request().actionPath), folder.path());

@@ -34,12 +34,22 @@ protected:
         EXPECT_TRUE(listener->waitForOutput("Listening", 30s)) << listener->out() << listener->err();
         return listener;
     }
-    // Keeps typing on interface 1 until stopped.
+    // Keeps typing on interface 1 until stopped, as fast as a keyboard can: a USB keyboard hands
+    // over a report only when the computer asks for one, so it never runs more than a round of
+    // reports ahead of what the program has read. (Queued without bound, the typing of a loaded
+    // machine would bury an acknowledgement under seconds of reports, which no keyboard does.)
+    // While the program reads nothing (before it opens the keyboard), a round goes every 100 ms.
     void startTyping() {
         typing_ = std::thread([this] {
+            constexpr int kEvents = emulated::EmulatedKeyboard::kEventInterface;
             while (!stopTyping_) {
+                const int readBefore = emulatedKeyboard().reportsRead(kEvents);
                 for (const auto &report : kTyping)
-                    emulatedKeyboard().sendInput(emulated::EmulatedKeyboard::kEventInterface, report);
+                    emulatedKeyboard().sendInput(kEvents, report);
+                const auto roundEnd = std::chrono::steady_clock::now() + 100ms;
+                while (!stopTyping_ && emulatedKeyboard().reportsRead(kEvents) < readBefore + std::ssize(kTyping) &&
+                       std::chrono::steady_clock::now() < roundEnd)
+                    std::this_thread::sleep_for(1ms);
                 std::this_thread::sleep_for(3ms);
             }
         });

@@ -4,12 +4,12 @@
 #include "keymap/TempFolder.h"
 #include "model/FileIo.h"
 #include "model/KeyTable.h"
+#include "support/RandomBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
-#include <random>
 #include <unistd.h>
 
 using namespace quenlar;
@@ -164,13 +164,7 @@ TEST_F(KeymapFileTest, RecordsOnlyNeverTouchesTheState) {
 // names the problem and the kept file, and the program goes on as at a first start: records
 // zeroed, the state as it was, a new keymap.bin that the next start loads without a word.
 TEST_F(KeymapFileTest, DamagedFilesAreKeptAside) {
-    std::mt19937 random(20261211);
-    auto randomBytes = [&](std::size_t n) {
-        std::vector<uint8_t> bytes(n);
-        for (auto &b : bytes)
-            b = static_cast<uint8_t>(random());
-        return bytes;
-    };
+    quenlar::testing::RandomBytes randomBytes(20261211);
     std::vector<uint8_t> fastLights = goldenKeymapFile();
     fastLights[offsetof(KeyboardState, lightSpeed)] = 54;
     struct Row {

@@ -6,9 +6,9 @@
 #include "macro/MacroMessages.h"
 #include "macro/MacroSlots.h"
 #include "model/FileIo.h"
+#include "support/RandomBytes.h"
 
 #include <filesystem>
-#include <random>
 #include <unistd.h>
 
 using namespace quenlar;
@@ -121,13 +121,7 @@ TEST_F(MacroLibraryFile, MissingFileIsCreatedEmpty) {
 // kept file, and the program goes on with an empty library saved in a new file, which the next
 // start loads without a word.
 TEST_F(MacroLibraryFile, DamagedLibrariesAreKeptAside) {
-    std::mt19937 random(12345);
-    auto randomBytes = [&](std::size_t size) {
-        std::vector<uint8_t> bytes(size);
-        for (auto &b : bytes)
-            b = static_cast<uint8_t>(random());
-        return bytes;
-    };
+    quenlar::testing::RandomBytes randomBytes(12345);
     const std::vector<uint8_t> golden = goldenLibrary();
     auto goldenWith = [&](std::size_t at, std::initializer_list<int> values) {
         auto bytes = golden;
@@ -249,10 +243,7 @@ TEST_F(MacroLibraryFile, LoadedMacrosAreWhatTheKeyboardReceives) {
 }
 
 TEST_F(MacroLibraryFile, RandomLibraryCanBeBrowsedAndEditedSafely) {
-    std::mt19937 random(777);
-    std::vector<uint8_t> bytes(169860);
-    for (auto &b : bytes)
-        b = static_cast<uint8_t>(random());
+    std::vector<uint8_t> bytes = quenlar::testing::RandomBytes(777)(169860);
     // Make the first records named so that their random streams are listed and edited.
     for (int i = 0; i < 5; ++i)
         bytes[894 * i] = bytes[894 * i] ? bytes[894 * i] : 1;

@@ -9,6 +9,7 @@
 #include "macro/MacroSlots.h"
 #include "model/DataFolderLock.h"
 #include "model/FileIo.h"
+#include "support/PairFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -24,28 +25,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
-MacroRecord macro(char16_t letter, uint8_t fill) {
-    MacroRecord record;
-    record.name[0] = letter;
-    record.loopCount = 1;
-    record.deviceEvents.fill(fill);
-    return record;
-}
-
-struct Pair {
-    KeyboardState state;
-    std::unique_ptr<HostKeyRecords> records = std::make_unique<HostKeyRecords>();
-    std::unique_ptr<MacroTable> macros = std::make_unique<MacroTable>();
-};
+using quenlar::testing::namedMacro;
+using Pair = quenlar::testing::PairFiles;
 
 // The old pair holds macros A and B; the new one changes A and adds C, so that one file of each
 // shows in the slots of macros 0 and 2.
 Pair pair(bool newer) {
     Pair p;
-    (*p.macros)[0] = macro(u'A', newer ? 0x11 : 0x10);
-    (*p.macros)[1] = macro(u'B', 0x20);
+    (*p.macros)[0] = namedMacro(u'A', newer ? 0x11 : 0x10);
+    (*p.macros)[1] = namedMacro(u'B', 0x20);
     if (newer)
-        (*p.macros)[2] = macro(u'C', 0x30);
+        (*p.macros)[2] = namedMacro(u'C', 0x30);
     (*p.records)[200].category = newer ? 3 : 2;
     packMacroSlots(*p.macros, p.state);
     return p;
@@ -101,12 +91,8 @@ TEST(MacroPairFile, AWriterKilledAtAnyStepLeavesTheOldPairOrTheNewOne) {
 
         // The next start clears stale temporaries before anything else, then loads under the lock.
         removeStaleTemporaries(scratch.path(), std::chrono::seconds(0));
-        DataFolderLock lock(scratch.path(), "test");
-        ASSERT_TRUE(lock.acquire());
         Pair loaded;
-        ASSERT_TRUE(loadMacroLibrary(paths.macroLibraryFile(), *loaded.macros, Language::English));
-        ASSERT_TRUE(
-            loadKeymapFile(paths.keymapFile(), KeymapLoadMode::Full, loaded.state, *loaded.records, Language::English));
+        ASSERT_EQ(quenlar::testing::loadPairFiles(paths, loaded), "");
         KeyboardState packed = loaded.state;
         packMacroSlots(*loaded.macros, packed);
         EXPECT_EQ(packed.macroSlots, loaded.state.macroSlots) << "keymap.bin's slots are not the library's";

@@ -45,9 +45,7 @@ TEST(MacroSlots, AtMostThirtyTwoMacrosReachTheKeyboard) {
     packMacroSlots(*table, state);
     EXPECT_EQ(state.macroSlot(31)[1], 2);
     // Nothing outside the 32 slots is touched.
-    EXPECT_EQ(state.customLayers, before.customLayers);
-    EXPECT_EQ(state.spareByte, before.spareByte);
-    EXPECT_EQ(state.keyMatrix, before.keyMatrix);
+    EXPECT_EQ(differingFields(state, before), std::vector<std::string_view>{"macroSlots"});
 }
 
 TEST(MacroSlots, KeyBoundToAMacro) {

@@ -45,14 +45,15 @@ std::string readAll(const fs::path &file) {
     return text.str();
 }
 
+// The programs these tests start write their file under another name and rename it when it is
+// complete, so that it exists only whole.
 bool waitForFile(const fs::path &file) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!(fs::exists(file) && fs::file_size(file) > 0)) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(file)) {
         if (std::chrono::steady_clock::now() > end)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the writer's last line
     return true;
 }
 
@@ -104,7 +105,7 @@ TEST(Shell, ProgramsStartDetachedInTheirFolder) {
     const fs::path folder = root / "my tools";
     fs::create_directories(folder);
     const fs::path script = folder / "start me";
-    writeScript(script, "pwd > started.txt\nsleep 1\n");
+    writeScript(script, "pwd > started.part && mv started.part started.txt\nsleep 1\n");
     DesktopShell shell;
     ASSERT_TRUE(shell.startProgram(script.string(), folder.string()));
     // Still running, yet not this process's child.
@@ -126,7 +127,8 @@ TEST(Shell, ADesktopEntryStartsTheApplicationItDescribes) {
     fs::create_directories(bin);
     fs::create_directories(work);
     // The application writes its folder and its arguments, one per line.
-    writeScript(bin / "fake-app", "{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$HOME_LOG\"\n");
+    writeScript(bin / "fake-app", "{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$HOME_LOG.part\" && "
+                                  "mv \"$HOME_LOG.part\" \"$HOME_LOG\"\n");
     const fs::path log = root / "app.log";
     ::setenv("HOME_LOG", log.c_str(), 1);
     PathSetting path(bin.string() + ":/usr/bin:/bin");

@@ -19,8 +19,11 @@ public:
     explicit StubOpener(const std::filesystem::path &folder) : folder_(folder / "bin"), log_(folder / "opened.log") {
         std::filesystem::create_directories(folder_);
         const auto script = folder_ / "xdg-open";
-        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << log_.string()
-                              << "'; done\nprintf '%s\\n' '--end--' >> '" << log_.string() << "'\n";
+        // The whole call goes to the log in one write, so that calls running at once (they are
+        // detached) never interleave their lines.
+        std::ofstream(script)
+            << "#!/bin/sh\nrecord=$(for a in \"$@\"; do printf '%s\\n' \"$a\"; done; printf '%s' '--end--')\n"
+            << "printf '%s\\n' \"$record\" >> '" << log_.string() << "'\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     }
 

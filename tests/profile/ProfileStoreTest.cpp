@@ -2,11 +2,12 @@
 
 #include "keymap/ConfigurationCheck.h"
 #include "keymap/KeymapFile.h"
-#include "model/FactoryConfiguration.h"
-#include "model/KeyTable.h"
 #include "keymap/KeymapGolden.h"
 #include "keymap/TempFolder.h"
+#include "model/FactoryConfiguration.h"
 #include "model/FileIo.h"
+#include "model/KeyTable.h"
+#include "support/RandomBytes.h"
 #include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <random>
 #include <set>
 
 using namespace quenlar;
@@ -293,13 +293,7 @@ TEST_F(ProfileStoreTest, CancelledLoadChangesNothing) {
 // A chosen file that is not a configuration is refused with its first problem; the working
 // configuration, the profile and the chosen file itself stay as they are.
 TEST_F(ProfileStoreTest, DamagedFilesAreRefusedAndChangeNothing) {
-    std::mt19937 random(6102);
-    auto randomBytes = [&](std::size_t n) {
-        std::vector<uint8_t> bytes(n);
-        for (auto &b : bytes)
-            b = static_cast<uint8_t>(random());
-        return bytes;
-    };
+    quenlar::testing::RandomBytes randomBytes(6102);
     auto withSpeed = [](uint8_t speed) {
         std::vector<uint8_t> bytes = contentFor("any");
         bytes[offsetof(KeyboardState, lightSpeed)] = speed;

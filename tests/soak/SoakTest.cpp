@@ -15,6 +15,7 @@
 
 #include "UnitLedger.h"
 #include "device/LinkFixture.h"
+#include "support/RandomBytes.h"
 
 #include "keymap/ApplyAssignment.h"
 #include "keymap/KeyChanged.h"
@@ -258,8 +259,7 @@ public:
             break;
         }
         case 1:
-            for (uint8_t &byte : bytes)
-                byte = static_cast<uint8_t>(random.engine());
+            quenlar::testing::fillRandom(bytes, random.engine);
             break;
         default:
             ASSERT_LT(fieldOffset, bytes.size());

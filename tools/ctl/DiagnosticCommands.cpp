@@ -2,7 +2,7 @@
 // report FILE: everything a bug report needs, in one text file.
 // udev-rules: the rule file that `cmake --install` installs, for people who install by hand.
 
-#include "Commands.h"
+#include "CommandLine.h"
 #include "Diagnosis.h"
 #include "UdevRule.h"
 
@@ -179,11 +179,8 @@ std::string platformText() {
     return text;
 }
 
-} // namespace
 
-int runDoctor(Context &context, const Arguments &args) {
-    if (!args.empty())
-        return fail("doctor takes no arguments", kUsageError);
+int runDoctor(Context &context) {
     auto transport = makeTransport(context.options);
     if (!transport)
         return fail("this build has no USB support; use --device=virtual");
@@ -192,10 +189,7 @@ int runDoctor(Context &context, const Arguments &args) {
     return diagnosis.keyboardUsable ? kDone : kFailed;
 }
 
-int runReport(Context &context, const Arguments &args) {
-    if (args.size() != 1)
-        return fail("report needs exactly one file to write", kUsageError);
-    const fs::path file = args[0];
+int runReport(Context &context, const fs::path &file) {
     std::error_code error;
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     if (!fs::is_directory(folder, error))
@@ -249,11 +243,33 @@ int runReport(Context &context, const Arguments &args) {
     return kDone;
 }
 
-int runUdevRules(Context &context, const Arguments &args) {
-    if (!args.empty())
-        return fail("udev-rules takes no arguments", kUsageError);
+int runUdevRules(Context &context) {
     context.out << udevRuleText();
     return kDone;
+}
+
+} // namespace
+
+void addDiagnosticCommands(CommandLine &commandLine, CLI::App &program) {
+    commandLine.add(program, "doctor", "check the keyboard, its permissions and the system tray",
+                    {"  Tells whether a keyboard is plugged in, whether its two interfaces can be opened and, if not,\n"
+                     "  what to do; and whether a system tray is available. Exits 0 when the keyboard can be used.\n",
+                     {"quenlar-ctl doctor"}, "doctor takes no arguments"},
+                    runDoctor);
+    auto file = std::make_shared<std::string>();
+    commandLine
+        .add(program, "report", "write a diagnostic report for a bug",
+             {"  Writes the program version, the platform, the devices found, the permission check, the\n"
+              "  firmware version and a report trace of a read-all to FILE.\n",
+              {"quenlar-ctl report quenlar-report.txt"}, "report needs exactly one file to write"},
+             [file](Context &context) { return runReport(context, *file); })
+        .add_option("file", *file, "the report file to write")
+        ->required()
+        ->type_name("FILE");
+    commandLine.add(program, "udev-rules", "print the udev rule that gives the user access to the keyboard",
+                    {"  Prints the udev rule file that cmake --install puts in lib/udev/rules.d.\n",
+                     {"quenlar-ctl udev-rules"}, "udev-rules takes no arguments"},
+                    runUdevRules);
 }
 
 } // namespace quenlar::ctl

@@ -1,7 +1,6 @@
 #include "Documentation.h"
 
-#include "Commands.h"
-#include "CtlOptions.h"
+#include "CommandLine.h"
 #include "keymap/BasicFunction.h"
 #include "model/KeyTable.h"
 #include "model/SettableFields.h"
@@ -64,7 +63,7 @@ std::string joined(const std::set<std::string> &words) {
 
 } // namespace
 
-std::string ctlManPage(const std::string &version) {
+std::string ctlManPage(const CommandLine &commandLine, const std::string &version) {
     std::ostringstream out;
     header(out, "QUENLAR-CTL", version);
     out << ".SH NAME\nquenlar\\-ctl \\- configure the Quenlar RGB keyboard from the command line\n"
@@ -74,11 +73,11 @@ std::string ctlManPage(const std::string &version) {
            "profiles, on the keyboard plugged in over USB or on the virtual keyboard, with the same data "
            "files as the window, quenlar\\-uk(1).\n"
         << ".SH OPTIONS\n";
-    verbatim(out, kOptionsUsage);
+    verbatim(out, commandLine.optionsUsage());
     out << ".SH COMMANDS\n";
-    for (const auto &command : commands()) {
-        out << ".SS " << roffLine(command.name) << "\n" << roffLine(command.summary) << ".\n.PP\n";
-        verbatim(out, command.help);
+    for (const CLI::App *command : commandLine.commands()) {
+        out << ".SS " << roffLine(command->get_name()) << "\n" << roffLine(command->get_description()) << ".\n.PP\n";
+        verbatim(out, commandLine.help(*command));
     }
     out << ".SH FIELDS\nThe fields that \\fBset\\fR changes, with their values:\n";
     for (const auto &field : settableFields())
@@ -119,10 +118,10 @@ std::string windowManPage(const std::string &version) {
     return out.str();
 }
 
-std::string ctlBashCompletion() {
+std::string ctlBashCompletion(const CommandLine &commandLine) {
     std::set<std::string> commandNames, fields, keys, basics;
-    for (const auto &command : commands())
-        commandNames.insert(command.name);
+    for (const CLI::App *command : commandLine.commands())
+        commandNames.insert(command->get_name());
     for (const auto &field : settableFields())
         fields.insert(std::string(field.name) + "=");
     for (const auto &key : keyTable())
@@ -131,15 +130,12 @@ std::string ctlBashCompletion() {
     for (const auto &function : basicFunctions())
         if (plainWord(function.englishName))
             basics.insert(std::string(function.englishName));
-    // The options are the words of the usage text that start with two dashes, up to '=' or '['.
+    // The options the overview lists, and the program's own --help and --version.
     std::set<std::string> options{"--help", "--version"};
-    std::istringstream usage(kOptionsUsage);
-    for (std::string word; usage >> word;) {
-        if (!word.starts_with("--"))
-            continue;
-        const auto cut = word.find_first_of("=[");
-        options.insert(cut == std::string::npos ? word : word.substr(0, cut + (word[cut] == '=' ? 1 : 0)));
-    }
+    for (const char *group : kOptionGroups)
+        for (const CLI::Option *option :
+             commandLine.app().get_options([&](const CLI::Option *o) { return o->get_group() == group; }))
+            options.insert("--" + option->get_lnames().front() + (option->get_expected_max() > 0 ? "=" : ""));
 
     std::ostringstream out;
     out << "# bash completion for quenlar-ctl, written by quenlar-ctl --bash-completion\n"
@@ -180,21 +176,13 @@ std::string ctlBashCompletion() {
         << "            fi ;;\n"
         << "        apply|report)\n"
         << "            COMPREPLY=($(compgen -f -- \"$cur\")) ;;\n";
-    // The sub-commands and switches a command's help names on its usage lines ("macro show N").
-    for (const auto &command : commands()) {
-        std::set<std::string> words;
-        std::istringstream help(command.help);
-        for (std::string line; std::getline(help, line);) {
-            std::istringstream parts(line);
-            std::string first, second;
-            if (parts >> first >> second && first == command.name &&
-                second.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") == std::string::npos)
-                words.insert(second);
-        }
+    // The sub-commands and switches of each command ("macro show", "dump --json").
+    for (const CLI::App *command : commandLine.commands()) {
+        const auto words = CommandLine::argumentWords(*command);
         if (!words.empty())
-            out << "        " << command.name << ")\n"
-                << "            ((position == 1)) && COMPREPLY=($(compgen -W \"" << joined(words)
-                << "\" -- \"$cur\")) ;;\n";
+            out << "        " << command->get_name() << ")\n"
+                << "            ((position == 1)) && COMPREPLY=($(compgen -W \""
+                << joined({words.begin(), words.end()}) << "\" -- \"$cur\")) ;;\n";
     }
     out
         << "    esac\n"

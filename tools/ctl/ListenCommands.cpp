@@ -7,7 +7,7 @@
 // index on a line of its own, and a `listen` on the same state file takes the file away (by
 // renaming it) and presses those keys on its keyboard.
 
-#include "Commands.h"
+#include "CommandLine.h"
 #include "KeyboardFollower.h"
 
 #include "keymap/ConfigurationCheck.h"
@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -70,11 +71,7 @@ const char *outcomeText(HostActionOutcome outcome) {
     return "";
 }
 
-} // namespace
-
-int runListen(Context &context, const Arguments &args) {
-    if (!args.empty())
-        return fail("listen takes no arguments", kUsageError);
+int runListen(Context &context) {
     DesktopShell shell;
     KeyboardState state;
     auto records = std::make_unique<HostKeyRecords>();
@@ -157,13 +154,11 @@ int runListen(Context &context, const Arguments &args) {
     return kDone;
 }
 
-int runVirtual(Context &context, const Arguments &args) {
-    if (args.size() != 2 || args[0] != "press")
-        return fail("usage: quenlar-ctl --device=virtual:STATE_FILE virtual press KEY", kUsageError);
+int pressVirtualKey(Context &context, const std::string &keyText) {
     if (!context.options.virtualDevice || context.options.stateFile.empty())
         return fail("virtual press needs --device=virtual:STATE_FILE", kUsageError);
     std::string error;
-    const auto key = parseKey(args[1], error);
+    const auto key = parseKey(keyText, error);
     if (!key)
         return fail(error, kUsageError);
     VirtualKeyboard keyboard(context.options.stateFile);
@@ -172,7 +167,7 @@ int runVirtual(Context &context, const Arguments &args) {
     // Pressing this copy tells whether the key reports to the computer; only such a key has
     // anything to deliver.
     if (!keyboard.pressKey(*key))
-        return fail("key " + args[1] + " does not report to the computer (give it a host action with assign)");
+        return fail("key " + keyText + " does not report to the computer (give it a host action with assign)");
     const std::string file = pressFile(context.options.stateFile);
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (fd < 0)
@@ -184,6 +179,28 @@ int runVirtual(Context &context, const Arguments &args) {
         return fail("cannot write " + file);
     context.out << "Pressed key " << *key << " (" << keyAt(*key).label << ").\n";
     return kDone;
+}
+
+} // namespace
+
+void addListenCommands(CommandLine &commandLine, CLI::App &program) {
+    commandLine.add(program, "listen", "carry out host-action keys until interrupted",
+                    {"  Runs the key event listener: keys assigned sound, program, file or folder open it on this\n"
+                     "  computer. Stops on Ctrl+C.\n",
+                     {}, "listen takes no arguments"},
+                    runListen);
+    auto key = std::make_shared<std::string>();
+    auto &virtualCommand = commandLine.add(
+        program, "virtual", "press a key of the virtual keyboard",
+        {"  With --device=virtual:STATE_FILE: presses KEY on the virtual keyboard; a quenlar-ctl listen\n"
+         "  on the same state file carries out its host action.\n",
+         {"quenlar-ctl --device=virtual:keyboard.state assign F5 folder ~/Music",
+          "quenlar-ctl --device=virtual:keyboard.state virtual press F5"},
+         "usage: quenlar-ctl --device=virtual:STATE_FILE virtual press KEY"});
+    commandLine.add(virtualCommand, "press", "", {}, [key](Context &context) { return pressVirtualKey(context, *key); })
+        .add_option("key", *key, "a key label or index")
+        ->required()
+        ->type_name("KEY");
 }
 
 } // namespace quenlar::ctl

@@ -101,10 +101,16 @@ const CLI::App &CommandLine::topLevelOf(const CLI::App &command) const {
     return *top;
 }
 
+std::vector<std::string> CommandLine::positionals(const CLI::App &command) {
+    std::vector<std::string> names;
+    for (const CLI::Option *option : command.get_options())
+        if (!option->nonpositional())
+            names.push_back(option->get_required() ? option->get_type_name() : "[" + option->get_type_name() + "]");
+    return names;
+}
+
 std::string CommandLine::usageLine(const CLI::App &command) {
     std::string line = command.get_name();
-    for (const CLI::App *parent = command.get_parent(); parent && parent->get_parent(); parent = parent->get_parent())
-        line = parent->get_name() + " " + line;
     for (const CLI::Option *option : command.get_options()) {
         if (option == command.get_help_ptr() || isYes(option))
             continue;
@@ -112,6 +118,13 @@ std::string CommandLine::usageLine(const CLI::App &command) {
         if (option->nonpositional() && option->get_expected_max() > 0)
             word += "=" + option->get_type_name();
         line += " " + (option->get_required() ? word : "[" + word + "]");
+    }
+    // The command's group, with the arguments that come before the sub-command (assign KEY).
+    for (const CLI::App *group = command.get_parent(); group && group->get_parent(); group = group->get_parent()) {
+        std::string words = group->get_name();
+        for (const auto &name : positionals(*group))
+            words += " " + name;
+        line = words + " " + line;
     }
     return line;
 }
@@ -181,15 +194,20 @@ std::string CommandLine::misuse(const CLI::App &command) const {
 }
 
 int CommandLine::usageError(const CLI::App &command) const {
-    if (!subcommandsOf(command).empty() && entries_.at(&command).text.misuse.empty()) {
-        // A group without one of its sub-commands.
-        const std::string &name = command.get_name();
-        const auto extra = command.remaining();
-        return fail(extra.empty() ? name + " needs a sub-command: " + listOfNames(subcommandsOf(command))
-                                  : "unknown " + name + " sub-command \"" + extra.front() + "\"",
+    const auto subcommands = subcommandsOf(command);
+    if (subcommands.empty())
+        return fail(misuse(command), kUsageError);
+    // A group without one of its sub-commands.
+    const CommandText &text = entries_.at(&command).text;
+    const auto extra = command.remaining();
+    if (!extra.empty() && (!text.unknownSubcommand.empty() || text.misuse.empty()))
+        return fail((text.unknownSubcommand.empty() ? "unknown " + command.get_name() + " sub-command"
+                                                    : text.unknownSubcommand) +
+                        " \"" + extra.front() + "\"",
                     kUsageError);
-    }
-    return fail(misuse(command), kUsageError);
+    if (!text.misuse.empty())
+        return fail(text.misuse, kUsageError);
+    return fail(command.get_name() + " needs a sub-command: " + listOfNames(subcommands), kUsageError);
 }
 
 int CommandLine::run(int argc, char **argv) {

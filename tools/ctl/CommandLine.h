@@ -24,11 +24,15 @@ namespace quenlar::ctl {
 using RunCommand = std::function<int(Context &)>;
 
 struct CommandText {
-    std::string details;                // indented lines after the usage lines
-    std::vector<std::string> examples;  // whole command lines, "quenlar-ctl ..."
+    std::string details = {};           // indented lines after the usage lines
+    std::vector<std::string> examples = {};  // whole command lines, "quenlar-ctl ..."
     // The one-line error for arguments CLI11 refuses; empty: "usage: quenlar-ctl " and the usage
-    // line. A group's applies to its sub-commands that have none of their own.
-    std::string misuse;
+    // line. A group's applies to its sub-commands that have none of their own, and to the group
+    // given without a sub-command.
+    std::string misuse = {};
+    // A group's error for a word that names none of its sub-commands, before the word; empty:
+    // "unknown GROUP sub-command" (or the misuse, if the group has one).
+    std::string unknownSubcommand = {};
 };
 
 class CommandLine {
@@ -52,10 +56,12 @@ public:
     std::string optionsUsage() const;
     // The whole help of a top-level command, without the leading "usage: quenlar-ctl [OPTIONS] ".
     std::string help(const CLI::App &command) const;
-    // "macro show N", "profile save NAME [--export=FILE]".
+    // "macro show N", "profile save NAME [--export=FILE]", "assign KEY key VK".
     static std::string usageLine(const CLI::App &command);
     // The completion words of a command's arguments: its sub-commands and its own switches.
     static std::vector<std::string> argumentWords(const CLI::App &command);
+    // The positional arguments' names in the usage line ("KEY", "FILE").
+    static std::vector<std::string> positionals(const CLI::App &command);
 
     // Parses the command line and runs its command; returns the exit status.
     int run(int argc, char **argv);

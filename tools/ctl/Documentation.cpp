@@ -130,6 +130,14 @@ std::string ctlBashCompletion(const CommandLine &commandLine) {
     for (const auto &function : basicFunctions())
         if (plainWord(function.englishName))
             basics.insert(std::string(function.englishName));
+    // The actions of assign, and those that take a path (the computer opens or runs it).
+    std::set<std::string> actions;
+    std::string pathTest;
+    for (const CLI::App *action : CommandLine::subcommandsOf(*commandLine.app().get_subcommand("assign"))) {
+        actions.insert(action->get_name());
+        if (CommandLine::positionals(*action) == std::vector<std::string>{"PATH"})
+            pathTest += (pathTest.empty() ? "" : " || ") + std::string("$previous == ") + action->get_name();
+    }
     // The options the overview lists, and the program's own --help and --version.
     std::set<std::string> options{"--help", "--version"};
     for (const char *group : kOptionGroups)
@@ -167,19 +175,19 @@ std::string ctlBashCompletion(const CommandLine &commandLine) {
         << "            if ((position == 1)); then\n"
         << "                COMPREPLY=($(compgen -W \"" << joined(keys) << "\" -- \"$cur\"))\n"
         << "            elif ((position == 2)); then\n"
-        << "                COMPREPLY=($(compgen -W \"key combo basic macro sound program file folder default "
-           "disable enable\" -- \"$cur\"))\n"
+        << "                COMPREPLY=($(compgen -W \"" << joined(actions) << "\" -- \"$cur\"))\n"
         << "            elif [[ $previous == basic ]]; then\n"
         << "                COMPREPLY=($(compgen -W \"" << joined(basics) << "\" -- \"$cur\"))\n"
-        << "            elif [[ $previous == sound || $previous == program || $previous == file || $previous == folder ]]; then\n"
+        << "            elif [[ " << pathTest << " ]]; then\n"
         << "                COMPREPLY=($(compgen -f -- \"$cur\"))\n"
         << "            fi ;;\n"
         << "        apply|report)\n"
         << "            COMPREPLY=($(compgen -f -- \"$cur\")) ;;\n";
     // The sub-commands and switches of each command ("macro show", "dump --json").
     for (const CLI::App *command : commandLine.commands()) {
+        // After a command's own positional (assign KEY), its case above says what comes.
         const auto words = CommandLine::argumentWords(*command);
-        if (!words.empty())
+        if (!words.empty() && CommandLine::positionals(*command).empty())
             out << "        " << command->get_name() << ")\n"
                 << "            ((position == 1)) && COMPREPLY=($(compgen -W \""
                 << joined({words.begin(), words.end()}) << "\" -- \"$cur\")) ;;\n";

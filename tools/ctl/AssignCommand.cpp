@@ -97,7 +97,8 @@ int assignAndSave(const Context &context, const Assignment &assignment, const Ke
                   const MacroTable &macros, Workspace &work) {
     const Language language = context.options.language;
     std::string error;
-    auto request = dialogRequest(assignment.key, assignment.choice, work.images.working, *work.records, language, error);
+    auto request =
+        dialogRequest(assignment.key, assignment.choice, work.images.working, *work.records, language, error);
     if (!request)
         return fail(error);
     KeyChangedFlags changed{};
@@ -145,15 +146,14 @@ int runAssign(Context &context, const KeyNameTable &names, const Assignment &ass
 
 // An ACTION of assign: a sub-command with the word it takes (none for default, disable and
 // enable), which reads that word into the choice.
-using ReadChoice =
-    std::function<std::optional<AssignmentChoice>(const std::string &word, const Context &, const KeyNameTable &,
-                                                  std::string &error)>;
+using ReadChoice = std::function<std::optional<AssignmentChoice>(const std::string &word, const Context &,
+                                                                 const KeyNameTable &, std::string &error)>;
 
 struct Action {
     const char *name;
-    const char *word;  // the word's name in the usage line; nullptr: none
+    const char *word; // the word's name in the usage line; nullptr: none
     const char *summary;
-    const char *needs;  // what the action needs, for the usage error
+    const char *needs; // what the action needs, for the usage error
     ReadChoice read;
 };
 
@@ -208,7 +208,7 @@ std::vector<Action> actions() {
 
 struct AssignArguments {
     std::string key;
-    std::string word;  // the word after the action
+    std::string word; // the word after the action
 };
 
 void addAction(CommandLine &commandLine, CLI::App &assign, const std::shared_ptr<AssignArguments> &args,
@@ -222,9 +222,9 @@ void addAction(CommandLine &commandLine, CLI::App &assign, const std::shared_ptr
             return fail(error, kUsageError);
         return runAssign(context, names, Assignment{*key, *choice});
     };
-    auto &command = commandLine.add(assign, action.name, action.summary,
-                                    {.misuse = std::string("assign ... ") + action.name + " needs " + action.needs},
-                                    run);
+    auto &command =
+        commandLine.add(assign, action.name, action.summary,
+                        {.misuse = std::string("assign ... ") + action.name + " needs " + action.needs}, run);
     if (action.word)
         command.add_option("word", args->word, "what the action takes")->required()->type_name(action.word);
 }
@@ -233,16 +233,17 @@ void addAction(CommandLine &commandLine, CLI::App &assign, const std::shared_ptr
 
 void addAssignCommand(CommandLine &commandLine, CLI::App &program) {
     auto args = std::make_shared<AssignArguments>();
-    auto &assign = commandLine.add(
-        program, "assign", "give a key another function",
-        {.details = "  KEY: a key label of the keyboard picture (F1, Esc, Q) or its index 0-112.\n"
-                    "  Saves keymap.bin as the key assignment dialog does, then writes the keyboard.\n",
-         .examples = {"quenlar-ctl assign F5 basic Vol+", "quenlar-ctl assign \"Caps Lock\" key LCtrl",
-                      "quenlar-ctl assign Q combo LCtrl+C", "quenlar-ctl assign F6 folder ~/Music",
-                      "quenlar-ctl assign F7 file ~/notes.txt", "quenlar-ctl macro new", "quenlar-ctl assign F8 macro 0",
-                      "quenlar-ctl assign F9 disable", "quenlar-ctl assign F9 enable", "quenlar-ctl assign Esc default"},
-         .misuse = "assign needs KEY and ACTION",
-         .unknownSubcommand = "unknown action"});
+    auto &assign =
+        commandLine.add(program, "assign", "give a key another function",
+                        {.details = "  KEY: a key label of the keyboard picture (F1, Esc, Q) or its index 0-112.\n"
+                                    "  Saves keymap.bin as the key assignment dialog does, then writes the keyboard.\n",
+                         .examples = {"quenlar-ctl assign F5 basic Vol+", "quenlar-ctl assign \"Caps Lock\" key LCtrl",
+                                      "quenlar-ctl assign Q combo LCtrl+C", "quenlar-ctl assign F6 folder ~/Music",
+                                      "quenlar-ctl assign F7 file ~/notes.txt", "quenlar-ctl macro new",
+                                      "quenlar-ctl assign F8 macro 0", "quenlar-ctl assign F9 disable",
+                                      "quenlar-ctl assign F9 enable", "quenlar-ctl assign Esc default"},
+                         .misuse = "assign needs KEY and ACTION",
+                         .unknownSubcommand = "unknown action"});
     assign.add_option("key", args->key, "a key label or index")->required()->type_name("KEY");
     for (const Action &action : actions())
         addAction(commandLine, assign, args, action);

@@ -16,9 +16,9 @@ namespace quenlar::ctl {
 
 namespace {
 
-constexpr std::size_t kSummaryColumn = 34;  // where a group's sub-command summaries start
-constexpr std::size_t kOptionColumn = 29;   // where an option's text starts, after two blanks
-constexpr std::size_t kCommandColumn = 12;  // where a command's summary starts in the overview
+constexpr std::size_t kSummaryColumn = 34; // where a group's sub-command summaries start
+constexpr std::size_t kOptionColumn = 29;  // where an option's text starts, after two blanks
+constexpr std::size_t kCommandColumn = 12; // where a command's summary starts in the overview
 
 std::string padded(std::string text, std::size_t width) {
     text.resize(std::max(width, text.size() + 1), ' ');
@@ -33,7 +33,9 @@ std::string indentedAfterFirst(const std::string &text, std::size_t indent) {
     return out;
 }
 
-bool isYes(const CLI::Option *option) { return option->check_lname("yes"); }
+bool isYes(const CLI::Option *option) {
+    return option->check_lname("yes");
+}
 
 // The command given: the deepest sub-command CLI11 selected, or the program itself.
 CLI::App &selectedCommand(CLI::App &app) {
@@ -53,12 +55,15 @@ std::string listOfNames(const std::vector<const CLI::App *> &commands) {
 } // namespace
 
 CommandLine::CommandLine() {
-    app_.allow_extras();  // unknown words are refused below, with this program's own messages
+    app_.allow_extras(); // unknown words are refused below, with this program's own messages
     app_.require_subcommand(0, 1);
     addGlobalOptions(app_, words_, options_);
     // The version, and the manual pages and completion the build installs beside the programs.
     app_.add_flag("--version")->description("the program's version")->group("");
-    app_.add_option("--man")->description("a manual page: quenlar-ctl (the default) or quenlar-uk")->expected(0, 1)->group("");
+    app_.add_option("--man")
+        ->description("a manual page: quenlar-ctl (the default) or quenlar-uk")
+        ->expected(0, 1)
+        ->group("");
     app_.add_flag("--bash-completion")->description("the bash completion of quenlar-ctl")->group("");
     addKeyboardCommands(*this, app_);
     addAssignCommand(*this, app_);
@@ -68,9 +73,9 @@ CommandLine::CommandLine() {
     addListenCommands(*this, app_);
     addDiagnosticCommands(*this, app_);
     // "help COMMAND" is "COMMAND --help"; not listed, as --help is.
-    auto &help = *app_.add_subcommand("help", "the help of a command")->group("");
-    help.allow_extras(false);
-    help.add_option("COMMAND")->description("the command")->type_name("COMMAND");
+    help_ = app_.add_subcommand("help", "the help of a command")->group("");
+    help_->allow_extras(); // "help" with other than one command word is the overview
+    help_->add_option("COMMAND")->description("the command")->type_name("COMMAND");
 }
 
 CLI::App &CommandLine::add(CLI::App &parent, const std::string &name, const std::string &summary, CommandText text,
@@ -92,7 +97,9 @@ std::vector<const CLI::App *> CommandLine::subcommandsOf(const CLI::App &command
     return command.get_subcommands([](const CLI::App *sub) { return !sub->get_group().empty(); });
 }
 
-std::vector<const CLI::App *> CommandLine::commands() const { return subcommandsOf(app_); }
+std::vector<const CLI::App *> CommandLine::commands() const {
+    return subcommandsOf(app_);
+}
 
 const CLI::App &CommandLine::topLevelOf(const CLI::App &command) const {
     const CLI::App *top = &command;
@@ -146,9 +153,9 @@ std::string CommandLine::help(const CLI::App &command) const {
         text = usageLine(command) + "\n";
     for (const CLI::App *sub : subs) {
         const std::string &summary = sub->get_description();
-        text += summary.empty() ? usageLine(*sub) + "\n"
-                                : padded(usageLine(*sub), kSummaryColumn) +
-                                      indentedAfterFirst(summary, kSummaryColumn) + "\n";
+        text += summary.empty()
+                    ? usageLine(*sub) + "\n"
+                    : padded(usageLine(*sub), kSummaryColumn) + indentedAfterFirst(summary, kSummaryColumn) + "\n";
     }
     const CommandText &about = entries_.at(&command).text;
     text += about.details;
@@ -163,14 +170,17 @@ std::string CommandLine::optionsUsage() const {
     std::string text;
     for (const char *group : kOptionGroups) {
         text += std::string(group) + ":\n";
-        for (const CLI::Option *option : app_.get_options([&](const CLI::Option *o) { return o->get_group() == group; })) {
+        for (const CLI::Option *option :
+             app_.get_options([&](const CLI::Option *o) { return o->get_group() == group; })) {
             std::istringstream lines(option->get_description());
             for (std::string line; std::getline(lines, line);) {
                 const std::string name = "--" + option->get_lnames().front();
                 const auto tab = line.find('\t');
-                text += "  " + (tab == std::string::npos ? name + line
-                                                          : padded(name + line.substr(0, tab), kOptionColumn) +
-                                                                line.substr(tab + 1)) + "\n";
+                text += "  " +
+                        (tab == std::string::npos
+                             ? name + line
+                             : padded(name + line.substr(0, tab), kOptionColumn) + line.substr(tab + 1)) +
+                        "\n";
             }
         }
     }
@@ -222,7 +232,7 @@ int CommandLine::run(int argc, char **argv) {
         if (&command == &app_)
             std::cout << overview();
         else
-            std::cout << "usage: quenlar-ctl [OPTIONS] " << help(topLevelOf(command));
+            printHelp(topLevelOf(command));
         return kDone;
     } catch (const CLI::ParseError &error) {
         const CLI::App &command = selectedCommand(app_);
@@ -273,15 +283,19 @@ std::optional<int> CommandLine::refuseOptions(const CLI::App &command) {
     return kUsageError;
 }
 
+void CommandLine::printHelp(const CLI::App &command) const {
+    std::cout << "usage: quenlar-ctl [OPTIONS] " << help(command);
+}
+
 int CommandLine::printHelpOf(const CLI::App &helpCommand) const {
     const auto asked = helpCommand.get_option("COMMAND")->results();
-    if (asked.empty()) {
+    if (asked.empty() || !helpCommand.remaining().empty()) {
         std::cout << overview();
         return kDone;
     }
     for (const CLI::App *topic : commands())
         if (topic->get_name() == asked.front()) {
-            std::cout << "usage: quenlar-ctl [OPTIONS] " << help(*topic);
+            printHelp(*topic);
             return kDone;
         }
     return fail("unknown command " + asked.front() + " (quenlar-ctl --help lists them)", kUsageError);
@@ -292,7 +306,7 @@ int CommandLine::runCommand(CLI::App &command) {
         return *printed;
     if (const auto refused = refuseOptions(command))
         return *refused;
-    if (command.get_parent() == &app_ && command.get_group().empty())
+    if (&command == help_)
         return printHelpOf(command);
     const Entry &entry = entries_.at(&command);
     if (!entry.run)
@@ -309,10 +323,6 @@ int CommandLine::runCommand(CLI::App &command) {
     context.paths.removeStaleTemporaries();
     return entry.run(context);
 }
-
-} // namespace quenlar::ctl
-
-namespace quenlar::ctl {
 
 std::vector<CommandSummary> commands() {
     const CommandLine commandLine;

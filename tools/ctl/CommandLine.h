@@ -24,8 +24,8 @@ namespace quenlar::ctl {
 using RunCommand = std::function<int(Context &)>;
 
 struct CommandText {
-    std::string details = {};           // indented lines after the usage lines
-    std::vector<std::string> examples = {};  // whole command lines, "quenlar-ctl ..."
+    std::string details = {};               // indented lines after the usage lines
+    std::vector<std::string> examples = {}; // whole command lines, "quenlar-ctl ..."
     // The one-line error for arguments CLI11 refuses; empty: "usage: quenlar-ctl " and the usage
     // line. A group's applies to its sub-commands that have none of their own, and to the group
     // given without a sub-command.
@@ -37,7 +37,7 @@ struct CommandText {
 
 class CommandLine {
 public:
-    CommandLine();  // the options and every command, in the order the overview lists them
+    CommandLine(); // the options and every command, in the order the overview lists them
     CommandLine(const CommandLine &) = delete;
     CommandLine &operator=(const CommandLine &) = delete;
 
@@ -76,6 +76,7 @@ private:
     std::optional<int> printDocument() const;
     std::optional<int> refuseOptions(const CLI::App &command);
     int printHelpOf(const CLI::App &helpCommand) const;
+    void printHelp(const CLI::App &command) const;
     std::string misuse(const CLI::App &command) const;
     const CLI::App &topLevelOf(const CLI::App &command) const;
 
@@ -83,15 +84,16 @@ private:
     GlobalOptionWords words_;
     CtlOptions options_;
     std::map<const CLI::App *, Entry> entries_;
+    CLI::App *help_ = nullptr; // "help COMMAND"
 };
 
 // The parts of the command line, in overview order. Each file of commands adds its own.
-void addKeyboardCommands(CommandLine &, CLI::App &program);    // status dump set apply reset probe
-void addAssignCommand(CommandLine &, CLI::App &program);       // assign
-void addMacroCommands(CommandLine &, CLI::App &program);       // macro
-void addProfileCommands(CommandLine &, CLI::App &program);     // profile
-void addPaintCommand(CommandLine &, CLI::App &program);        // paint
-void addListenCommands(CommandLine &, CLI::App &program);      // listen virtual
-void addDiagnosticCommands(CommandLine &, CLI::App &program);  // doctor report udev-rules
+void addKeyboardCommands(CommandLine &, CLI::App &program);   // status dump set apply reset probe
+void addAssignCommand(CommandLine &, CLI::App &program);      // assign
+void addMacroCommands(CommandLine &, CLI::App &program);      // macro
+void addProfileCommands(CommandLine &, CLI::App &program);    // profile
+void addPaintCommand(CommandLine &, CLI::App &program);       // paint
+void addListenCommands(CommandLine &, CLI::App &program);     // listen virtual
+void addDiagnosticCommands(CommandLine &, CLI::App &program); // doctor report udev-rules
 
 } // namespace quenlar::ctl

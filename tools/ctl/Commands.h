@@ -9,8 +9,8 @@ namespace quenlar::ctl {
 
 struct CommandSummary {
     std::string name;
-    std::string summary;  // its line in the overview
-    std::string help;     // what `quenlar-ctl COMMAND --help` prints after "usage: quenlar-ctl [OPTIONS] "
+    std::string summary; // its line in the overview
+    std::string help;    // what `quenlar-ctl COMMAND --help` prints after "usage: quenlar-ctl [OPTIONS] "
 };
 
 std::vector<CommandSummary> commands();

@@ -105,13 +105,14 @@ void addGlobalOptions(CLI::App &app, GlobalOptionWords &words, CtlOptions &optio
     };
     option("--device", words.device,
            "=hid\tthe keyboard on USB (the default)\n"
-           "=virtual[:FILE]\tthe virtual keyboard, remembering its configuration in FILE", 0);
+           "=virtual[:FILE]\tthe virtual keyboard, remembering its configuration in FILE",
+           0);
     option("--data-dir", words.dataDir, "=DIR\tkeymap.bin, MacroDefine.bin and Configure/ in DIR", 0);
     option("--trace", words.trace, "=FILE\twrite every report and pause of the link to FILE", 0);
     option("--language", words.language, "=english|chinese\tthe language of messages and basic-function names", 0);
     app.add_flag("--yes", options.yes, "\tanswer every confirmation with yes")->group(kOptionGroups[0]);
-    option("--fault", words.fault,
-           "=drop-acks | --fault=delay-acks=MS | --fault=cut-blocks=N | --fault=wrong-answers", 1);
+    option("--fault", words.fault, "=drop-acks | --fault=delay-acks=MS | --fault=cut-blocks=N | --fault=wrong-answers",
+           1);
     option("--firmware", words.firmware, "=" + firmwareNames(" | "), 1);
 }
 

@@ -19,13 +19,13 @@ namespace quenlar::ctl {
 
 struct CtlOptions {
     bool virtualDevice = false;
-    std::string stateFile;  // virtual keyboard state file; empty = in memory only
+    std::string stateFile; // virtual keyboard state file; empty = in memory only
     std::string traceFile;
     // --fault=...: misbehaviour of the virtual keyboard, for testing; --firmware=NAME: its firmware
     // variant (faults.firmware).
     VirtualKeyboardFaults faults;
-    std::string dataDir;           // --data-dir=DIR; empty = the program's own rule (DataLocation.h)
-    bool yes = false;              // --yes: answer every confirmation with yes
+    std::string dataDir; // --data-dir=DIR; empty = the program's own rule (DataLocation.h)
+    bool yes = false;    // --yes: answer every confirmation with yes
     Language language = Language::English;
 };
 

@@ -17,10 +17,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <fcntl.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,7 +88,8 @@ std::vector<HidInterfaceInfo> keyboardNodes(const std::vector<HidInterfaceInfo> 
     std::vector<HidInterfaceInfo> keyboard;
     for (const auto &info : interfaces)
         if (isKeyboardIdentity(info.vendorId, info.productId) &&
-            std::none_of(keyboard.begin(), keyboard.end(), [&](const auto &listed) { return listed.path == info.path; }))
+            std::none_of(keyboard.begin(), keyboard.end(),
+                         [&](const auto &listed) { return listed.path == info.path; }))
             keyboard.push_back(info);
     return keyboard;
 }
@@ -121,9 +122,9 @@ bool checkOpens(std::ostream &out, HidTransport &transport, const char *what,
         const std::string reason = transport.lastError();
         // Only a refusal for lack of permission is the udev rule's business; a node that is
         // gone or busy is not.
-        const bool noAccess = (info.path.rfind("/dev/", 0) == 0 && ::access(info.path.c_str(), R_OK | W_OK) != 0 &&
-                               errno == EACCES) ||
-                              reason.find("Permission denied") != std::string::npos;
+        const bool noAccess =
+            (info.path.rfind("/dev/", 0) == 0 && ::access(info.path.c_str(), R_OK | W_OK) != 0 && errno == EACCES) ||
+            reason.find("Permission denied") != std::string::npos;
         denied = denied || noAccess;
         out << what << ": " << info.path << " cannot be opened: "
             << (!reason.empty() ? reason
@@ -137,8 +138,8 @@ bool checkOpens(std::ostream &out, HidTransport &transport, const char *what,
 void adviseWhatToDo(std::ostream &out, bool denied, const std::string &rule, bool keyboardFound, bool usable) {
     if (denied) {
         if (rule.empty())
-            out << "what to do: install the rule (quenlar-ctl udev-rules > " << kUdevRuleFileName
-                << "; sudo cp " << kUdevRuleFileName
+            out << "what to do: install the rule (quenlar-ctl udev-rules > " << kUdevRuleFileName << "; sudo cp "
+                << kUdevRuleFileName
                 << " /etc/udev/rules.d/; sudo udevadm control --reload; sudo udevadm trigger), then unplug the "
                    "keyboard and plug it in again\n";
         else
@@ -159,8 +160,8 @@ Diagnosis diagnose(const Context &context, HidTransport &transport) {
     const std::string rule = installedRule(context.paths.programFolder);
     describeKeyboard(out, keyboard);
     bool denied = false;
-    const bool configOk =
-        checkOpens(out, transport, "configuration interface", findConfigInterfaces(interfaces), !keyboard.empty(), denied);
+    const bool configOk = checkOpens(out, transport, "configuration interface", findConfigInterfaces(interfaces),
+                                     !keyboard.empty(), denied);
     const bool eventOk =
         checkOpens(out, transport, "event interface", findEventInterfaces(interfaces), !keyboard.empty(), denied);
     Diagnosis result;
@@ -193,7 +194,6 @@ std::string platformText() {
         }
     return text;
 }
-
 
 // The firmware's version from a read-all, whose reports go to `traceText`.
 std::string firmwareSection(const Context &context, HidTransport &transport, std::ostream &traceText) {
@@ -270,21 +270,24 @@ void addDiagnosticCommands(CommandLine &commandLine, CLI::App &program) {
     commandLine.add(program, "doctor", "check the keyboard, its permissions and the system tray",
                     {"  Tells whether a keyboard is plugged in, whether its two interfaces can be opened and, if not,\n"
                      "  what to do; and whether a system tray is available. Exits 0 when the keyboard can be used.\n",
-                     {"quenlar-ctl doctor"}, "doctor takes no arguments"},
+                     {"quenlar-ctl doctor"},
+                     "doctor takes no arguments"},
                     runDoctor);
     auto file = std::make_shared<std::string>();
     commandLine
         .add(program, "report", "write a diagnostic report for a bug",
              {"  Writes the program version, the platform, the devices found, the permission check, the\n"
               "  firmware version and a report trace of a read-all to FILE.\n",
-              {"quenlar-ctl report quenlar-report.txt"}, "report needs exactly one file to write"},
+              {"quenlar-ctl report quenlar-report.txt"},
+              "report needs exactly one file to write"},
              [file](Context &context) { return runReport(context, *file); })
         .add_option("file", *file, "the report file to write")
         ->required()
         ->type_name("FILE");
     commandLine.add(program, "udev-rules", "print the udev rule that gives the user access to the keyboard",
                     {"  Prints the udev rule file that cmake --install puts in lib/udev/rules.d.\n",
-                     {"quenlar-ctl udev-rules"}, "udev-rules takes no arguments"},
+                     {"quenlar-ctl udev-rules"},
+                     "udev-rules takes no arguments"},
                     runUdevRules);
 }
 

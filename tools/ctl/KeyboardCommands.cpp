@@ -186,7 +186,7 @@ int runProbe(Context &context) {
 
 struct PaintArguments {
     std::string layer;
-    std::vector<std::string> cells;  // KEY COLOUR KEY COLOUR ...
+    std::vector<std::string> cells; // KEY COLOUR KEY COLOUR ...
 };
 
 int runPaint(Context &context, const PaintArguments &args) {
@@ -218,12 +218,15 @@ int runPaint(Context &context, const PaintArguments &args) {
 
 void addReadCommands(CommandLine &commandLine, CLI::App &program) {
     commandLine.add(program, "status", "read the keyboard and describe its configuration",
-                    {"  Reads the keyboard and describes its configuration.\n", {"quenlar-ctl status"},
+                    {"  Reads the keyboard and describes its configuration.\n",
+                     {"quenlar-ctl status"},
                      "status takes no arguments"},
                     [](Context &context) { return readAndShow(context, false); });
     commandLine
         .add(program, "dump", "print every field as JSON",
-             {"  Reads the keyboard and prints every field as JSON.\n", {"quenlar-ctl dump --json"}, "dump needs --json"},
+             {"  Reads the keyboard and prints every field as JSON.\n",
+              {"quenlar-ctl dump --json"},
+              "dump needs --json"},
              [](Context &context) { return readAndShow(context, true); })
         .add_flag("--json")
         ->description("print JSON (the only form)")
@@ -265,13 +268,13 @@ void addApplyCommand(CommandLine &commandLine, CLI::App &program) {
 }
 
 void addResetAndProbe(CommandLine &commandLine, CLI::App &program) {
-    commandLine.add(program, "reset", "restore the keyboard's factory settings",
-                    {"  Restores the keyboard's factory settings.\n", {"quenlar-ctl reset"}, "reset takes no arguments"},
-                    runReset);
-    commandLine.add(program, "probe", "exit 0 when a keyboard is plugged in",
-                    {"  Exits 0 when a keyboard is plugged in, 1 otherwise.\n", {"quenlar-ctl probe"},
-                     "probe takes no arguments"},
-                    runProbe);
+    commandLine.add(
+        program, "reset", "restore the keyboard's factory settings",
+        {"  Restores the keyboard's factory settings.\n", {"quenlar-ctl reset"}, "reset takes no arguments"}, runReset);
+    commandLine.add(
+        program, "probe", "exit 0 when a keyboard is plugged in",
+        {"  Exits 0 when a keyboard is plugged in, 1 otherwise.\n", {"quenlar-ctl probe"}, "probe takes no arguments"},
+        runProbe);
 }
 
 } // namespace
@@ -285,14 +288,17 @@ void addKeyboardCommands(CommandLine &commandLine, CLI::App &program) {
 
 void addPaintCommand(CommandLine &commandLine, CLI::App &program) {
     auto args = std::make_shared<PaintArguments>();
-    auto &paint = commandLine.add(
-        program, "paint", "colour keys of a custom lighting layer",
-        {"  LAYER 1-5 is the custom effect DIY1-DIY5; COLOUR is #RRGGBB, on (lit) or off (dark).\n"
-         "  Writes the layer to the keyboard.\n",
-         {"quenlar-ctl paint 1 Esc '#FF0000' Q on W off"}, "paint needs LAYER and one or more KEY COLOUR pairs"},
-        [args](Context &context) { return runPaint(context, *args); });
+    auto &paint =
+        commandLine.add(program, "paint", "colour keys of a custom lighting layer",
+                        {"  LAYER 1-5 is the custom effect DIY1-DIY5; COLOUR is #RRGGBB, on (lit) or off (dark).\n"
+                         "  Writes the layer to the keyboard.\n",
+                         {"quenlar-ctl paint 1 Esc '#FF0000' Q on W off"},
+                         "paint needs LAYER and one or more KEY COLOUR pairs"},
+                        [args](Context &context) { return runPaint(context, *args); });
     paint.add_option("layer", args->layer, "the custom layer, 1-5")->required()->type_name("LAYER");
-    paint.add_option("cells", args->cells, "keys and their colours")->required()->type_name("KEY COLOUR [KEY COLOUR ...]");
+    paint.add_option("cells", args->cells, "keys and their colours")
+        ->required()
+        ->type_name("KEY COLOUR [KEY COLOUR ...]");
 }
 
 } // namespace quenlar::ctl

@@ -38,9 +38,13 @@ namespace {
 
 std::atomic<bool> stopRequested{false};
 
-extern "C" void requestStop(int) { stopRequested = true; }
+extern "C" void requestStop(int) {
+    stopRequested = true;
+}
 
-std::string pressFile(const std::string &stateFile) { return stateFile + ".presses"; }
+std::string pressFile(const std::string &stateFile) {
+    return stateFile + ".presses";
+}
 
 std::vector<int> takePresses(const std::string &stateFile) {
     const std::string file = pressFile(stateFile);
@@ -118,9 +122,8 @@ private:
 void followUntilStopped(const Context &context, KeyboardSession &session, KeyboardFollower &follower, UsbWatch &usb) {
     VirtualKeyboard *keyboard = session.virtualKeyboard();
     if (keyboard)
-        keyboard->setPlugListener([&follower](bool plugged) {
-            follower.notice(plugged ? DeviceNotice::Arrived : DeviceNotice::Removed);
-        });
+        keyboard->setPlugListener(
+            [&follower](bool plugged) { follower.notice(plugged ? DeviceNotice::Arrived : DeviceNotice::Removed); });
     auto lastTry = std::chrono::steady_clock::now();
     while (!stopRequested) {
         usb.wait(follower);
@@ -208,7 +211,8 @@ void addListenCommands(CommandLine &commandLine, CLI::App &program) {
     commandLine.add(program, "listen", "carry out host-action keys until interrupted",
                     {"  Runs the key event listener: keys assigned sound, program, file or folder open it on this\n"
                      "  computer. Stops on Ctrl+C.\n",
-                     {}, "listen takes no arguments"},
+                     {},
+                     "listen takes no arguments"},
                     runListen);
     auto key = std::make_shared<std::string>();
     auto &virtualCommand = commandLine.add(

@@ -59,8 +59,7 @@ struct Manager {
     TerminalPrompts prompts;
     MacroEditSession session;
     explicit Manager(const Context &context)
-        : prompts(context.options.yes),
-          session(names, prompts, hook, context.options.language, steadyMacroClock()) {}
+        : prompts(context.options.yes), session(names, prompts, hook, context.options.language, steadyMacroClock()) {}
 };
 
 int importMacro(Context &context, Manager &manager, const std::string &file, const std::optional<std::string> &name) {
@@ -243,17 +242,18 @@ void addMacroCommands(CommandLine &commandLine, CLI::App &program) {
     numberOption(commandLine.add(macro, "delete", "delete macro N (asks; --yes confirms)", {},
                                  [args](Context &context) { return deleteMacro(context, args->number); }),
                  args->number);
-    auto &rename = commandLine.add(macro, "rename", "give macro N another name", {}, [args](Context &context) {
-        return renameMacro(context, args->number, args->name);
-    });
+    auto &rename = commandLine.add(macro, "rename", "give macro N another name", {},
+                                   [args](Context &context) { return renameMacro(context, args->number, args->name); });
     numberOption(rename, args->number);
     rename.add_option("name", args->name, "the new name")->required()->type_name("NAME");
-    auto &import = commandLine.add(macro, "import", "a new macro from a text file of event lines", {},
-                                   [args](Context &context) { return runImport(context, args->file, args->importName); });
+    auto &import =
+        commandLine.add(macro, "import", "a new macro from a text file of event lines", {},
+                        [args](Context &context) { return runImport(context, args->file, args->importName); });
     import.add_option("file", args->file, "a text file of event lines")->required()->type_name("FILE");
     import.add_option("--name", args->importName, "the new macro's name")->type_name("NAME");
-    auto &exportCommand = commandLine.add(macro, "export", "write the event lines of macro N to FILE", {},
-                                          [args](Context &context) { return exportMacro(context, args->number, args->file); });
+    auto &exportCommand =
+        commandLine.add(macro, "export", "write the event lines of macro N to FILE", {},
+                        [args](Context &context) { return exportMacro(context, args->number, args->file); });
     numberOption(exportCommand, args->number);
     exportCommand.add_option("file", args->file, "the text file to write")->required()->type_name("FILE");
 }

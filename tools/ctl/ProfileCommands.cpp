@@ -21,7 +21,9 @@ int indexOf(const ProfileStore &store, const std::string &name) {
     return it == list.end() ? ProfileStore::kNoSelection : static_cast<int>(it - list.begin());
 }
 
-bool listed(const ProfileStore &store, const std::string &name) { return indexOf(store, name) >= 0; }
+bool listed(const ProfileStore &store, const std::string &name) {
+    return indexOf(store, name) >= 0;
+}
 
 std::vector<std::string> names(const ProfileStore &store) {
     std::vector<std::string> result;
@@ -50,7 +52,7 @@ struct Manager {
     TerminalPrompts prompts;
     ProfileStore store;
     int selection = ProfileStore::kNoSelection;
-    std::vector<std::string> before;  // the names listed when the command began
+    std::vector<std::string> before; // the names listed when the command began
 };
 
 struct OpenManager {
@@ -165,7 +167,8 @@ int loadProfile(Context &context, const std::string &name, const std::optional<s
     if (int status = loadWorkingConfiguration(context, open.manager->working, *open.manager->records); status != kDone)
         return status;
     Manager &manager = *open.manager;
-    manager.prompts.fileToOpen = fromFile ? std::filesystem::path(*fromFile) : manager.store.profiles()[manager.selection].file;
+    manager.prompts.fileToOpen =
+        fromFile ? std::filesystem::path(*fromFile) : manager.store.profiles()[manager.selection].file;
     manager.store.loadProfile(manager.selection);
     if (int status = problemOf(manager); status != kDone)
         return status;
@@ -178,7 +181,7 @@ int loadProfile(Context &context, const std::string &name, const std::optional<s
 
 struct ProfileArguments {
     std::string name, newName;
-    std::optional<std::string> file;  // --export=FILE of save, --from=FILE of load
+    std::optional<std::string> file; // --export=FILE of save, --from=FILE of load
 };
 
 CLI::Option *nameOption(CLI::App &command, std::string &name) {
@@ -189,12 +192,13 @@ CLI::Option *nameOption(CLI::App &command, std::string &name) {
 
 void addProfileCommands(CommandLine &commandLine, CLI::App &program) {
     auto args = std::make_shared<ProfileArguments>();
-    auto &profile = commandLine.add(
-        program, "profile", "manage the six stored configurations",
-        {"", {"quenlar-ctl profile new", "quenlar-ctl profile list", "quenlar-ctl profile save Profile_1",
-              "quenlar-ctl profile copy Profile_1", "quenlar-ctl profile rename Profile_1 Work",
-              "quenlar-ctl profile load Work", "quenlar-ctl profile save Work --export=work.bin",
-              "quenlar-ctl profile load Work --from=work.bin", "quenlar-ctl profile delete Work --yes"}});
+    auto &profile =
+        commandLine.add(program, "profile", "manage the six stored configurations",
+                        {"",
+                         {"quenlar-ctl profile new", "quenlar-ctl profile list", "quenlar-ctl profile save Profile_1",
+                          "quenlar-ctl profile copy Profile_1", "quenlar-ctl profile rename Profile_1 Work",
+                          "quenlar-ctl profile load Work", "quenlar-ctl profile save Work --export=work.bin",
+                          "quenlar-ctl profile load Work --from=work.bin", "quenlar-ctl profile delete Work --yes"}});
     commandLine.add(profile, "list", "the profiles", {}, listProfiles);
     commandLine.add(profile, "new", "a new profile", {}, newProfile);
     nameOption(commandLine.add(profile, "copy", "a copy of profile NAME", {},

@@ -118,39 +118,52 @@ std::string windowManPage(const std::string &version) {
     return out.str();
 }
 
-std::string ctlBashCompletion(const CommandLine &commandLine) {
-    std::set<std::string> commandNames, fields, keys, basics;
+namespace {
+
+// The words the completion offers at each place, from the command line's definition and the
+// tables its commands take their values from.
+struct CompletionWords {
+    std::set<std::string> commands, options, fields, keys, basics, actions;
+    std::string pathTest;  // the actions of assign that take a path, as a bash test of $previous
+};
+
+CompletionWords completionWords(const CommandLine &commandLine) {
+    CompletionWords words;
     for (const CLI::App *command : commandLine.commands())
-        commandNames.insert(command->get_name());
-    for (const auto &field : settableFields())
-        fields.insert(std::string(field.name) + "=");
-    for (const auto &key : keyTable())
-        if (plainWord(key.label))
-            keys.insert(std::string(key.label));
-    for (const auto &function : basicFunctions())
-        if (plainWord(function.englishName))
-            basics.insert(std::string(function.englishName));
-    // The actions of assign, and those that take a path (the computer opens or runs it).
-    std::set<std::string> actions;
-    std::string pathTest;
-    for (const CLI::App *action : CommandLine::subcommandsOf(*commandLine.app().get_subcommand("assign"))) {
-        actions.insert(action->get_name());
-        if (CommandLine::positionals(*action) == std::vector<std::string>{"PATH"})
-            pathTest += (pathTest.empty() ? "" : " || ") + std::string("$previous == ") + action->get_name();
-    }
+        words.commands.insert(command->get_name());
     // The options the overview lists, and the program's own --help and --version.
-    std::set<std::string> options{"--help", "--version"};
+    words.options = {"--help", "--version"};
     for (const char *group : kOptionGroups)
         for (const CLI::Option *option :
              commandLine.app().get_options([&](const CLI::Option *o) { return o->get_group() == group; }))
-            options.insert("--" + option->get_lnames().front() + (option->get_expected_max() > 0 ? "=" : ""));
+            words.options.insert("--" + option->get_lnames().front() + (option->get_expected_max() > 0 ? "=" : ""));
+    for (const auto &field : settableFields())
+        words.fields.insert(std::string(field.name) + "=");
+    for (const auto &key : keyTable())
+        if (plainWord(key.label))
+            words.keys.insert(std::string(key.label));
+    for (const auto &function : basicFunctions())
+        if (plainWord(function.englishName))
+            words.basics.insert(std::string(function.englishName));
+    // The actions of assign, and those that take a path (the computer opens or runs it).
+    for (const CLI::App *action : CommandLine::subcommandsOf(*commandLine.app().get_subcommand("assign"))) {
+        words.actions.insert(action->get_name());
+        if (CommandLine::positionals(*action) == std::vector<std::string>{"PATH"})
+            words.pathTest += (words.pathTest.empty() ? "" : " || ") + std::string("$previous == ") + action->get_name();
+    }
+    return words;
+}
 
+} // namespace
+
+std::string ctlBashCompletion(const CommandLine &commandLine) {
+    const CompletionWords words = completionWords(commandLine);
     std::ostringstream out;
     out << "# bash completion for quenlar-ctl, written by quenlar-ctl --bash-completion\n"
         << "_quenlar_ctl() {\n"
         << "    local cur=\"${COMP_WORDS[COMP_CWORD]}\" command=\"\" first=0 i\n"
-        << "    local commands=\"" << joined(commandNames) << "\"\n"
-        << "    local options=\"" << joined(options) << "\"\n"
+        << "    local commands=\"" << joined(words.commands) << "\"\n"
+        << "    local options=\"" << joined(words.options) << "\"\n"
         << "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
         << "        case \"${COMP_WORDS[i]}\" in\n"
         << "            -*) ;;\n"
@@ -169,16 +182,16 @@ std::string ctlBashCompletion(const CommandLine &commandLine) {
         << "    local position=$((COMP_CWORD - first)) previous=\"${COMP_WORDS[COMP_CWORD-1]}\"\n"
         << "    case \"$command\" in\n"
         << "        set)\n"
-        << "            COMPREPLY=($(compgen -W \"" << joined(fields) << "\" -- \"$cur\"))\n"
+        << "            COMPREPLY=($(compgen -W \"" << joined(words.fields) << "\" -- \"$cur\"))\n"
         << "            compopt -o nospace 2>/dev/null ;;\n"
         << "        assign)\n"
         << "            if ((position == 1)); then\n"
-        << "                COMPREPLY=($(compgen -W \"" << joined(keys) << "\" -- \"$cur\"))\n"
+        << "                COMPREPLY=($(compgen -W \"" << joined(words.keys) << "\" -- \"$cur\"))\n"
         << "            elif ((position == 2)); then\n"
-        << "                COMPREPLY=($(compgen -W \"" << joined(actions) << "\" -- \"$cur\"))\n"
+        << "                COMPREPLY=($(compgen -W \"" << joined(words.actions) << "\" -- \"$cur\"))\n"
         << "            elif [[ $previous == basic ]]; then\n"
-        << "                COMPREPLY=($(compgen -W \"" << joined(basics) << "\" -- \"$cur\"))\n"
-        << "            elif [[ " << pathTest << " ]]; then\n"
+        << "                COMPREPLY=($(compgen -W \"" << joined(words.basics) << "\" -- \"$cur\"))\n"
+        << "            elif [[ " << words.pathTest << " ]]; then\n"
         << "                COMPREPLY=($(compgen -f -- \"$cur\"))\n"
         << "            fi ;;\n"
         << "        apply|report)\n"
@@ -186,11 +199,11 @@ std::string ctlBashCompletion(const CommandLine &commandLine) {
     // The sub-commands and switches of each command ("macro show", "dump --json").
     for (const CLI::App *command : commandLine.commands()) {
         // After a command's own positional (assign KEY), its case above says what comes.
-        const auto words = CommandLine::argumentWords(*command);
-        if (!words.empty() && CommandLine::positionals(*command).empty())
+        const auto arguments = CommandLine::argumentWords(*command);
+        if (!arguments.empty() && CommandLine::positionals(*command).empty())
             out << "        " << command->get_name() << ")\n"
                 << "            ((position == 1)) && COMPREPLY=($(compgen -W \""
-                << joined({words.begin(), words.end()}) << "\" -- \"$cur\")) ;;\n";
+                << joined({arguments.begin(), arguments.end()}) << "\" -- \"$cur\")) ;;\n";
     }
     out
         << "    esac\n"

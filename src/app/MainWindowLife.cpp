@@ -28,7 +28,7 @@ void MainWindow::initialise() {
     setWindowTitle(QString::fromLatin1(kWindowTitle) + suffix);
     setWindowIcon(QIcon(QPixmap::fromImage(controls::ProgramBitmaps::programIcon(64))));
     app_.packaged = readPackagedVersion(app_.paths.versionFile());
-    const QSize skinSize = controls::LoadSkinImageSize(cache_, skinFolder(), QStringLiteral("main.png"));
+    const QSize skinSize = controls::loadSkinImageSize(cache_, skinFolder(), QStringLiteral("main.png"));
     setFixedSize(skinSize.isEmpty() ? QSize(1000, 644) : skinSize);
     app_.keyChanged.fill(0);
     layout_.clearHover();
@@ -39,7 +39,7 @@ void MainWindow::initialise() {
         DataFolderLock lock(app_.paths.dataFolder, "quenlar-uk");
         if (Result taken = lock.acquire(); !taken)
             services_.prompts.inform(taken.message(), kWindowTitle);
-        loadedMacros = LoadMacroLibrary(app_.paths.macroLibraryFile(), app_.macros, app_.language);
+        loadedMacros = loadMacroLibrary(app_.paths.macroLibraryFile(), app_.macros, app_.language);
     }
     if (!*loadedMacros)
         services_.prompts.inform(loadedMacros->message(), kWindowTitle);

@@ -105,7 +105,7 @@ int assignAndSave(const Context &context, const Assignment &assignment, const Ke
     recomputeKeyChangedFlags(changed, work.images.working, *work.records);
     const AssignmentTarget target{work.images.working, *work.records, changed};
     const AssignmentEnvironment environment{names, language,
-                                            [&](KeyboardState &state) { PackMacroSlots(macros, state); }};
+                                            [&](KeyboardState &state) { packMacroSlots(macros, state); }};
     if (Result applied = confirmAssignment(assignment.key, *request, target, environment); !applied)
         return fail(applied.message());
     takeIntoKeymap(work.saved, work.keymapIsNew, work.images.synced, work.images.working);

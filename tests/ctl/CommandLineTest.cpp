@@ -3,6 +3,7 @@
 
 #include "CtlRunner.h"
 
+#include "CommandLine.h"
 #include "Commands.h"
 #include "virtual/VirtualKeyboard.h"
 #include "keymap/KeymapFile.h"
@@ -25,6 +26,44 @@ TEST(CommandLine, EveryCommandExplainsItselfAndNoCommandIsAUsageError) {
     EXPECT_EQ(nothing.status, 2);
     EXPECT_NE(nothing.err.find("usage: quenlar-ctl"), std::string::npos);
     EXPECT_EQ(runCtl({"--device=virtual", "--colour=red", "status"}).status, 2);
+}
+
+// Every command and sub-command CLI11 knows refuses a switch it does not take before it does
+// anything: status 2, one line naming the command line's fault, no file written, nothing sent.
+// Asking any of them for help shows the help of its command.
+TEST(CommandLine, EverySubCommandRefusesAnUnknownSwitchAndExplainsItself) {
+    CtlFixtureFolders folders;
+    ASSERT_EQ(folders.run({"macro", "new"}).status, 0);
+    const auto dataBefore = folderContents(folders.dataDir);
+    const std::string stateBefore = readText(folders.stateFile);
+    const ctl::CommandLine commandLine;
+    std::vector<std::pair<std::vector<std::string>, std::string>> lines;  // with the help they show
+    for (const CLI::App *command : commandLine.commands()) {
+        const std::string help = "usage: quenlar-ctl [OPTIONS] " + commandLine.help(*command);
+        lines.push_back({{command->get_name()}, help});
+        for (const CLI::App *sub : ctl::CommandLine::subcommandsOf(*command)) {
+            std::vector<std::string> line = {command->get_name()};
+            for (std::size_t i = 0; i < ctl::CommandLine::positionals(*command).size(); ++i)
+                line.push_back("F5");
+            line.push_back(sub->get_name());
+            lines.push_back({line, help});
+        }
+    }
+    for (auto [line, help] : lines) {
+        const std::string shown = line.front() + (line.size() > 1 ? " " + line.back() : "");
+        line.push_back("--help");
+        const auto asked = folders.run(line);
+        EXPECT_EQ(asked.status, 0) << shown;
+        EXPECT_EQ(asked.out, help) << shown;
+        line.back() = "--no-such-switch";
+        const auto refused = folders.runTraced(line);
+        EXPECT_EQ(refused.status, 2) << shown << ": " << refused.err;
+        EXPECT_EQ(lineCount(refused.err), 1) << shown << ": " << refused.err;
+        EXPECT_EQ(refused.err.rfind("quenlar-ctl: ", 0), 0u) << shown << ": " << refused.err;
+        EXPECT_EQ(sentReports(readText(folders.traceFile)), 0) << shown;
+    }
+    EXPECT_TRUE(folderContents(folders.dataDir) == dataBefore) << "a refused command writes no file";
+    EXPECT_TRUE(readText(folders.stateFile) == stateBefore) << "the keyboard's state file changed";
 }
 
 struct KeyboardFault {

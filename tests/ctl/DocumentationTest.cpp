@@ -3,6 +3,7 @@
 // offers them.
 
 #include "CtlRunner.h"
+#include "CommandLine.h"
 #include "Commands.h"
 
 #include "keymap/BasicFunction.h"
@@ -13,6 +14,13 @@ using namespace quenlar::testing;
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string roff(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        out += c == '-' ? std::string("\\-") : std::string(1, c);
+    return out;
+}
 
 TEST(Documentation, VersionIsTheProjectVersion) {
     const auto outcome = runCtl({"--version"});
@@ -30,12 +38,6 @@ TEST(Documentation, ManPagesNameEveryCommandFieldAndBasicFunction) {
     for (std::string line; std::getline(lines, line);)
         if (line.starts_with("'"))
             ADD_FAILURE() << "line read as a request: " << line;
-    const auto roff = [](std::string_view text) {
-        std::string out;
-        for (char c : text)
-            out += c == '-' ? std::string("\\-") : std::string(1, c);
-        return out;
-    };
     for (const auto &command : ctl::commands()) {
         EXPECT_NE(page.out.find(".SS " + roff(command.name) + "\n"), std::string::npos) << command.name;
         // The first example line of its help, so the help text is there as a whole.
@@ -56,6 +58,28 @@ TEST(Documentation, ManPagesNameEveryCommandFieldAndBasicFunction) {
     EXPECT_EQ(window.out.rfind(".TH QUENLAR\\-UK 1 ", 0), 0u);
     for (const char *option : {"\\-\\-device=", "\\-\\-firmware=", "\\-\\-trace=", "\\-\\-data\\-dir="})
         EXPECT_NE(window.out.find(option), std::string::npos) << option;
+}
+
+// What CLI11 knows beyond the top-level commands: every sub-command (macro show, assign KEY key)
+// has its usage line in the manual page, and every option of the overview is there too.
+TEST(Documentation, ManPageShowsEverySubCommandAndOptionOfTheDefinition) {
+    const auto page = runCtl({"--man"});
+    ASSERT_EQ(page.status, 0) << page.err;
+    const ctl::CommandLine commandLine;
+    int subcommands = 0;
+    for (const CLI::App *command : commandLine.commands())
+        for (const CLI::App *sub : ctl::CommandLine::subcommandsOf(*command)) {
+            ++subcommands;
+            EXPECT_NE(page.out.find(roff(ctl::CommandLine::usageLine(*sub))), std::string::npos)
+                << ctl::CommandLine::usageLine(*sub);
+        }
+    EXPECT_GE(subcommands, 7 + 7 + 11 + 1) << "macro, profile, assign and virtual have their sub-commands";
+    for (const CLI::Option *option : commandLine.app().get_options()) {
+        if (option->get_group() == ctl::kOptionGroups[0] || option->get_group() == ctl::kOptionGroups[1]) {
+            EXPECT_NE(page.out.find(roff("--" + option->get_lnames().front())), std::string::npos)
+                << option->get_name();
+        }
+    }
 }
 
 class Completion : public ::testing::Test {
@@ -103,6 +127,30 @@ TEST_F(Completion, OffersEveryCommandByItsName) {
         const auto words = offered({"quenlar-ctl", "--device=virtual", command.name});
         EXPECT_NE(std::find(words.begin(), words.end(), command.name), words.end()) << command.name;
     }
+}
+
+// Every sub-command CLI11 knows is offered where it goes: after its command, and after the
+// command's own arguments (assign KEY ACTION). Every option of the overview is offered first.
+TEST_F(Completion, OffersEverySubCommandAndOptionOfTheDefinition) {
+    const ctl::CommandLine commandLine;
+    for (const CLI::App *command : commandLine.commands()) {
+        std::vector<std::string> words = {"quenlar-ctl", command->get_name()};
+        for (std::size_t i = 0; i < ctl::CommandLine::positionals(*command).size(); ++i)
+            words.push_back("F5");
+        for (const CLI::App *sub : ctl::CommandLine::subcommandsOf(*command)) {
+            words.push_back(sub->get_name());
+            const auto offeredWords = offered(words);
+            EXPECT_NE(std::find(offeredWords.begin(), offeredWords.end(), sub->get_name()), offeredWords.end())
+                << command->get_name() << " " << sub->get_name();
+            words.pop_back();
+        }
+    }
+    const auto options = offered({"quenlar-ctl", "--"});
+    for (const CLI::Option *option : commandLine.app().get_options())
+        if (option->get_group() == ctl::kOptionGroups[0] || option->get_group() == ctl::kOptionGroups[1]) {
+            const std::string word = "--" + option->get_lnames().front() + (option->get_expected_max() > 0 ? "=" : "");
+            EXPECT_NE(std::find(options.begin(), options.end(), word), options.end()) << word;
+        }
 }
 
 TEST_F(Completion, OffersTheWordsEachPlaceTakes) {

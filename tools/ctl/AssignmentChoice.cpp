@@ -25,18 +25,6 @@ std::optional<uint8_t> deviceKey(const std::string &text, const KeyNameTable &na
     return vk;
 }
 
-std::optional<AssignmentCategory> hostActionCategory(const std::string &word) {
-    if (word == "sound")
-        return AssignmentCategory::PlaySound;
-    if (word == "program")
-        return AssignmentCategory::Startup;
-    if (word == "file")
-        return AssignmentCategory::OpenFile;
-    if (word == "folder")
-        return AssignmentCategory::OpenFolder;
-    return std::nullopt;
-}
-
 std::vector<std::string> splitOnPlus(const std::string &text) {
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -54,102 +42,73 @@ std::vector<std::string> splitOnPlus(const std::string &text) {
 
 } // namespace
 
-std::optional<AssignmentChoice> parseAssignmentChoice(const std::vector<std::string> &action, const KeyNameTable &names,
-                                                      Language language, std::string &error) {
-    if (action.empty()) {
-        error = "assign needs an action: key, combo, basic, macro, sound, program, file, folder, default, disable "
-                "or enable";
+std::optional<AssignmentChoice> keyChoice(const std::string &key, const KeyNameTable &names, std::string &error) {
+    const auto vk = deviceKey(key, names, error);
+    if (!vk)
+        return std::nullopt;
+    AssignmentChoice choice;
+    choice.kind = AssignmentChoice::Kind::Key;
+    choice.keys = {*vk};
+    return choice;
+}
+
+std::optional<AssignmentChoice> comboChoice(const std::string &keys, const KeyNameTable &names, std::string &error) {
+    const auto parts = splitOnPlus(keys);
+    if (parts.size() < 2 || parts.size() > 3) {
+        error = "a combination has two or three keys joined by +, such as LCtrl+C";
         return std::nullopt;
     }
-    const std::string &word = action[0];
     AssignmentChoice choice;
-    auto needs = [&](std::size_t count, const char *what) {
-        if (action.size() == count + 1)
-            return true;
-        error = "assign ... " + word + " needs " + what;
-        return false;
-    };
-    if (word == "default" || word == "disable" || word == "enable") {
-        if (!needs(0, "nothing after it"))
-            return std::nullopt;
-        choice.kind = word == "default"   ? AssignmentChoice::Kind::Default
-                      : word == "disable" ? AssignmentChoice::Kind::Disable
-                                          : AssignmentChoice::Kind::Enable;
-        return choice;
-    }
-    if (word == "key") {
-        if (!needs(1, "one key (a virtual-key code or a key name)"))
-            return std::nullopt;
-        const auto vk = deviceKey(action[1], names, error);
+    choice.kind = AssignmentChoice::Kind::Combo;
+    for (const auto &part : parts) {
+        const auto vk = deviceKey(part, names, error);
         if (!vk)
             return std::nullopt;
-        choice.kind = AssignmentChoice::Kind::Key;
-        choice.keys = {*vk};
-        return choice;
+        choice.keys.push_back(*vk);
     }
-    if (word == "combo") {
-        if (!needs(1, "two or three keys joined by +, such as LCtrl+C"))
-            return std::nullopt;
-        const auto parts = splitOnPlus(action[1]);
-        if (parts.size() < 2 || parts.size() > 3) {
-            error = "a combination has two or three keys joined by +, such as LCtrl+C";
-            return std::nullopt;
-        }
-        for (const auto &part : parts) {
-            const auto vk = deviceKey(part, names, error);
-            if (!vk)
-                return std::nullopt;
-            choice.keys.push_back(*vk);
-        }
-        choice.kind = AssignmentChoice::Kind::Combo;
-        return choice;
+    return choice;
+}
+
+std::optional<AssignmentChoice> basicChoice(const std::string &name, Language language, std::string &error) {
+    auto function = findBasicFunction(name, Language::English);
+    if (!function)
+        function = findBasicFunction(name, Language::Chinese);
+    if (!function) {
+        error = "no basic function called \"" + name + "\"; they are:";
+        for (const auto &f : basicFunctions())
+            error += std::string(" \"") + std::string(f.name(language)) + "\"";
+        return std::nullopt;
     }
-    if (word == "basic") {
-        if (!needs(1, "a function name, such as Vol+"))
-            return std::nullopt;
-        auto function = findBasicFunction(action[1], Language::English);
-        if (!function)
-            function = findBasicFunction(action[1], Language::Chinese);
-        if (!function) {
-            error = "no basic function called \"" + action[1] + "\"; they are:";
-            for (const auto &f : basicFunctions())
-                error += std::string(" \"") + std::string(f.name(language)) + "\"";
-            return std::nullopt;
-        }
-        choice.kind = AssignmentChoice::Kind::Basic;
-        choice.functionName = std::string(function->name(language));
-        return choice;
+    AssignmentChoice choice;
+    choice.kind = AssignmentChoice::Kind::Basic;
+    choice.functionName = std::string(function->name(language));
+    return choice;
+}
+
+std::optional<AssignmentChoice> macroChoice(const std::string &number, std::string &error) {
+    AssignmentChoice choice;
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), choice.macro);
+    if (ec != std::errc{} || end != number.data() + number.size() || choice.macro < 0) {
+        error = "bad macro number \"" + number + "\"";
+        return std::nullopt;
     }
-    if (word == "macro") {
-        if (!needs(1, "a macro number (quenlar-ctl macro list)"))
-            return std::nullopt;
-        int number = -1;
-        const auto &text = action[1];
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-        if (ec != std::errc{} || end != text.data() + text.size() || number < 0) {
-            error = "bad macro number \"" + text + "\"";
-            return std::nullopt;
-        }
-        choice.kind = AssignmentChoice::Kind::Macro;
-        choice.macro = number;
-        return choice;
+    choice.kind = AssignmentChoice::Kind::Macro;
+    return choice;
+}
+
+std::optional<AssignmentChoice> hostActionChoice(AssignmentCategory category, const std::string &path,
+                                                 std::string &error) {
+    if (path.empty()) {
+        error = "the path is empty";
+        return std::nullopt;
     }
-    if (const auto category = hostActionCategory(word)) {
-        if (!needs(1, "a path"))
-            return std::nullopt;
-        if (action[1].empty()) {
-            error = "the path is empty";
-            return std::nullopt;
-        }
-        std::error_code ec;
-        const auto absolute = std::filesystem::absolute(action[1], ec);
-        choice.kind = AssignmentChoice::Kind::HostAction;
-        choice.hostAction = *category;
-        choice.path = ec ? action[1] : absolute.lexically_normal().string();
-        return choice;
-    }
-    error = "unknown action \"" + word + "\"";
-    return std::nullopt;
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(path, ec);
+    AssignmentChoice choice;
+    choice.kind = AssignmentChoice::Kind::HostAction;
+    choice.hostAction = category;
+    choice.path = ec ? path : absolute.lexically_normal().string();
+    return choice;
 }
 
 std::optional<AssignmentRequest> dialogRequest(int key, const AssignmentChoice &choice, const KeyboardState &state,

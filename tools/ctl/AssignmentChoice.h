@@ -25,10 +25,15 @@ struct AssignmentChoice {
     std::string path;                      // HostAction: absolute path, UTF-8
 };
 
-// Reads ACTION [ARGS]; nullopt with `error` for anything the dialog could not have produced.
+// The word after an ACTION of `quenlar-ctl assign KEY ACTION` (the actions default, disable and
+// enable take none); nullopt with `error` for anything the dialog could not have produced.
+std::optional<AssignmentChoice> keyChoice(const std::string &key, const KeyNameTable &names, std::string &error);
+std::optional<AssignmentChoice> comboChoice(const std::string &keys, const KeyNameTable &names, std::string &error);
+std::optional<AssignmentChoice> basicChoice(const std::string &name, Language language, std::string &error);
+std::optional<AssignmentChoice> macroChoice(const std::string &number, std::string &error);
 // Host-action paths are made absolute, as the file choosers give them.
-std::optional<AssignmentChoice> parseAssignmentChoice(const std::vector<std::string> &action, const KeyNameTable &names,
-                                                      Language language, std::string &error);
+std::optional<AssignmentChoice> hostActionChoice(AssignmentCategory category, const std::string &path,
+                                                 std::string &error);
 
 // The request the dialog fills for `choice` when it was opened on `key` with this state and
 // these records and closed with Save (or Default). The Disable box starts as the key's bit in

@@ -1,8 +1,8 @@
 #pragma once
-// Command line of quenlar-ctl:
+// The options of quenlar-ctl that come before the command and apply to every command:
 //   quenlar-ctl [OPTIONS] COMMAND [ARGS...]
-// The options before the command apply to every command; each command checks its own arguments
-// (see Commands.h) before anything is read, written or sent.
+// CLI11 takes them off the command line as words (GlobalOptionWords); toCtlOptions gives them
+// their meaning and checks them before any command runs.
 
 #include "model/Language.h"
 #include "virtual/VirtualKeyboard.h"
@@ -11,25 +11,37 @@
 #include <string>
 #include <vector>
 
+namespace CLI {
+class App;
+}
+
 namespace quenlar::ctl {
 
 struct CtlOptions {
     bool virtualDevice = false;
-    std::string stateFile;  // virtual keyboard state file; empty = in memory only
+    std::string stateFile; // virtual keyboard state file; empty = in memory only
     std::string traceFile;
     // --fault=...: misbehaviour of the virtual keyboard, for testing; --firmware=NAME: its firmware
     // variant (faults.firmware).
     VirtualKeyboardFaults faults;
-    std::string dataDir;           // --data-dir=DIR; empty = the program's own rule (DataLocation.h)
-    bool yes = false;              // --yes: answer every confirmation with yes
+    std::string dataDir; // --data-dir=DIR; empty = the program's own rule (DataLocation.h)
+    bool yes = false;    // --yes: answer every confirmation with yes
     Language language = Language::English;
-    std::string command;
-    std::vector<std::string> arguments;
 };
 
-// nullopt with `error` set when the options are not understood or no command is given.
-std::optional<CtlOptions> parseCtlOptions(const std::vector<std::string> &args, std::string &error);
+// Each option's values as given, in order (a later one overrides an earlier one).
+struct GlobalOptionWords {
+    std::vector<std::string> device, fault, firmware, trace, dataDir, language;
+};
 
-extern const char *const kOptionsUsage;
+// The options, their help lines and their groups on the program's CLI::App; --yes is bound to
+// options.yes directly (the commands take it as well, where people tend to type it).
+void addGlobalOptions(CLI::App &app, GlobalOptionWords &words, CtlOptions &options);
+
+// The words' meaning in `options`; false with `error` set at the first word not understood.
+bool toCtlOptions(const GlobalOptionWords &words, CtlOptions &options, std::string &error);
+
+// The option groups the overview and the manual page show, in their order.
+extern const char *const kOptionGroups[2];
 
 } // namespace quenlar::ctl

@@ -2,7 +2,7 @@
 // report FILE: everything a bug report needs, in one text file.
 // udev-rules: the rule file that `cmake --install` installs, for people who install by hand.
 
-#include "Commands.h"
+#include "CommandLine.h"
 #include "Diagnosis.h"
 #include "UdevRule.h"
 
@@ -17,10 +17,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <fcntl.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,77 +81,93 @@ std::string trayAvailability() {
 
 } // namespace
 
-Diagnosis diagnose(const Context &context, HidTransport &transport) {
-    std::ostringstream out;
-    const auto interfaces = transport.enumerate();
-    // One line per device node: hidapi lists a node once for each of its top-level collections.
+namespace {
+
+// One line per device node: hidapi lists a node once for each of its top-level collections.
+std::vector<HidInterfaceInfo> keyboardNodes(const std::vector<HidInterfaceInfo> &interfaces) {
     std::vector<HidInterfaceInfo> keyboard;
     for (const auto &info : interfaces)
         if (isKeyboardIdentity(info.vendorId, info.productId) &&
-            std::none_of(keyboard.begin(), keyboard.end(), [&](const auto &listed) { return listed.path == info.path; }))
+            std::none_of(keyboard.begin(), keyboard.end(),
+                         [&](const auto &listed) { return listed.path == info.path; }))
             keyboard.push_back(info);
-    const auto config = findConfigInterfaces(interfaces);
-    const auto event = findEventInterfaces(interfaces);
-    const std::string rule = installedRule(context.paths.programFolder);
-    Diagnosis result;
+    return keyboard;
+}
 
+void describeKeyboard(std::ostream &out, const std::vector<HidInterfaceInfo> &keyboard) {
     if (keyboard.empty()) {
         out << "keyboard: not found. Plug it in (vendor " << hex4(kKeyboardVendorId) << ", product";
         for (uint16_t product : kKeyboardProductIds)
             out << " " << hex4(product);
         out << "); a keyboard on a USB hub or KVM switch may need a direct port.\n";
-    } else {
-        out << "keyboard: found, " << keyboard.size() << " HID interface(s):\n";
-        for (const auto &info : keyboard)
-            out << "  " << info.path << "  " << hex4(info.vendorId) << ":" << hex4(info.productId) << " interface "
-                << info.interfaceNumber << (info.declaresInputReport4 ? ", input report 4" : "") << "\n";
+        return;
     }
-    bool denied = false;
-    // Every match is tried in order, as the program does; the first that opens is used.
-    auto check = [&](const char *what, const std::vector<HidInterfaceInfo> &matches) {
-        if (matches.empty()) {
-            if (!keyboard.empty())
-                out << what << ": not among the keyboard's interfaces\n";
-            return false;
-        }
-        for (const auto &info : matches) {
-            if (transport.open(info.path)) {
-                out << what << ": " << info.path << " opens\n";
-                return true;
-            }
-            const std::string reason = transport.lastError();
-            // Only a refusal for lack of permission is the udev rule's business; a node that is
-            // gone or busy is not.
-            const bool noAccess = (info.path.rfind("/dev/", 0) == 0 && ::access(info.path.c_str(), R_OK | W_OK) != 0 &&
-                                   errno == EACCES) ||
-                                  reason.find("Permission denied") != std::string::npos;
-            denied = denied || noAccess;
-            out << what << ": " << info.path << " cannot be opened: "
-                << (!reason.empty() ? reason
-                    : noAccess      ? "no permission for this user"
-                                    : "the system gave no reason; another program may hold it")
-                << "\n";
-        }
-        return false;
-    };
-    const bool configOk = check("configuration interface", config);
-    const bool eventOk = check("event interface", event);
-    result.keyboardUsable = configOk && eventOk;
+    out << "keyboard: found, " << keyboard.size() << " HID interface(s):\n";
+    for (const auto &info : keyboard)
+        out << "  " << info.path << "  " << hex4(info.vendorId) << ":" << hex4(info.productId) << " interface "
+            << info.interfaceNumber << (info.declaresInputReport4 ? ", input report 4" : "") << "\n";
+}
 
-    out << "udev rule: " << (rule.empty() ? "not installed" : "installed at " + rule) << "\n";
+// Every match is tried in order, as the program does; the first that opens is used. `denied`
+// is set when one was refused for lack of permission.
+bool checkOpens(std::ostream &out, HidTransport &transport, const char *what,
+                const std::vector<HidInterfaceInfo> &matches, bool keyboardFound, bool &denied) {
+    if (matches.empty() && keyboardFound)
+        out << what << ": not among the keyboard's interfaces\n";
+    for (const auto &info : matches) {
+        if (transport.open(info.path)) {
+            out << what << ": " << info.path << " opens\n";
+            return true;
+        }
+        const std::string reason = transport.lastError();
+        // Only a refusal for lack of permission is the udev rule's business; a node that is
+        // gone or busy is not.
+        const bool noAccess =
+            (info.path.rfind("/dev/", 0) == 0 && ::access(info.path.c_str(), R_OK | W_OK) != 0 && errno == EACCES) ||
+            reason.find("Permission denied") != std::string::npos;
+        denied = denied || noAccess;
+        out << what << ": " << info.path << " cannot be opened: "
+            << (!reason.empty() ? reason
+                : noAccess      ? "no permission for this user"
+                                : "the system gave no reason; another program may hold it")
+            << "\n";
+    }
+    return false;
+}
+
+void adviseWhatToDo(std::ostream &out, bool denied, const std::string &rule, bool keyboardFound, bool usable) {
     if (denied) {
         if (rule.empty())
-            out << "what to do: install the rule (quenlar-ctl udev-rules > " << kUdevRuleFileName
-                << "; sudo cp " << kUdevRuleFileName
+            out << "what to do: install the rule (quenlar-ctl udev-rules > " << kUdevRuleFileName << "; sudo cp "
+                << kUdevRuleFileName
                 << " /etc/udev/rules.d/; sudo udevadm control --reload; sudo udevadm trigger), then unplug the "
                    "keyboard and plug it in again\n";
         else
             out << "what to do: the rule is installed; unplug the keyboard and plug it in again, or log out and "
                    "in again so that the seat gives you the device (a remote session gets no seat access)\n";
-    } else if (!keyboard.empty() && !result.keyboardUsable) {
+    } else if (keyboardFound && !usable) {
         out << "what to do: close other programs that use the keyboard's configuration, then unplug it and plug "
                "it in again\n";
     }
+}
+
+} // namespace
+
+Diagnosis diagnose(const Context &context, HidTransport &transport) {
+    std::ostringstream out;
+    const auto interfaces = transport.enumerate();
+    const auto keyboard = keyboardNodes(interfaces);
+    const std::string rule = installedRule(context.paths.programFolder);
+    describeKeyboard(out, keyboard);
+    bool denied = false;
+    const bool configOk = checkOpens(out, transport, "configuration interface", findConfigInterfaces(interfaces),
+                                     !keyboard.empty(), denied);
+    const bool eventOk =
+        checkOpens(out, transport, "event interface", findEventInterfaces(interfaces), !keyboard.empty(), denied);
+    Diagnosis result;
+    result.keyboardUsable = configOk && eventOk;
+    out << "udev rule: " << (rule.empty() ? "not installed" : "installed at " + rule) << "\n";
+    adviseWhatToDo(out, denied, rule, !keyboard.empty(), result.keyboardUsable);
     out << "system tray: " << trayAvailability() << "\n";
     std::error_code error;
     const std::string skins = context.paths.skinFolder(context.options.language);
@@ -179,11 +195,32 @@ std::string platformText() {
     return text;
 }
 
-} // namespace
+// The firmware's version from a read-all, whose reports go to `traceText`.
+std::string firmwareSection(const Context &context, HidTransport &transport, std::ostream &traceText) {
+    std::ostringstream section;
+    ReportTrace trace(traceText);
+    RealSleeper sleeper;
+    std::unique_ptr<KeyboardLock> lock;
+    if (auto lockOptions = lockOptionsFor("quenlar-ctl", context.options.virtualDevice, context.options.stateFile))
+        lock = std::make_unique<KeyboardLock>(std::move(*lockOptions));
+    HidLink link(transport, sleeper, trace);
+    link.useKeyboardLock(lock.get());
+    trace.restartClock();
+    link.openConfig();
+    if (!link.configOpen()) {
+        section << "not read: " << LinkResult::fail(LinkFailure::NoKeyboard, {}).message() << "\n";
+    } else if (const auto read = link.readAll(KeyboardState{}); !read.result) {
+        section << "read-all failed: " << read.result.message() << "\n";
+    } else {
+        section << "version answer: " << ReportTrace::hex(read.device.version) << "\n"
+                << "firmware version: " << int(read.device.versionCopy[0]) << "." << int(read.device.versionCopy[1])
+                << "\n";
+    }
+    link.closeLink();
+    return section.str();
+}
 
-int runDoctor(Context &context, const Arguments &args) {
-    if (!args.empty())
-        return fail("doctor takes no arguments", kUsageError);
+int runDoctor(Context &context) {
     auto transport = makeTransport(context.options);
     if (!transport)
         return fail("this build has no USB support; use --device=virtual");
@@ -192,10 +229,7 @@ int runDoctor(Context &context, const Arguments &args) {
     return diagnosis.keyboardUsable ? kDone : kFailed;
 }
 
-int runReport(Context &context, const Arguments &args) {
-    if (args.size() != 1)
-        return fail("report needs exactly one file to write", kUsageError);
-    const fs::path file = args[0];
+int runReport(Context &context, const fs::path &file) {
     std::error_code error;
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     if (!fs::is_directory(folder, error))
@@ -216,31 +250,7 @@ int runReport(Context &context, const Arguments &args) {
     report << "\n== permission check\n" << diagnose(context, *transport).text;
 
     std::ostringstream traceText;
-    {
-        ReportTrace trace(traceText);
-        RealSleeper sleeper;
-        std::unique_ptr<KeyboardLock> lock;
-        if (auto lockOptions = lockOptionsFor("quenlar-ctl", context.options.virtualDevice, context.options.stateFile))
-            lock = std::make_unique<KeyboardLock>(std::move(*lockOptions));
-        HidLink link(*transport, sleeper, trace);
-        link.useKeyboardLock(lock.get());
-        trace.restartClock();
-        link.openConfig();
-        report << "\n== firmware\n";
-        if (!link.configOpen()) {
-            report << "not read: " << LinkResult::fail(LinkFailure::NoKeyboard, {}).message() << "\n";
-        } else {
-            const auto read = link.readAll(KeyboardState{});
-            if (!read.result) {
-                report << "read-all failed: " << read.result.message() << "\n";
-            } else {
-                report << "version answer: " << ReportTrace::hex(read.device.version) << "\n"
-                       << "firmware version: " << int(read.device.versionCopy[0]) << "."
-                       << int(read.device.versionCopy[1]) << "\n";
-            }
-        }
-        link.closeLink();
-    }
+    report << "\n== firmware\n" << firmwareSection(context, *transport, traceText);
     report << "\n== report trace of a read-all\n" << traceText.str();
     const std::string text = report.str();
     if (Result written = writeFileAtomically(file, std::vector<uint8_t>(text.begin(), text.end())); !written)
@@ -249,11 +259,36 @@ int runReport(Context &context, const Arguments &args) {
     return kDone;
 }
 
-int runUdevRules(Context &context, const Arguments &args) {
-    if (!args.empty())
-        return fail("udev-rules takes no arguments", kUsageError);
+int runUdevRules(Context &context) {
     context.out << udevRuleText();
     return kDone;
+}
+
+} // namespace
+
+void addDiagnosticCommands(CommandLine &commandLine, CLI::App &program) {
+    commandLine.add(program, "doctor", "check the keyboard, its permissions and the system tray",
+                    {"  Tells whether a keyboard is plugged in, whether its two interfaces can be opened and, if not,\n"
+                     "  what to do; and whether a system tray is available. Exits 0 when the keyboard can be used.\n",
+                     {"quenlar-ctl doctor"},
+                     "doctor takes no arguments"},
+                    runDoctor);
+    auto file = std::make_shared<std::string>();
+    commandLine
+        .add(program, "report", "write a diagnostic report for a bug",
+             {"  Writes the program version, the platform, the devices found, the permission check, the\n"
+              "  firmware version and a report trace of a read-all to FILE.\n",
+              {"quenlar-ctl report quenlar-report.txt"},
+              "report needs exactly one file to write"},
+             [file](Context &context) { return runReport(context, *file); })
+        .add_option("file", *file, "the report file to write")
+        ->required()
+        ->type_name("FILE");
+    commandLine.add(program, "udev-rules", "print the udev rule that gives the user access to the keyboard",
+                    {"  Prints the udev rule file that cmake --install puts in lib/udev/rules.d.\n",
+                     {"quenlar-ctl udev-rules"},
+                     "udev-rules takes no arguments"},
+                    runUdevRules);
 }
 
 } // namespace quenlar::ctl

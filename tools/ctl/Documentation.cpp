@@ -1,7 +1,6 @@
 #include "Documentation.h"
 
-#include "Commands.h"
-#include "CtlOptions.h"
+#include "CommandLine.h"
 #include "keymap/BasicFunction.h"
 #include "model/KeyTable.h"
 #include "model/SettableFields.h"
@@ -64,7 +63,7 @@ std::string joined(const std::set<std::string> &words) {
 
 } // namespace
 
-std::string ctlManPage(const std::string &version) {
+std::string ctlManPage(const CommandLine &commandLine, const std::string &version) {
     std::ostringstream out;
     header(out, "QUENLAR-CTL", version);
     out << ".SH NAME\nquenlar\\-ctl \\- configure the Quenlar RGB keyboard from the command line\n"
@@ -74,11 +73,11 @@ std::string ctlManPage(const std::string &version) {
            "profiles, on the keyboard plugged in over USB or on the virtual keyboard, with the same data "
            "files as the window, quenlar\\-uk(1).\n"
         << ".SH OPTIONS\n";
-    verbatim(out, kOptionsUsage);
+    verbatim(out, commandLine.optionsUsage());
     out << ".SH COMMANDS\n";
-    for (const auto &command : commands()) {
-        out << ".SS " << roffLine(command.name) << "\n" << roffLine(command.summary) << ".\n.PP\n";
-        verbatim(out, command.help);
+    for (const CLI::App *command : commandLine.commands()) {
+        out << ".SS " << roffLine(command->get_name()) << "\n" << roffLine(command->get_description()) << ".\n.PP\n";
+        verbatim(out, commandLine.help(*command));
     }
     out << ".SH FIELDS\nThe fields that \\fBset\\fR changes, with their values:\n";
     for (const auto &field : settableFields())
@@ -119,34 +118,52 @@ std::string windowManPage(const std::string &version) {
     return out.str();
 }
 
-std::string ctlBashCompletion() {
-    std::set<std::string> commandNames, fields, keys, basics;
-    for (const auto &command : commands())
-        commandNames.insert(command.name);
+namespace {
+
+// The words the completion offers at each place, from the command line's definition and the
+// tables its commands take their values from.
+struct CompletionWords {
+    std::set<std::string> commands, options, fields, keys, basics, actions;
+    std::string pathTest;  // the actions of assign that take a path, as a bash test of $previous
+};
+
+CompletionWords completionWords(const CommandLine &commandLine) {
+    CompletionWords words;
+    for (const CLI::App *command : commandLine.commands())
+        words.commands.insert(command->get_name());
+    // The options the overview lists, and the program's own --help and --version.
+    words.options = {"--help", "--version"};
+    for (const char *group : kOptionGroups)
+        for (const CLI::Option *option :
+             commandLine.app().get_options([&](const CLI::Option *o) { return o->get_group() == group; }))
+            words.options.insert("--" + option->get_lnames().front() + (option->get_expected_max() > 0 ? "=" : ""));
     for (const auto &field : settableFields())
-        fields.insert(std::string(field.name) + "=");
+        words.fields.insert(std::string(field.name) + "=");
     for (const auto &key : keyTable())
         if (plainWord(key.label))
-            keys.insert(std::string(key.label));
+            words.keys.insert(std::string(key.label));
     for (const auto &function : basicFunctions())
         if (plainWord(function.englishName))
-            basics.insert(std::string(function.englishName));
-    // The options are the words of the usage text that start with two dashes, up to '=' or '['.
-    std::set<std::string> options{"--help", "--version"};
-    std::istringstream usage(kOptionsUsage);
-    for (std::string word; usage >> word;) {
-        if (!word.starts_with("--"))
-            continue;
-        const auto cut = word.find_first_of("=[");
-        options.insert(cut == std::string::npos ? word : word.substr(0, cut + (word[cut] == '=' ? 1 : 0)));
+            words.basics.insert(std::string(function.englishName));
+    // The actions of assign, and those that take a path (the computer opens or runs it).
+    for (const CLI::App *action : CommandLine::subcommandsOf(*commandLine.app().get_subcommand("assign"))) {
+        words.actions.insert(action->get_name());
+        if (CommandLine::positionals(*action) == std::vector<std::string>{"PATH"})
+            words.pathTest += (words.pathTest.empty() ? "" : " || ") + std::string("$previous == ") + action->get_name();
     }
+    return words;
+}
 
+} // namespace
+
+std::string ctlBashCompletion(const CommandLine &commandLine) {
+    const CompletionWords words = completionWords(commandLine);
     std::ostringstream out;
     out << "# bash completion for quenlar-ctl, written by quenlar-ctl --bash-completion\n"
         << "_quenlar_ctl() {\n"
         << "    local cur=\"${COMP_WORDS[COMP_CWORD]}\" command=\"\" first=0 i\n"
-        << "    local commands=\"" << joined(commandNames) << "\"\n"
-        << "    local options=\"" << joined(options) << "\"\n"
+        << "    local commands=\"" << joined(words.commands) << "\"\n"
+        << "    local options=\"" << joined(words.options) << "\"\n"
         << "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
         << "        case \"${COMP_WORDS[i]}\" in\n"
         << "            -*) ;;\n"
@@ -165,36 +182,28 @@ std::string ctlBashCompletion() {
         << "    local position=$((COMP_CWORD - first)) previous=\"${COMP_WORDS[COMP_CWORD-1]}\"\n"
         << "    case \"$command\" in\n"
         << "        set)\n"
-        << "            COMPREPLY=($(compgen -W \"" << joined(fields) << "\" -- \"$cur\"))\n"
+        << "            COMPREPLY=($(compgen -W \"" << joined(words.fields) << "\" -- \"$cur\"))\n"
         << "            compopt -o nospace 2>/dev/null ;;\n"
         << "        assign)\n"
         << "            if ((position == 1)); then\n"
-        << "                COMPREPLY=($(compgen -W \"" << joined(keys) << "\" -- \"$cur\"))\n"
+        << "                COMPREPLY=($(compgen -W \"" << joined(words.keys) << "\" -- \"$cur\"))\n"
         << "            elif ((position == 2)); then\n"
-        << "                COMPREPLY=($(compgen -W \"key combo basic macro sound program file folder default "
-           "disable enable\" -- \"$cur\"))\n"
+        << "                COMPREPLY=($(compgen -W \"" << joined(words.actions) << "\" -- \"$cur\"))\n"
         << "            elif [[ $previous == basic ]]; then\n"
-        << "                COMPREPLY=($(compgen -W \"" << joined(basics) << "\" -- \"$cur\"))\n"
-        << "            elif [[ $previous == sound || $previous == program || $previous == file || $previous == folder ]]; then\n"
+        << "                COMPREPLY=($(compgen -W \"" << joined(words.basics) << "\" -- \"$cur\"))\n"
+        << "            elif [[ " << words.pathTest << " ]]; then\n"
         << "                COMPREPLY=($(compgen -f -- \"$cur\"))\n"
         << "            fi ;;\n"
         << "        apply|report)\n"
         << "            COMPREPLY=($(compgen -f -- \"$cur\")) ;;\n";
-    // The sub-commands and switches a command's help names on its usage lines ("macro show N").
-    for (const auto &command : commands()) {
-        std::set<std::string> words;
-        std::istringstream help(command.help);
-        for (std::string line; std::getline(help, line);) {
-            std::istringstream parts(line);
-            std::string first, second;
-            if (parts >> first >> second && first == command.name &&
-                second.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") == std::string::npos)
-                words.insert(second);
-        }
-        if (!words.empty())
-            out << "        " << command.name << ")\n"
-                << "            ((position == 1)) && COMPREPLY=($(compgen -W \"" << joined(words)
-                << "\" -- \"$cur\")) ;;\n";
+    // The sub-commands and switches of each command ("macro show", "dump --json").
+    for (const CLI::App *command : commandLine.commands()) {
+        // After a command's own positional (assign KEY), its case above says what comes.
+        const auto arguments = CommandLine::argumentWords(*command);
+        if (!arguments.empty() && CommandLine::positionals(*command).empty())
+            out << "        " << command->get_name() << ")\n"
+                << "            ((position == 1)) && COMPREPLY=($(compgen -W \""
+                << joined({arguments.begin(), arguments.end()}) << "\" -- \"$cur\")) ;;\n";
     }
     out
         << "    esac\n"

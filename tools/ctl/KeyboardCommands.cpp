@@ -1,6 +1,6 @@
 // The commands that read the keyboard's configuration or change it directly.
 
-#include "Commands.h"
+#include "CommandLine.h"
 #include "FieldAssignments.h"
 #include "StateReport.h"
 
@@ -13,6 +13,8 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <memory>
+#include <optional>
 
 namespace quenlar::ctl {
 
@@ -126,43 +128,25 @@ std::optional<std::array<uint8_t, 4>> parseCellColour(std::string text) {
 // Keys 108..112 have no light of their own: the window never paints them.
 constexpr int kPaintableKeys = 108;
 
-} // namespace
-
-int runStatus(Context &context, const Arguments &args) {
-    if (!args.empty())
-        return fail("status takes no arguments", kUsageError);
-    return readAndShow(context, false);
-}
-
-int runDump(Context &context, const Arguments &args) {
-    if (args.size() != 1 || args[0] != "--json")
-        return fail("dump needs --json", kUsageError);
-    return readAndShow(context, true);
-}
-
-int runSet(Context &context, const Arguments &args) {
-    if (args.empty())
-        return fail("set needs at least one FIELD=VALUE", kUsageError);
+int runSet(Context &context, const std::vector<std::string> &fields) {
     std::string error;
-    auto assignments = parseFieldAssignments(args, error);
+    auto assignments = parseFieldAssignments(fields, error);
     if (!assignments)
         return fail(error, kUsageError);
     return readChangeWrite(context, [&](KeyboardState &s) { applyFieldAssignments(*assignments, s); });
 }
 
-int runApply(Context &context, const Arguments &args) {
-    if (args.size() > 1)
-        return fail("apply takes one file at most", kUsageError);
+int runApply(Context &context, const std::optional<std::string> &file) {
     // Without a file: the working configuration, as the window's apply sends it.
-    const std::string name = args.empty() ? context.paths.keymapFile().string() : args[0];
-    auto file = readWholeFile(name);
-    if (!file)
+    const std::string name = file ? *file : context.paths.keymapFile().string();
+    auto bytes = readWholeFile(name);
+    if (!bytes)
         return fail("cannot read " + name);
     // Only a sound configuration reaches the keyboard; the file stays as it is either way.
-    if (const auto problem = configurationProblem(*file, context.options.language))
+    if (const auto problem = configurationProblem(*bytes, context.options.language))
         return fail(name + " is not a keyboard configuration: " + *problem + "; nothing was sent");
     KeyboardState applied;
-    std::memcpy(applied.bytes().data(), file->data(), kKeyboardStateSize);
+    std::memcpy(applied.bytes().data(), bytes->data(), kKeyboardStateSize);
     if (const KeysWithoutFunction keys = keysWithoutFunction(applied); needsConfirmationToSend(keys)) {
         TerminalPrompts prompts(context.options.yes);
         if (!prompts.confirm(keysWithoutFunctionQuestion(keys, context.options.language), {}))
@@ -171,9 +155,7 @@ int runApply(Context &context, const Arguments &args) {
     return readChangeWrite(context, [&](KeyboardState &s) { s = applied; });
 }
 
-int runReset(Context &context, const Arguments &args) {
-    if (!args.empty())
-        return fail("reset takes no arguments", kUsageError);
+int runReset(Context &context) {
     KeyboardSession session(context.options);
     if (int status = session.open(true); status != kDone)
         return status;
@@ -192,9 +174,7 @@ int runReset(Context &context, const Arguments &args) {
     return kDone;
 }
 
-int runProbe(Context &context, const Arguments &args) {
-    if (!args.empty())
-        return fail("probe takes no arguments", kUsageError);
+int runProbe(Context &context) {
     auto transport = makeTransport(context.options);
     if (!transport)
         return kFailed;
@@ -204,24 +184,29 @@ int runProbe(Context &context, const Arguments &args) {
     return link.openConfig() ? kDone : kFailed;
 }
 
-int runPaint(Context &context, const Arguments &args) {
-    if (args.size() < 3 || args.size() % 2 == 0)
+struct PaintArguments {
+    std::string layer;
+    std::vector<std::string> cells; // KEY COLOUR KEY COLOUR ...
+};
+
+int runPaint(Context &context, const PaintArguments &args) {
+    if (args.cells.size() % 2 != 0)
         return fail("paint needs LAYER and one or more KEY COLOUR pairs", kUsageError);
     int layer = 0;
-    const auto [end, ec] = std::from_chars(args[0].data(), args[0].data() + args[0].size(), layer);
-    if (ec != std::errc{} || end != args[0].data() + args[0].size() || layer < 1 || layer > kCustomLayerCount)
-        return fail("bad layer \"" + args[0] + "\" (1 to 5: the custom effects DIY1 to DIY5)", kUsageError);
+    const auto [end, ec] = std::from_chars(args.layer.data(), args.layer.data() + args.layer.size(), layer);
+    if (ec != std::errc{} || end != args.layer.data() + args.layer.size() || layer < 1 || layer > kCustomLayerCount)
+        return fail("bad layer \"" + args.layer + "\" (1 to 5: the custom effects DIY1 to DIY5)", kUsageError);
     std::vector<std::pair<int, std::array<uint8_t, 4>>> cells;
-    for (std::size_t i = 1; i < args.size(); i += 2) {
+    for (std::size_t i = 0; i < args.cells.size(); i += 2) {
         std::string error;
-        const auto key = parseKey(args[i], error);
+        const auto key = parseKey(args.cells[i], error);
         if (!key)
             return fail(error, kUsageError);
         if (*key >= kPaintableKeys)
-            return fail("key " + args[i] + " has no light of its own", kUsageError);
-        const auto colour = parseCellColour(args[i + 1]);
+            return fail("key " + args.cells[i] + " has no light of its own", kUsageError);
+        const auto colour = parseCellColour(args.cells[i + 1]);
         if (!colour)
-            return fail("bad colour \"" + args[i + 1] + "\" (#RRGGBB, on or off)", kUsageError);
+            return fail("bad colour \"" + args.cells[i + 1] + "\" (#RRGGBB, on or off)", kUsageError);
         cells.emplace_back(*key, *colour);
     }
     return readChangeWrite(context, [&](KeyboardState &s) {
@@ -229,6 +214,91 @@ int runPaint(Context &context, const Arguments &args) {
         for (const auto &[key, colour] : cells)
             std::memcpy(cellsOfLayer.data() + keyAt(key).ledOffset, colour.data(), colour.size());
     });
+}
+
+void addReadCommands(CommandLine &commandLine, CLI::App &program) {
+    commandLine.add(program, "status", "read the keyboard and describe its configuration",
+                    {"  Reads the keyboard and describes its configuration.\n",
+                     {"quenlar-ctl status"},
+                     "status takes no arguments"},
+                    [](Context &context) { return readAndShow(context, false); });
+    commandLine
+        .add(program, "dump", "print every field as JSON",
+             {"  Reads the keyboard and prints every field as JSON.\n",
+              {"quenlar-ctl dump --json"},
+              "dump needs --json"},
+             [](Context &context) { return readAndShow(context, true); })
+        .add_flag("--json")
+        ->description("print JSON (the only form)")
+        ->required();
+}
+
+void addSetCommand(CommandLine &commandLine, CLI::App &program) {
+    auto fields = std::make_shared<std::vector<std::string>>();
+    commandLine
+        .add(program, "set", "change lighting and options and write them",
+             {"  Changes settings and writes them to the keyboard. Fields: lightEffect (code or name such as\n"
+              "  Wave), lightSpeed 0-9, lightBrightness 0-50, lightColour 1-8, lightDirection 1-4, gameMode 0-1,\n"
+              "  winLock 0-1, responseTime 1-10, reportRate 0-3. Exits 0 only when the keyboard acknowledged every "
+              "step.\n",
+              {"quenlar-ctl set lightEffect=Wave lightBrightness=40", "quenlar-ctl set gameMode=1 winLock=1"},
+              "set needs at least one FIELD=VALUE"},
+             [fields](Context &context) { return runSet(context, *fields); })
+        .add_option("fields", *fields, "the settings to change")
+        ->required()
+        ->type_name("FIELD=VALUE ...");
+}
+
+void addApplyCommand(CommandLine &commandLine, CLI::App &program) {
+    auto file = std::make_shared<std::optional<std::string>>();
+    commandLine
+        .add(program, "apply", "write the configuration of a keymap.bin or profile file",
+             {"  Writes the keyboard configuration held in a keymap.bin or profile file to the keyboard; without\n"
+              "  FILE, the working configuration (keymap.bin of the data folder), with the macros and key functions\n"
+              "  that the macro, assign and profile commands left there. A file that is not a configuration (its\n"
+              "  size, a value out of range) is refused with its first bad field, and nothing is sent; one that "
+              "leaves\n"
+              "  keys without any function is sent only with --yes.\n",
+              {"quenlar-ctl profile new", "quenlar-ctl profile save Profile_1 --export=saved.bin",
+               "quenlar-ctl apply saved.bin", "quenlar-ctl apply"},
+              "apply takes one file at most"},
+             [file](Context &context) { return runApply(context, *file); })
+        .add_option("file", *file, "the configuration file")
+        ->type_name("FILE");
+}
+
+void addResetAndProbe(CommandLine &commandLine, CLI::App &program) {
+    commandLine.add(
+        program, "reset", "restore the keyboard's factory settings",
+        {"  Restores the keyboard's factory settings.\n", {"quenlar-ctl reset"}, "reset takes no arguments"}, runReset);
+    commandLine.add(
+        program, "probe", "exit 0 when a keyboard is plugged in",
+        {"  Exits 0 when a keyboard is plugged in, 1 otherwise.\n", {"quenlar-ctl probe"}, "probe takes no arguments"},
+        runProbe);
+}
+
+} // namespace
+
+void addKeyboardCommands(CommandLine &commandLine, CLI::App &program) {
+    addReadCommands(commandLine, program);
+    addSetCommand(commandLine, program);
+    addApplyCommand(commandLine, program);
+    addResetAndProbe(commandLine, program);
+}
+
+void addPaintCommand(CommandLine &commandLine, CLI::App &program) {
+    auto args = std::make_shared<PaintArguments>();
+    auto &paint =
+        commandLine.add(program, "paint", "colour keys of a custom lighting layer",
+                        {"  LAYER 1-5 is the custom effect DIY1-DIY5; COLOUR is #RRGGBB, on (lit) or off (dark).\n"
+                         "  Writes the layer to the keyboard.\n",
+                         {"quenlar-ctl paint 1 Esc '#FF0000' Q on W off"},
+                         "paint needs LAYER and one or more KEY COLOUR pairs"},
+                        [args](Context &context) { return runPaint(context, *args); });
+    paint.add_option("layer", args->layer, "the custom layer, 1-5")->required()->type_name("LAYER");
+    paint.add_option("cells", args->cells, "keys and their colours")
+        ->required()
+        ->type_name("KEY COLOUR [KEY COLOUR ...]");
 }
 
 } // namespace quenlar::ctl

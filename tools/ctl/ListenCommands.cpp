@@ -7,7 +7,7 @@
 // index on a line of its own, and a `listen` on the same state file takes the file away (by
 // renaming it) and presses those keys on its keyboard.
 
-#include "Commands.h"
+#include "CommandLine.h"
 #include "KeyboardFollower.h"
 
 #include "keymap/ConfigurationCheck.h"
@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -37,9 +38,13 @@ namespace {
 
 std::atomic<bool> stopRequested{false};
 
-extern "C" void requestStop(int) { stopRequested = true; }
+extern "C" void requestStop(int) {
+    stopRequested = true;
+}
 
-std::string pressFile(const std::string &stateFile) { return stateFile + ".presses"; }
+std::string pressFile(const std::string &stateFile) {
+    return stateFile + ".presses";
+}
 
 std::vector<int> takePresses(const std::string &stateFile) {
     const std::string file = pressFile(stateFile);
@@ -70,72 +75,58 @@ const char *outcomeText(HostActionOutcome outcome) {
     return "";
 }
 
-} // namespace
+// The host action of the key that reported `code`. keymap.bin is read again for every key, so
+// assignments made meanwhile count; a file damaged meanwhile is ignored here (and kept aside at
+// the next start), and the records read at the start count instead.
+HostActionOutcome carryOut(const Context &context, const HostKeyRecords &atStart, DesktopShell &shell, uint32_t code) {
+    auto current = std::make_unique<HostKeyRecords>();
+    KeyboardState unused;
+    const auto bytes = readConfigurationFile(context.paths.keymapFile());
+    if (bytes && !configurationProblem(*bytes, context.options.language))
+        takeKeymapFileBytes(*bytes, KeymapLoadMode::RecordsOnly, unused, *current);
+    else
+        *current = atStart;
+    fillVirtualKeys(*current);
+    return runHostAction(code, *current, shell);
+}
 
-int runListen(Context &context, const Arguments &args) {
-    if (!args.empty())
-        return fail("listen takes no arguments", kUsageError);
-    DesktopShell shell;
-    KeyboardState state;
-    auto records = std::make_unique<HostKeyRecords>();
-    if (int status = loadWorkingConfiguration(context, state, *records); status != kDone)
-        return status;
-
-    std::mutex outputMutex;
-    auto onHostAction = [&](uint32_t code) {
-        // keymap.bin is read again for every key, so assignments made meanwhile count. A file
-        // damaged meanwhile is ignored here (and kept aside at the next start).
-        auto current = std::make_unique<HostKeyRecords>();
-        KeyboardState unused;
-        const auto bytes = readConfigurationFile(context.paths.keymapFile());
-        if (bytes && !configurationProblem(*bytes, context.options.language))
-            takeKeymapFileBytes(*bytes, KeymapLoadMode::RecordsOnly, unused, *current);
-        else
-            *current = *records;
-        fillVirtualKeys(*current);
-        const HostActionOutcome outcome = runHostAction(code, *current, shell);
-        std::lock_guard lock(outputMutex);
-        char text[32];
-        std::snprintf(text, sizeof text, "key 0x%02X: ", code & 0xFF);
-        context.out << text << outcomeText(outcome) << std::endl;
-    };
-
+// udev's notices of the keyboard leaving and coming back, where this build and device have them.
+class UsbWatch {
+public:
+    explicit UsbWatch([[maybe_unused]] bool wanted) {
 #ifdef QUENLAR_HAVE_HIDAPI
-    // udev's notices are watched before the keyboard is opened, so that a keyboard leaving and
-    // coming back at any moment after "Listening" is seen.
-    std::unique_ptr<UsbDeviceNotices> usb;
-    if (!context.options.virtualDevice)
-        usb = std::make_unique<UsbDeviceNotices>();
+        if (wanted)
+            usb_ = std::make_unique<UsbDeviceNotices>();
 #endif
-    KeyboardSession session(context.options);
-    if (int status = session.open(true, onHostAction); status != kDone)
-        return status;
-    stopRequested = false;
-    std::signal(SIGINT, requestStop);
-    std::signal(SIGTERM, requestStop);
-    {
-        std::lock_guard lock(outputMutex);
-        context.out << "Listening for host-action keys; Ctrl+C stops." << std::endl;
     }
-    KeyboardFollower follower(session.link(), onHostAction, [&](const std::string &line) {
-        std::lock_guard lock(outputMutex);
-        context.out << line << std::endl;
-    });
-    // The keyboard's leaving and return: udev's notices, or the virtual keyboard's cable.
+    // Hands the notices of the next 50 ms to the follower (or just waits, without udev).
+    void wait([[maybe_unused]] KeyboardFollower &follower) {
+#ifdef QUENLAR_HAVE_HIDAPI
+        if (usb_ && usb_->isActive()) {
+            for (DeviceNotice notice : usb_->wait(50))
+                follower.notice(notice);
+            return;
+        }
+#endif
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+
+private:
+#ifdef QUENLAR_HAVE_HIDAPI
+    std::unique_ptr<UsbDeviceNotices> usb_;
+#endif
+};
+
+// Until Ctrl+C: the keyboard's leaving and return (udev's notices, or the virtual keyboard's
+// cable) drive the follower, and presses from `virtual press` reach the virtual keyboard.
+void followUntilStopped(const Context &context, KeyboardSession &session, KeyboardFollower &follower, UsbWatch &usb) {
     VirtualKeyboard *keyboard = session.virtualKeyboard();
     if (keyboard)
-        keyboard->setPlugListener([&follower](bool plugged) {
-            follower.notice(plugged ? DeviceNotice::Arrived : DeviceNotice::Removed);
-        });
+        keyboard->setPlugListener(
+            [&follower](bool plugged) { follower.notice(plugged ? DeviceNotice::Arrived : DeviceNotice::Removed); });
     auto lastTry = std::chrono::steady_clock::now();
     while (!stopRequested) {
-#ifdef QUENLAR_HAVE_HIDAPI
-        if (usb && usb->isActive())
-            for (DeviceNotice notice : usb->wait(50))
-                follower.notice(notice);
-        else
-#endif
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        usb.wait(follower);
         if (keyboard && !context.options.stateFile.empty())
             for (int key : takePresses(context.options.stateFile))
                 keyboard->pressKey(key);
@@ -146,24 +137,52 @@ int runListen(Context &context, const Arguments &args) {
         follower.act();
         // While the keyboard is away, look for it every two seconds as well: an arrival whose
         // notice was missed (or, without udev, never comes) must not leave listen waiting.
-        if (follower.waitingForReturn() &&
-            std::chrono::steady_clock::now() - lastTry >= std::chrono::seconds(2)) {
+        if (follower.waitingForReturn() && std::chrono::steady_clock::now() - lastTry >= std::chrono::seconds(2)) {
             lastTry = std::chrono::steady_clock::now();
             follower.retry();
         }
     }
     if (keyboard)
         keyboard->setPlugListener({});
+}
+
+int runListen(Context &context) {
+    DesktopShell shell;
+    KeyboardState state;
+    auto records = std::make_unique<HostKeyRecords>();
+    if (int status = loadWorkingConfiguration(context, state, *records); status != kDone)
+        return status;
+    std::mutex outputMutex;
+    auto print = [&](const std::string &line) {
+        std::lock_guard lock(outputMutex);
+        context.out << line << std::endl;
+    };
+    auto onHostAction = [&](uint32_t code) {
+        const HostActionOutcome outcome = carryOut(context, *records, shell, code);
+        char text[32];
+        std::snprintf(text, sizeof text, "key 0x%02X: ", code & 0xFF);
+        print(text + std::string(outcomeText(outcome)));
+    };
+    // udev's notices are watched before the keyboard is opened, so that a keyboard leaving and
+    // coming back at any moment after "Listening" is seen.
+    UsbWatch usb(!context.options.virtualDevice);
+    KeyboardSession session(context.options);
+    if (int status = session.open(true, onHostAction); status != kDone)
+        return status;
+    stopRequested = false;
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+    print("Listening for host-action keys; Ctrl+C stops.");
+    KeyboardFollower follower(session.link(), onHostAction, print);
+    followUntilStopped(context, session, follower, usb);
     return kDone;
 }
 
-int runVirtual(Context &context, const Arguments &args) {
-    if (args.size() != 2 || args[0] != "press")
-        return fail("usage: quenlar-ctl --device=virtual:STATE_FILE virtual press KEY", kUsageError);
+int pressVirtualKey(Context &context, const std::string &keyText) {
     if (!context.options.virtualDevice || context.options.stateFile.empty())
         return fail("virtual press needs --device=virtual:STATE_FILE", kUsageError);
     std::string error;
-    const auto key = parseKey(args[1], error);
+    const auto key = parseKey(keyText, error);
     if (!key)
         return fail(error, kUsageError);
     VirtualKeyboard keyboard(context.options.stateFile);
@@ -172,7 +191,7 @@ int runVirtual(Context &context, const Arguments &args) {
     // Pressing this copy tells whether the key reports to the computer; only such a key has
     // anything to deliver.
     if (!keyboard.pressKey(*key))
-        return fail("key " + args[1] + " does not report to the computer (give it a host action with assign)");
+        return fail("key " + keyText + " does not report to the computer (give it a host action with assign)");
     const std::string file = pressFile(context.options.stateFile);
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (fd < 0)
@@ -184,6 +203,29 @@ int runVirtual(Context &context, const Arguments &args) {
         return fail("cannot write " + file);
     context.out << "Pressed key " << *key << " (" << keyAt(*key).label << ").\n";
     return kDone;
+}
+
+} // namespace
+
+void addListenCommands(CommandLine &commandLine, CLI::App &program) {
+    commandLine.add(program, "listen", "carry out host-action keys until interrupted",
+                    {"  Runs the key event listener: keys assigned sound, program, file or folder open it on this\n"
+                     "  computer. Stops on Ctrl+C.\n",
+                     {},
+                     "listen takes no arguments"},
+                    runListen);
+    auto key = std::make_shared<std::string>();
+    auto &virtualCommand = commandLine.add(
+        program, "virtual", "press a key of the virtual keyboard",
+        {"  With --device=virtual:STATE_FILE: presses KEY on the virtual keyboard; a quenlar-ctl listen\n"
+         "  on the same state file carries out its host action.\n",
+         {"quenlar-ctl --device=virtual:keyboard.state assign F5 folder ~/Music",
+          "quenlar-ctl --device=virtual:keyboard.state virtual press F5"},
+         "usage: quenlar-ctl --device=virtual:STATE_FILE virtual press KEY"});
+    commandLine.add(virtualCommand, "press", "", {}, [key](Context &context) { return pressVirtualKey(context, *key); })
+        .add_option("key", *key, "a key label or index")
+        ->required()
+        ->type_name("KEY");
 }
 
 } // namespace quenlar::ctl

@@ -3,7 +3,7 @@
 // the macro slots are packed into the configuration, then keymap.bin and MacroDefine.bin are
 // saved. Nothing is sent to the keyboard; the next apply (quenlar-ctl apply) sends the changed slots.
 
-#include "Commands.h"
+#include "CommandLine.h"
 #include "MacroText.h"
 
 #include "keymap/KeymapFile.h"
@@ -16,7 +16,9 @@
 #include "model/FileIo.h"
 
 #include <charconv>
+#include <functional>
 #include <iostream>
+#include <memory>
 
 namespace quenlar::ctl {
 
@@ -57,8 +59,7 @@ struct Manager {
     TerminalPrompts prompts;
     MacroEditSession session;
     explicit Manager(const Context &context)
-        : prompts(context.options.yes),
-          session(names, prompts, hook, context.options.language, steadyMacroClock()) {}
+        : prompts(context.options.yes), session(names, prompts, hook, context.options.language, steadyMacroClock()) {}
 };
 
 int importMacro(Context &context, Manager &manager, const std::string &file, const std::optional<std::string> &name) {
@@ -104,110 +105,157 @@ int importMacro(Context &context, Manager &manager, const std::string &file, con
     return kDone;
 }
 
-} // namespace
+// The macro manager opened on MacroDefine.bin, under the data folder's lock, with macro N
+// selected when `number` is given.
+struct OpenManager {
+    std::unique_ptr<DataFolderLock> lock;
+    std::unique_ptr<MacroTable> master = std::make_unique<MacroTable>();
+    std::unique_ptr<Manager> manager;
+};
 
-int runMacro(Context &context, const Arguments &args) {
-    const std::string sub = args.empty() ? "" : args[0];
-    const Arguments rest(args.empty() ? args.end() : args.begin() + 1, args.end());
-    auto usage = [&](const std::string &form) { return fail("usage: quenlar-ctl macro " + form, kUsageError); };
-    // Arguments first, files afterwards.
-    std::optional<std::string> importName;
-    Arguments operands;
-    for (const auto &arg : rest) {
-        if (arg.rfind("--name=", 0) == 0 && sub == "import")
-            importName = arg.substr(7);
-        else
-            operands.push_back(arg);
-    }
-    const bool numbered = sub == "show" || sub == "delete" || sub == "rename" || sub == "export";
-    if (numbered && !operands.empty() && !macroNumber(operands[0]))
-        return fail("bad macro number \"" + operands[0] + "\"", kUsageError);
-    if (sub == "list" || sub == "new") {
-        if (!operands.empty())
-            return usage(sub);
-    } else if (sub == "show" || sub == "delete") {
-        if (operands.size() != 1)
-            return usage(sub + " N");
-    } else if (sub == "rename") {
-        if (operands.size() != 2)
-            return usage("rename N NAME");
-        if (!isValidMacroName(utf8ToUtf16(operands[1])))
-            return fail(macroMessage(MacroMessageId::BadMacroName, context.options.language).text, kUsageError);
-    } else if (sub == "import") {
-        if (operands.size() != 1)
-            return usage("import FILE [--name=NAME]");
-    } else if (sub == "export") {
-        if (operands.size() != 2)
-            return usage("export N FILE");
-    } else {
-        return fail(sub.empty() ? "macro needs a sub-command: list, show, new, delete, rename, import or export"
-                                : "unknown macro sub-command \"" + sub + "\"",
-                    kUsageError);
-    }
-
-    const auto dataLock = lockDataFolder(context);
-    if (!dataLock)
+int openManager(Context &context, OpenManager &open, const std::string *number = nullptr) {
+    if (number && !macroNumber(*number))
+        return fail("bad macro number \"" + *number + "\"", kUsageError);
+    open.lock = lockDataFolder(context);
+    if (!open.lock)
         return kFailed;
-    auto master = std::make_unique<MacroTable>();
-    if (int status = loadMacroTable(context, *master, false); status != kDone)
+    if (int status = loadMacroTable(context, *open.master, false); status != kDone)
         return status;
-    auto manager = std::make_unique<Manager>(context);
-    MacroEditSession &session = manager->session;
-    session.open(*master);
-
-    std::optional<int> number;
-    if (numbered) {
-        number = macroNumber(operands[0]);
-        if (*number >= session.macroCount())
-            return fail("there is no macro " + operands[0] + " (quenlar-ctl macro list)");
-        session.selectMacro(*number);
-    }
-
-    if (sub == "list") {
-        for (int i = 0; i < session.macroCount(); ++i) {
-            const MacroRecord &record = session.workingTable()[i];
-            MacroEditBuffer buffer;
-            fillEditBuffer(buffer, record.deviceEvents, record.hostEvents);
-            context.out << i << "\t" << utf16ToUtf8(session.macroName(i)) << "\t" << buildEventLines(buffer, manager->names).size()
-                        << " lines, loop " << record.loopCount << ((record.delayFlag & kDelayFlagBit) ? ", delays" : "")
-                        << "\n";
-        }
-        return kDone;
-    }
-    if (sub == "show") {
-        for (const auto &line : session.lines())
-            context.out << line.text << "\n";
-        return kDone;
-    }
-    if (sub == "export") {
-        const std::string text = macroText(session.buffer(), manager->names);
-        const std::vector<uint8_t> bytes(text.begin(), text.end());
-        if (Result written = writeFileAtomically(operands[1], bytes); !written)
-            return fail("cannot write " + operands[1] + ": " + written.message());
-        return kDone;
-    }
-    if (sub == "import")
-        return importMacro(context, *manager, operands[0], importName);
-
-    if (sub == "new") {
-        if (!session.newMacro())
-            return fail("there are 32 macros already, as many as the keyboard holds");
-    } else if (sub == "delete") {
-        session.deleteMacro();
-        if (!manager->prompts.problem().empty())
-            return fail(manager->prompts.problem());
-    } else if (sub == "rename") {
-        if (!session.renameMacro(*number, utf8ToUtf16(operands[1])))
-            return fail(manager->prompts.problem());
-    }
-    const MacroTable &accepted = session.accept();
-    if (int status = saveLikeManagerOk(context, accepted); status != kDone)
-        return status;
-    if (sub == "new") {
-        const int index = *session.selectedMacro();
-        context.out << "New macro " << index << " (" << utf16ToUtf8(session.macroName(index)) << ").\n";
+    open.manager = std::make_unique<Manager>(context);
+    open.manager->session.open(*open.master);
+    if (number) {
+        if (*macroNumber(*number) >= open.manager->session.macroCount())
+            return fail("there is no macro " + *number + " (quenlar-ctl macro list)");
+        open.manager->session.selectMacro(*macroNumber(*number));
     }
     return kDone;
+}
+
+// The manager's OK after a change that `change` made, if it made it (kDone).
+int changeAndSave(Context &context, const std::string *number, const std::function<int(Manager &)> &change) {
+    OpenManager open;
+    if (int status = openManager(context, open, number); status != kDone)
+        return status;
+    if (int status = change(*open.manager); status != kDone)
+        return status;
+    return saveLikeManagerOk(context, open.manager->session.accept());
+}
+
+int listMacros(Context &context) {
+    OpenManager open;
+    if (int status = openManager(context, open); status != kDone)
+        return status;
+    const MacroEditSession &session = open.manager->session;
+    for (int i = 0; i < session.macroCount(); ++i) {
+        const MacroRecord &record = session.workingTable()[i];
+        MacroEditBuffer buffer;
+        fillEditBuffer(buffer, record.deviceEvents, record.hostEvents);
+        context.out << i << "\t" << utf16ToUtf8(session.macroName(i)) << "\t"
+                    << buildEventLines(buffer, open.manager->names).size() << " lines, loop " << record.loopCount
+                    << ((record.delayFlag & kDelayFlagBit) ? ", delays" : "") << "\n";
+    }
+    return kDone;
+}
+
+int showMacro(Context &context, const std::string &number) {
+    OpenManager open;
+    if (int status = openManager(context, open, &number); status != kDone)
+        return status;
+    for (const auto &line : open.manager->session.lines())
+        context.out << line.text << "\n";
+    return kDone;
+}
+
+int exportMacro(Context &context, const std::string &number, const std::string &file) {
+    OpenManager open;
+    if (int status = openManager(context, open, &number); status != kDone)
+        return status;
+    const std::string text = macroText(open.manager->session.buffer(), open.manager->names);
+    if (Result written = writeFileAtomically(file, std::vector<uint8_t>(text.begin(), text.end())); !written)
+        return fail("cannot write " + file + ": " + written.message());
+    return kDone;
+}
+
+int newMacro(Context &context) {
+    int index = -1;
+    std::string name;
+    const int status = changeAndSave(context, nullptr, [&](Manager &manager) {
+        if (!manager.session.newMacro())
+            return fail("there are 32 macros already, as many as the keyboard holds");
+        index = *manager.session.selectedMacro();
+        name = utf16ToUtf8(manager.session.macroName(index));
+        return kDone;
+    });
+    if (status == kDone)
+        context.out << "New macro " << index << " (" << name << ").\n";
+    return status;
+}
+
+int deleteMacro(Context &context, const std::string &number) {
+    return changeAndSave(context, &number, [](Manager &manager) {
+        manager.session.deleteMacro();
+        return manager.prompts.problem().empty() ? kDone : fail(manager.prompts.problem());
+    });
+}
+
+int renameMacro(Context &context, const std::string &number, const std::string &name) {
+    if (macroNumber(number) && !isValidMacroName(utf8ToUtf16(name)))
+        return fail(macroMessage(MacroMessageId::BadMacroName, context.options.language).text, kUsageError);
+    return changeAndSave(context, &number, [&](Manager &manager) {
+        const bool renamed = manager.session.renameMacro(*manager.session.selectedMacro(), utf8ToUtf16(name));
+        return renamed ? kDone : fail(manager.prompts.problem());
+    });
+}
+
+int runImport(Context &context, const std::string &file, const std::optional<std::string> &name) {
+    OpenManager open;
+    if (int status = openManager(context, open); status != kDone)
+        return status;
+    return importMacro(context, *open.manager, file, name);
+}
+
+struct MacroArguments {
+    std::string number, name, file;
+    std::optional<std::string> importName;
+};
+
+CLI::Option *numberOption(CLI::App &command, std::string &number) {
+    return command.add_option("number", number, "the macro's number in macro list")->required()->type_name("N");
+}
+
+} // namespace
+
+void addMacroCommands(CommandLine &commandLine, CLI::App &program) {
+    auto args = std::make_shared<MacroArguments>();
+    auto &macro = commandLine.add(
+        program, "macro", "list, show, create, delete, rename, import and export macros",
+        {"  Changes are saved like the macro manager's OK (MacroDefine.bin and the macro slots in keymap.bin);\n"
+         "  quenlar-ctl apply sends them to the keyboard.\n",
+         {"quenlar-ctl macro new", "quenlar-ctl macro rename 0 Greeting",
+          "quenlar-ctl macro import greeting.txt --name=Hello", "quenlar-ctl macro show 1",
+          "quenlar-ctl macro export 1 hello.txt", "quenlar-ctl macro list", "quenlar-ctl macro delete 0 --yes"}});
+    commandLine.add(macro, "list", "the macros, numbered from 0", {}, listMacros);
+    numberOption(commandLine.add(macro, "show", "the event lines of macro N, as the macro manager shows them", {},
+                                 [args](Context &context) { return showMacro(context, args->number); }),
+                 args->number);
+    commandLine.add(macro, "new", "a new empty macro", {}, newMacro);
+    numberOption(commandLine.add(macro, "delete", "delete macro N (asks; --yes confirms)", {},
+                                 [args](Context &context) { return deleteMacro(context, args->number); }),
+                 args->number);
+    auto &rename = commandLine.add(macro, "rename", "give macro N another name", {},
+                                   [args](Context &context) { return renameMacro(context, args->number, args->name); });
+    numberOption(rename, args->number);
+    rename.add_option("name", args->name, "the new name")->required()->type_name("NAME");
+    auto &import =
+        commandLine.add(macro, "import", "a new macro from a text file of event lines", {},
+                        [args](Context &context) { return runImport(context, args->file, args->importName); });
+    import.add_option("file", args->file, "a text file of event lines")->required()->type_name("FILE");
+    import.add_option("--name", args->importName, "the new macro's name")->type_name("NAME");
+    auto &exportCommand =
+        commandLine.add(macro, "export", "write the event lines of macro N to FILE", {},
+                        [args](Context &context) { return exportMacro(context, args->number, args->file); });
+    numberOption(exportCommand, args->number);
+    exportCommand.add_option("file", args->file, "the text file to write")->required()->type_name("FILE");
 }
 
 } // namespace quenlar::ctl

@@ -2,13 +2,14 @@
 // ProfileStore carries out every command with its own rules and messages; the terminal names
 // the profile the window would have selected, and the files its choosers would have returned.
 
-#include "Commands.h"
+#include "CommandLine.h"
 
 #include "keymap/KeymapFile.h"
 #include "profile/ProfileStore.h"
 
 #include <algorithm>
 #include <iostream>
+#include <memory>
 
 namespace quenlar::ctl {
 
@@ -20,7 +21,9 @@ int indexOf(const ProfileStore &store, const std::string &name) {
     return it == list.end() ? ProfileStore::kNoSelection : static_cast<int>(it - list.begin());
 }
 
-bool listed(const ProfileStore &store, const std::string &name) { return indexOf(store, name) >= 0; }
+bool listed(const ProfileStore &store, const std::string &name) {
+    return indexOf(store, name) >= 0;
+}
 
 std::vector<std::string> names(const ProfileStore &store) {
     std::vector<std::string> result;
@@ -37,127 +40,188 @@ std::string addedName(const std::vector<std::string> &before, const ProfileStore
     return {};
 }
 
-} // namespace
-
-int runProfile(Context &context, const Arguments &args) {
-    const Language language = context.options.language;
-    const std::string sub = args.empty() ? "" : args[0];
-    std::optional<std::string> exportFile, fromFile;
-    Arguments operands;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (sub == "save" && args[i].rfind("--export=", 0) == 0 && args[i].size() > 9)
-            exportFile = args[i].substr(9);
-        else if (sub == "load" && args[i].rfind("--from=", 0) == 0 && args[i].size() > 7)
-            fromFile = args[i].substr(7);
-        else
-            operands.push_back(args[i]);
-    }
-    auto usage = [&](const std::string &form) { return fail("usage: quenlar-ctl profile " + form, kUsageError); };
-    if ((sub == "list" || sub == "new") && !operands.empty())
-        return usage(sub);
-    if ((sub == "copy" || sub == "delete") && operands.size() != 1)
-        return usage(sub + " NAME");
-    if (sub == "rename" && operands.size() != 2)
-        return usage("rename OLD NEW");
-    if (sub == "save" && operands.size() != 1)
-        return usage("save NAME [--export=FILE]");
-    if (sub == "load" && operands.size() != 1)
-        return usage("load NAME [--from=FILE]");
-    if (sub != "list" && sub != "new" && sub != "copy" && sub != "delete" && sub != "rename" && sub != "save" &&
-        sub != "load")
-        return fail(sub.empty() ? "profile needs a sub-command: list, new, copy, delete, rename, save or load"
-                                : "unknown profile sub-command \"" + sub + "\"",
-                    kUsageError);
-
-    const auto dataLock = lockDataFolder(context);
-    if (!dataLock)
-        return kFailed;
-    // Save and load work on the working configuration, which keymap.bin holds between runs.
+// The profile manager on the profile folder, under the data folder's lock. With a profile
+// name, that profile is selected as the window's list would have it; with `working`, keymap.bin
+// is loaded as the working configuration that save and load work on.
+struct Manager {
+    explicit Manager(const Context &context)
+        : prompts(context.options.yes),
+          store(context.paths.profileFolder(), context.options.language, prompts, working, *records) {}
     KeyboardState working;
-    auto records = std::make_unique<HostKeyRecords>();
-    TerminalPrompts prompts(context.options.yes);
-    ProfileStore store(context.paths.profileFolder(), language, prompts, working, *records);
-    store.reload();
+    std::unique_ptr<HostKeyRecords> records = std::make_unique<HostKeyRecords>();
+    TerminalPrompts prompts;
+    ProfileStore store;
     int selection = ProfileStore::kNoSelection;
-    if (sub != "list" && sub != "new") {
-        selection = indexOf(store, operands[0]);
-        if (selection < 0)
-            return fail("there is no profile called \"" + operands[0] + "\" (quenlar-ctl profile list)");
-    }
-    if (sub == "save" || sub == "load") {
-        std::error_code error;
-        if (fromFile && !std::filesystem::is_regular_file(*fromFile, error))
-            return fail(profileMessage(ProfileMessage::CannotRead, language) + *fromFile);
-        if (int status = loadWorkingConfiguration(context, working, *records); status != kDone)
-            return status;
-    }
-    const auto before = names(store);
+    std::vector<std::string> before; // the names listed when the command began
+};
 
-    if (sub == "list") {
-        for (const auto &name : before)
-            context.out << name << "\n";
-        return kDone;
+struct OpenManager {
+    std::unique_ptr<DataFolderLock> lock;
+    std::unique_ptr<Manager> manager;
+};
+
+int openManager(const Context &context, OpenManager &open, const std::string *name = nullptr, bool working = false) {
+    open.lock = lockDataFolder(context);
+    if (!open.lock)
+        return kFailed;
+    open.manager = std::make_unique<Manager>(context);
+    Manager &manager = *open.manager;
+    manager.store.reload();
+    if (name) {
+        manager.selection = indexOf(manager.store, *name);
+        if (manager.selection < 0)
+            return fail("there is no profile called \"" + *name + "\" (quenlar-ctl profile list)");
     }
-    if (sub == "new") {
-        store.newProfile();
-        if (!prompts.problem().empty())
-            return fail(prompts.problem());
-        const std::string added = addedName(before, store);
-        if (added.empty())
-            return fail("no profile was created in " + store.folder().string());
-        context.out << added << "\n";
+    if (working)
+        if (int status = loadWorkingConfiguration(context, manager.working, *manager.records); status != kDone)
+            return status;
+    manager.before = names(manager.store);
+    return kDone;
+}
+
+// The core's notice or refused question, as the command's failure; kDone when there was none.
+int problemOf(const Manager &manager) {
+    return manager.prompts.problem().empty() ? kDone : fail(manager.prompts.problem());
+}
+
+// A profile the store just added, printed; `what` says which step failed when none was added.
+int printAdded(Context &context, const Manager &manager, const std::string &what) {
+    if (int status = problemOf(manager); status != kDone)
+        return status;
+    const std::string added = addedName(manager.before, manager.store);
+    if (added.empty())
+        return fail(what);
+    context.out << added << "\n";
+    return kDone;
+}
+
+int listProfiles(Context &context) {
+    OpenManager open;
+    if (int status = openManager(context, open); status != kDone)
+        return status;
+    for (const auto &name : open.manager->before)
+        context.out << name << "\n";
+    return kDone;
+}
+
+int newProfile(Context &context) {
+    OpenManager open;
+    if (int status = openManager(context, open); status != kDone)
+        return status;
+    open.manager->store.newProfile();
+    return printAdded(context, *open.manager, "no profile was created in " + open.manager->store.folder().string());
+}
+
+int copyProfile(Context &context, const std::string &name) {
+    OpenManager open;
+    if (int status = openManager(context, open, &name); status != kDone)
+        return status;
+    // With six profiles the store copies nothing and says nothing; the terminal says why.
+    if (static_cast<int>(open.manager->before.size()) >= ProfileStore::kMaxProfiles)
+        return fail(profileMessage(ProfileMessage::SixProfiles, context.options.language));
+    open.manager->store.copyProfile(open.manager->selection);
+    return printAdded(context, *open.manager, "the copy was not made");
+}
+
+int deleteProfile(Context &context, const std::string &name) {
+    OpenManager open;
+    if (int status = openManager(context, open, &name); status != kDone)
+        return status;
+    open.manager->store.deleteProfile(open.manager->selection);
+    if (int status = problemOf(*open.manager); status != kDone)
+        return status;
+    return listed(open.manager->store, name) ? fail("profile \"" + name + "\" was not deleted") : kDone;
+}
+
+int renameProfile(Context &context, const std::string &oldName, const std::string &newName) {
+    OpenManager open;
+    if (int status = openManager(context, open, &oldName); status != kDone)
+        return status;
+    if (newName == oldName)
         return kDone;
-    }
-    if (sub == "copy") {
-        // With six profiles the store copies nothing and says nothing; the terminal says why.
-        if (static_cast<int>(before.size()) >= ProfileStore::kMaxProfiles)
-            return fail(profileMessage(ProfileMessage::SixProfiles, language));
-        store.copyProfile(selection);
-        if (!prompts.problem().empty())
-            return fail(prompts.problem());
-        const std::string added = addedName(before, store);
-        if (added.empty())
-            return fail("the copy was not made");
-        context.out << added << "\n";
-        return kDone;
-    }
-    if (sub == "delete") {
-        store.deleteProfile(selection);
-        if (!prompts.problem().empty())
-            return fail(prompts.problem());
-        if (listed(store, operands[0]))
-            return fail("profile \"" + operands[0] + "\" was not deleted");
-        return kDone;
-    }
-    if (sub == "rename") {
-        const std::string &newName = operands[1];
-        if (newName == operands[0])
-            return kDone;
-        store.renameProfile(selection, newName);
-        if (!prompts.problem().empty())
-            return fail(prompts.problem());
-        if (listed(store, operands[0]))
-            return fail("a profile called \"" + newName + "\" exists already");
-        return kDone;
-    }
-    if (sub == "save") {
-        prompts.fileToSave = exportFile;
-        store.saveProfile(selection);
-        if (!prompts.problem().empty())
-            return fail(prompts.problem());
-        return kDone;
-    }
-    // load: the chosen file (by default the profile's own) becomes the working configuration
-    // and is stored in the profile; the window's refresh then saves keymap.bin.
-    prompts.fileToOpen = fromFile ? std::filesystem::path(*fromFile) : store.profiles()[selection].file;
-    store.loadProfile(selection);
-    if (!prompts.problem().empty())
-        return fail(prompts.problem());
-    if (Result saved = saveKeymapFile(context.paths.keymapFile(), working, *records, language); !saved)
+    open.manager->store.renameProfile(open.manager->selection, newName);
+    if (int status = problemOf(*open.manager); status != kDone)
+        return status;
+    return listed(open.manager->store, oldName) ? fail("a profile called \"" + newName + "\" exists already") : kDone;
+}
+
+int saveProfile(Context &context, const std::string &name, const std::optional<std::string> &exportFile) {
+    OpenManager open;
+    if (int status = openManager(context, open, &name, true); status != kDone)
+        return status;
+    open.manager->prompts.fileToSave = exportFile;
+    open.manager->store.saveProfile(open.manager->selection);
+    return problemOf(*open.manager);
+}
+
+// The chosen file (by default the profile's own) becomes the working configuration and is
+// stored in the profile; the window's refresh then saves keymap.bin.
+int loadProfile(Context &context, const std::string &name, const std::optional<std::string> &fromFile) {
+    const Language language = context.options.language;
+    OpenManager open;
+    if (int status = openManager(context, open, &name); status != kDone)
+        return status;
+    std::error_code error;
+    if (fromFile && !std::filesystem::is_regular_file(*fromFile, error))
+        return fail(profileMessage(ProfileMessage::CannotRead, language) + *fromFile);
+    if (int status = loadWorkingConfiguration(context, open.manager->working, *open.manager->records); status != kDone)
+        return status;
+    Manager &manager = *open.manager;
+    manager.prompts.fileToOpen =
+        fromFile ? std::filesystem::path(*fromFile) : manager.store.profiles()[manager.selection].file;
+    manager.store.loadProfile(manager.selection);
+    if (int status = problemOf(manager); status != kDone)
+        return status;
+    if (Result saved = saveKeymapFile(context.paths.keymapFile(), manager.working, *manager.records, language); !saved)
         return fail(saved.message());
     context.out << "Loaded into " << context.paths.keymapFile().string()
                 << "; quenlar-ctl apply sends it to the keyboard.\n";
     return kDone;
+}
+
+struct ProfileArguments {
+    std::string name, newName;
+    std::optional<std::string> file; // --export=FILE of save, --from=FILE of load
+};
+
+CLI::Option *nameOption(CLI::App &command, std::string &name) {
+    return command.add_option("name", name, "the profile's name")->required()->type_name("NAME");
+}
+
+} // namespace
+
+void addProfileCommands(CommandLine &commandLine, CLI::App &program) {
+    auto args = std::make_shared<ProfileArguments>();
+    auto &profile =
+        commandLine.add(program, "profile", "manage the six stored configurations",
+                        {"",
+                         {"quenlar-ctl profile new", "quenlar-ctl profile list", "quenlar-ctl profile save Profile_1",
+                          "quenlar-ctl profile copy Profile_1", "quenlar-ctl profile rename Profile_1 Work",
+                          "quenlar-ctl profile load Work", "quenlar-ctl profile save Work --export=work.bin",
+                          "quenlar-ctl profile load Work --from=work.bin", "quenlar-ctl profile delete Work --yes"}});
+    commandLine.add(profile, "list", "the profiles", {}, listProfiles);
+    commandLine.add(profile, "new", "a new profile", {}, newProfile);
+    nameOption(commandLine.add(profile, "copy", "a copy of profile NAME", {},
+                               [args](Context &context) { return copyProfile(context, args->name); }),
+               args->name);
+    nameOption(commandLine.add(profile, "delete", "delete profile NAME (asks; --yes confirms)", {},
+                               [args](Context &context) { return deleteProfile(context, args->name); }),
+               args->name);
+    auto &rename = commandLine.add(profile, "rename", "rename a profile", {}, [args](Context &context) {
+        return renameProfile(context, args->name, args->newName);
+    });
+    rename.add_option("old", args->name, "the profile's name")->required()->type_name("OLD");
+    rename.add_option("new", args->newName, "the new name")->required()->type_name("NEW");
+    auto &save = commandLine.add(profile, "save", "store the working configuration (keymap.bin) in profile NAME", {},
+                                 [args](Context &context) { return saveProfile(context, args->name, args->file); });
+    nameOption(save, args->name);
+    save.add_option("--export", args->file, "also write the profile to FILE")->type_name("FILE");
+    auto &load = commandLine.add(profile, "load",
+                                 "make profile NAME (or FILE, which is then stored in NAME) the working\n"
+                                 "configuration in keymap.bin",
+                                 {}, [args](Context &context) { return loadProfile(context, args->name, args->file); });
+    nameOption(load, args->name);
+    load.add_option("--from", args->file, "take the configuration from FILE")->type_name("FILE");
 }
 
 } // namespace quenlar::ctl

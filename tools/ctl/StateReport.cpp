@@ -6,6 +6,8 @@
 #include "model/KeyboardStateFields.h"
 #include "model/LightingEffects.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <sstream>
 
@@ -90,28 +92,23 @@ std::string statusText(const KeyboardState &s, const DeviceInfo &device) {
 }
 
 std::string stateJson(const KeyboardState &state) {
-    std::ostringstream out;
-    out << "{\n";
-    const auto fields = keyboardStateFields();
+    // Fields in the order of the image; one-byte fields as numbers, longer ones as hex text.
+    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
     const auto bytes = state.bytes();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const auto &f = fields[i];
-        out << "  \"" << f.name << "\": ";
+    for (const auto &f : keyboardStateFields()) {
         if (f.size == 1) {
-            out << int(bytes[f.offset]);
-        } else {
-            std::string hex;
-            for (std::size_t b = 0; b < f.size; ++b) {
-                char two[3];
-                std::snprintf(two, sizeof two, "%02X", bytes[f.offset + b]);
-                hex += two;
-            }
-            out << '"' << hex << '"';
+            fields[std::string(f.name)] = int(bytes[f.offset]);
+            continue;
         }
-        out << (i + 1 < fields.size() ? ",\n" : "\n");
+        std::string hex;
+        for (std::size_t b = 0; b < f.size; ++b) {
+            char two[3];
+            std::snprintf(two, sizeof two, "%02X", bytes[f.offset + b]);
+            hex += two;
+        }
+        fields[std::string(f.name)] = hex;
     }
-    out << "}\n";
-    return out.str();
+    return fields.dump(2) + "\n";
 }
 
 } // namespace quenlar::ctl

@@ -159,6 +159,7 @@ private:
     int lastSeenPosition_[3] = {-1, -1, -1};  // speed, brightness, report rate at the last 1913
     int refreshCount_ = 0;
     bool readAllStarted_ = false;
+    bool readAllApplied_ = false;  // the read's outcome reached the window (shown or told)
     std::atomic<bool> readAllFinished_{false};
     bool closing_ = false;
     bool tornDown_ = false;

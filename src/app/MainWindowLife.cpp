@@ -4,6 +4,7 @@
 
 #include "app/DataFileWatcher.h"
 #include "app/SharedDataFiles.h"
+#include "app/StartupTiming.h"
 #include "app/Texts.h"
 #include "app/TrayIcon.h"
 #include "app/WindowCommands.h"
@@ -27,9 +28,11 @@ void MainWindow::initialise() {
     const QString suffix = keyboardSuffix(app_.language, services_.virtualKeyboard);
     setWindowTitle(QString::fromLatin1(kWindowTitle) + suffix);
     setWindowIcon(QIcon(QPixmap::fromImage(controls::ProgramBitmaps::programIcon(64))));
+    startup::mark("window-icon");
     app_.packaged = readPackagedVersion(app_.paths.versionFile());
     const QSize skinSize = controls::LoadSkinImageSize(cache_, skinFolder(), QStringLiteral("main.png"));
     setFixedSize(skinSize.isEmpty() ? QSize(1000, 644) : skinSize);
+    startup::mark("skin-size");
     app_.keyChanged.fill(0);
     layout_.clearHover();
     picture_.hoverKey = picture_.lastHoverKey = KeyboardPicture::kNoKey;
@@ -43,13 +46,16 @@ void MainWindow::initialise() {
     }
     if (!*loadedMacros)
         services_.prompts.inform(loadedMacros->message(), kWindowTitle);
+    startup::mark("macro-library");
 
     const bool connected = services_.link.open(hostActionHandler());
+    startup::mark("keyboard-open");
 
     tray_ = new TrayIcon(app_.language, systemTray_.value_or(QSystemTrayIcon::isSystemTrayAvailable()),
                          QString::fromLatin1(kTrayTip) + suffix, this);
     connect(tray_, &TrayIcon::activated, this, &MainWindow::onTrayActivated);
     connect(tray_, &TrayIcon::exitChosen, this, &MainWindow::exitCommand);
+    startup::mark("tray-icon");
 
     app_.records.working = HostKeyRecords{};
     std::optional<Result> loadedKeymap;
@@ -64,6 +70,7 @@ void MainWindow::initialise() {
     app_.images.commit();
     app_.records.commit();
     rememberLoadedFiles(app_);
+    startup::mark("keymap-bin");
     // Another program's change of the data files shows here; the window's own writes find
     // nothing new.
     auto *watcher = new DataFileWatcher(QString::fromStdString(app_.paths.dataFolder),
@@ -75,11 +82,14 @@ void MainWindow::initialise() {
     // initial positions over the loaded values.
     setSlidersFromState();
     picture_.paintMode = false;
+    startup::mark("file-watcher-sliders");
 
     // The keyboard's read runs only now that keymap.bin is in the working image.
     if (services_.link.configOpen()) {
         readAllStarted_ = true;
+        startup::mark("read-all-start");
         services_.link.startReadAllWorker(app_.images.working, [this](ReadAllOutcome outcome) {
+            startup::mark("read-all-done");
             // kRefreshMessage, sent and waited for.
             QMetaObject::invokeMethod(
                 this, [this, &outcome] { onReadAllFinished(outcome); }, Qt::BlockingQueuedConnection);
@@ -87,6 +97,7 @@ void MainWindow::initialise() {
         });
     }
     show();
+    startup::mark("show");
     if (!connected)
         showNoKeyboardBalloon(messages::kNoKeyboardBalloonWParam);
 }
@@ -101,6 +112,7 @@ KeyEventListener::HostActionHandler MainWindow::hostActionHandler() {
 void MainWindow::onReadAllFinished(const ReadAllOutcome &outcome) {
     if (closing_)
         return;
+    readAllApplied_ = true;
     if (!outcome.result.ok()) {
         services_.prompts.inform(outcome.result.message(app_.language), kWindowTitle);
         update();

@@ -9,6 +9,7 @@
 #include "app/MessageBoxPrompts.h"
 #include "app/ProgramOptions.h"
 #include "app/SecondStart.h"
+#include "app/StartupTiming.h"
 #include "app/Texts.h"
 #include "device/HidLink.h"
 #include "device/KeyboardLock.h"
@@ -36,6 +37,7 @@
 using namespace quenlar;
 
 int main(int argc, char **argv) {
+    startup::mark("main");
     const std::span<const char *const> arguments(argv, static_cast<std::size_t>(argc));
     if (argc == 2 && std::string(argv[1]) == "--version") {
         std::printf("quenlar-uk %s\n", QUENLAR_VERSION);
@@ -54,6 +56,7 @@ int main(int argc, char **argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pellidor UK"));
     QApplication::setQuitOnLastWindowClosed(false);
+    startup::mark("qapplication");
 
     std::string dataError;
     DataPaths paths = resolveDataPaths(arguments, programFolder(), &dataError);
@@ -69,6 +72,7 @@ int main(int argc, char **argv) {
         return differences.isEmpty() ? kSecondStartShown : kSecondStartOtherOptions;
     }
 
+    startup::mark("single-instance");
     const Language language = readInterfaceLanguage();
     if (!dataError.empty())
         std::fprintf(stderr, "quenlar-uk: %s\n", dataError.c_str());
@@ -97,6 +101,7 @@ int main(int argc, char **argv) {
         keyboardLock = std::make_unique<KeyboardLock>(std::move(*lockOptions));
     HidLink link(*transport, sleeper, *trace);
     link.useKeyboardLock(keyboardLock.get());
+    startup::mark("language-transport");
 
     dialogs::QtDialogServices dialogServices;
     dialogs::SkinnedDialogs dialogs(dialogServices);
@@ -104,6 +109,7 @@ int main(int argc, char **argv) {
     DesktopShell shell;
     MainWindow window(*app, MainWindow::Services{link, dialogs, prompts, shell, virtualKeyboard != nullptr});
     prompts.setOwner(&window);
+    startup::mark("window-built");
     dialogServices.setParent(&window);
 
     QObject::connect(&instance, &SingleInstance::showRequested, &window, [&](const QStringList &requested) {
@@ -128,6 +134,7 @@ int main(int argc, char **argv) {
         QObject::connect(monitor.get(), &UsbDeviceMonitor::deviceRemoved, &window, &MainWindow::onDeviceRemoved);
     }
 
+    startup::mark("udev-monitor");
     window.initialise();
     const int result = application.exec();
     if (virtualKeyboard)

@@ -133,6 +133,8 @@ QStringList MainWindow::keyboardNotice() const {
 }
 
 void MainWindow::paintEvent(QPaintEvent *) {
+    if (startup::timing())
+        startup::paintBegins();
     const QImage frame = composeFrame();
     QPainter painter(this);
     painter.drawImage(0, 0, frame);

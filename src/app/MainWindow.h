@@ -69,6 +69,8 @@ public:
     QStringList keyboardNotice() const;
     bool hasTrayIcon() const;
     TrayIcon *trayIcon() { return tray_; }
+    // Before initialise(): skin images decoded ahead, for the first paint (outlives the window).
+    void useSkinPrefetch(controls::SkinImagePrefetch *prefetch) { cache_.usePrefetch(prefetch); }
     // Before initialise(): whether the desktop has a system tray, instead of asking it (tests).
     void assumeSystemTray(bool available) { systemTray_ = available; }
 

@@ -19,20 +19,16 @@
 #include <QEvent>
 #include <QIcon>
 #include <QPixmap>
+#include <QTimer>
 
 #include <optional>
 
 namespace quenlar {
 
 void MainWindow::initialise() {
-    const QString suffix = keyboardSuffix(app_.language, services_.virtualKeyboard);
-    setWindowTitle(QString::fromLatin1(kWindowTitle) + suffix);
-    setWindowIcon(QIcon(QPixmap::fromImage(controls::ProgramBitmaps::programIcon(64))));
-    startup::mark("window-icon");
+    // The data files and the keyboard come first, so that the keyboard's read (which is mostly
+    // the protocol's pauses) runs while the window builds its looks and paints.
     app_.packaged = readPackagedVersion(app_.paths.versionFile());
-    const QSize skinSize = controls::LoadSkinImageSize(cache_, skinFolder(), QStringLiteral("main.png"));
-    setFixedSize(skinSize.isEmpty() ? QSize(1000, 644) : skinSize);
-    startup::mark("skin-size");
     app_.keyChanged.fill(0);
     layout_.clearHover();
     picture_.hoverKey = picture_.lastHoverKey = KeyboardPicture::kNoKey;
@@ -51,12 +47,6 @@ void MainWindow::initialise() {
     const bool connected = services_.link.open(hostActionHandler());
     startup::mark("keyboard-open");
 
-    tray_ = new TrayIcon(app_.language, systemTray_.value_or(QSystemTrayIcon::isSystemTrayAvailable()),
-                         QString::fromLatin1(kTrayTip) + suffix, this);
-    connect(tray_, &TrayIcon::activated, this, &MainWindow::onTrayActivated);
-    connect(tray_, &TrayIcon::exitChosen, this, &MainWindow::exitCommand);
-    startup::mark("tray-icon");
-
     app_.records.working = HostKeyRecords{};
     std::optional<Result> loadedKeymap;
     {
@@ -71,18 +61,6 @@ void MainWindow::initialise() {
     app_.records.commit();
     rememberLoadedFiles(app_);
     startup::mark("keymap-bin");
-    // Another program's change of the data files shows here; the window's own writes find
-    // nothing new.
-    auto *watcher = new DataFileWatcher(QString::fromStdString(app_.paths.dataFolder),
-                                        {QString::fromStdString(app_.paths.keymapFile().string()),
-                                         QString::fromStdString(app_.paths.macroLibraryFile().string())},
-                                        this);
-    connect(watcher, &DataFileWatcher::changed, this, &MainWindow::onDataFilesChanged);
-    // The sliders start where keymap.bin says, so that the first repaint does not store their
-    // initial positions over the loaded values.
-    setSlidersFromState();
-    picture_.paintMode = false;
-    startup::mark("file-watcher-sliders");
 
     // The keyboard's read runs only now that keymap.bin is in the working image.
     if (services_.link.configOpen()) {
@@ -96,8 +74,35 @@ void MainWindow::initialise() {
             readAllFinished_ = true;
         });
     }
+
+    const QString suffix = keyboardSuffix(app_.language, services_.virtualKeyboard);
+    setWindowTitle(QString::fromLatin1(kWindowTitle) + suffix);
+    const QSize skinSize = controls::LoadSkinImageSize(cache_, skinFolder(), QStringLiteral("main.png"));
+    setFixedSize(skinSize.isEmpty() ? QSize(1000, 644) : skinSize);
+    startup::mark("skin-size");
+
+    tray_ = new TrayIcon(app_.language, systemTray_.value_or(QSystemTrayIcon::isSystemTrayAvailable()),
+                         QString::fromLatin1(kTrayTip) + suffix, this);
+    connect(tray_, &TrayIcon::activated, this, &MainWindow::onTrayActivated);
+    connect(tray_, &TrayIcon::exitChosen, this, &MainWindow::exitCommand);
+    startup::mark("tray-icon");
+
+    // Another program's change of the data files shows here; the window's own writes find
+    // nothing new.
+    auto *watcher = new DataFileWatcher(QString::fromStdString(app_.paths.dataFolder),
+                                        {QString::fromStdString(app_.paths.keymapFile().string()),
+                                         QString::fromStdString(app_.paths.macroLibraryFile().string())},
+                                        this);
+    connect(watcher, &DataFileWatcher::changed, this, &MainWindow::onDataFilesChanged);
+    // The sliders start where keymap.bin says, so that the first repaint does not store their
+    // initial positions over the loaded values.
+    setSlidersFromState();
+    picture_.paintMode = false;
+    startup::mark("file-watcher-sliders");
     show();
     startup::mark("show");
+    // The icon's letter waits for the fonts, which the first paint needs first.
+    QTimer::singleShot(0, this, [this] { setWindowIcon(QIcon(QPixmap::fromImage(controls::ProgramBitmaps::programIcon(64)))); });
     if (!connected)
         showNoKeyboardBalloon(messages::kNoKeyboardBalloonWParam);
 }

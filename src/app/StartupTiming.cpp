@@ -36,6 +36,11 @@ void mark(const char *name) {
     std::fflush(stdout);
 }
 
+void paintBegins() {
+    if (timing() && !firstPaintSeen)
+        mark("paint-begin");
+}
+
 void painted(bool readStarted, bool readApplied) {
     if (!timing() || finished)
         return;

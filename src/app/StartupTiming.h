@@ -14,6 +14,9 @@ bool timing();
 // The step `name` ended now.
 void mark(const char *name);
 
+// The window begins a paint (noted for the first one only).
+void paintBegins();
+
 // The window finished a paint. `readStarted`: the keyboard's read was started; `readApplied`:
 // its outcome reached the window (this paint shows it).
 void painted(bool readStarted, bool readApplied);

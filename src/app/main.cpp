@@ -11,6 +11,8 @@
 #include "app/SecondStart.h"
 #include "app/StartupTiming.h"
 #include "app/Texts.h"
+#include "controls/SkinFont.h"
+#include "controls/SkinImageCache.h"
 #include "device/HidLink.h"
 #include "device/KeyboardLock.h"
 #include "dialogs/QtDialogServices.h"
@@ -74,6 +76,13 @@ int main(int argc, char **argv) {
 
     startup::mark("single-instance");
     const Language language = readInterfaceLanguage();
+    // The skin's fonts and images are made ready on threads of their own while the window
+    // starts; its first paint takes them from there. The biggest images of that paint first.
+    controls::SkinFontWarmUp fonts(language == Language::Chinese);
+    controls::SkinImagePrefetch skins(QString::fromStdString(paths.skinFolder(language)),
+                                      {QStringLiteral("main.png"), QStringLiteral("kb_BK.png"),
+                                       QStringLiteral("kb_hl.png"), QStringLiteral("logo.png")});
+    startup::mark("skins-started");
     if (!dataError.empty())
         std::fprintf(stderr, "quenlar-uk: %s\n", dataError.c_str());
     paths.removeStaleTemporaries();
@@ -109,6 +118,7 @@ int main(int argc, char **argv) {
     DesktopShell shell;
     MainWindow window(*app, MainWindow::Services{link, dialogs, prompts, shell, virtualKeyboard != nullptr});
     prompts.setOwner(&window);
+    window.useSkinPrefetch(&skins);
     startup::mark("window-built");
     dialogServices.setParent(&window);
 

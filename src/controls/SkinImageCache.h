@@ -13,8 +13,53 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <QStringList>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace quenlar::controls {
+
+// One skin image file decoded, with the file's modification time and size at the time.
+struct DecodedSkinImage {
+    QImage image;  // null when the file could not be decoded
+    QDateTime modified;
+    qint64 size = -1;
+};
+
+// The image files of a skin folder decoded ahead, on a thread of its own, while the program
+// starts: the window's first paint then finds most of its images ready. The files named first
+// are decoded first, then the folder's other image files (not its subfolders) in name order.
+class SkinImagePrefetch {
+public:
+    SkinImagePrefetch(const QString &folder, const QStringList &first);
+    ~SkinImagePrefetch();  // stops after the file being decoded
+    SkinImagePrefetch(const SkinImagePrefetch &) = delete;
+    SkinImagePrefetch &operator=(const SkinImagePrefetch &) = delete;
+
+    // The file `path` decoded, once: waits while the thread decodes it, and decodes it on the
+    // calling thread when the thread has not come to it yet. Nothing for a file not prefetched
+    // or already taken.
+    std::optional<DecodedSkinImage> take(const QString &path);
+
+private:
+    enum class State { Queued, Decoding, Done, Taken };
+    struct File {
+        QString path;
+        State state = State::Queued;
+        DecodedSkinImage decoded;
+    };
+    void run();
+
+    std::mutex mutex_;
+    std::condition_variable decoded_;
+    std::vector<File> files_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
 
 class SkinImageCache {
 public:
@@ -27,6 +72,10 @@ public:
 
     // How many files have been decoded since construction (for tests and the benchmark).
     int decodeCount() const { return decodeCount_; }
+
+    // Take images from `prefetch` (which must outlive the cache) instead of decoding them here,
+    // where its file is still as it was decoded.
+    void usePrefetch(SkinImagePrefetch *prefetch) { prefetch_ = prefetch; }
 
 private:
     struct Entry {
@@ -41,6 +90,7 @@ private:
 
     QHash<QString, Entry> entries_;
     int decodeCount_ = 0;
+    SkinImagePrefetch *prefetch_ = nullptr;
 };
 
 // Decode a PNG (or any image file Qt reads) into an opaque image that keeps the colour values

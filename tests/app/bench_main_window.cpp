@@ -16,6 +16,7 @@
 #include "app/WindowCommands.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -185,7 +186,11 @@ int main(int argc, char **argv) {
     const Pauses pauses = protocolPauses();
     const int pauseTotal = pauses.readAll.total + pauses.refresh.total;
 
-    QTemporaryDir data, runtime;
+    // The runtime folder (single-instance lock and socket) on a memory file system where there is
+    // one, as a desktop's /run/user/ID is.
+    QTemporaryDir data;
+    const QString shm = QStringLiteral("/dev/shm");
+    QTemporaryDir runtime((QDir(shm).exists() ? shm : QDir::tempPath()) + QStringLiteral("/quenlar-bench-XXXXXX"));
     const QString program = QString::fromLatin1(QUENLAR_UK_PATH);
     const QString empty = QString::fromLatin1(QUENLAR_EMPTY_WINDOW_PATH);
     const QStringList arguments{QStringLiteral("--device=virtual"), QStringLiteral("--data-dir=") + data.path()};

@@ -45,9 +45,9 @@ public:
     MainWindow(ApplicationState &app, Services services, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The initialisation: version file, skin size, sliders, macro library, the keyboard link,
-    // the tray icon, keymap.bin and the commit; then the read of the keyboard on its worker and
-    // the window shown.
+    // The initialisation: version file, macro library, the keyboard link, keymap.bin and the
+    // commit, and the read of the keyboard started on its worker; then the skin size, the tray
+    // icon, the sliders and the window shown (its icon follows).
     void initialise();
 
     // PaintMainWindow: the whole window composed off screen.

@@ -9,7 +9,6 @@
 #include "app/TrayIcon.h"
 #include "app/WindowCommands.h"
 #include "controls/ProgramBitmaps.h"
-#include "controls/SkinDrawing.h"
 #include "keymap/HostAction.h"
 #include "keymap/KeymapFile.h"
 #include "macro/MacroLibraryFile.h"
@@ -77,7 +76,8 @@ void MainWindow::initialise() {
 
     const QString suffix = keyboardSuffix(app_.language, services_.virtualKeyboard);
     setWindowTitle(QString::fromLatin1(kWindowTitle) + suffix);
-    const QSize skinSize = controls::LoadSkinImageSize(cache_, skinFolder(), QStringLiteral("main.png"));
+    // The background's size from its file, while it may still be decoding for the first paint.
+    const QSize skinSize = cache_.imageSize(skinFolder(), QStringLiteral("main.png"));
     setFixedSize(skinSize.isEmpty() ? QSize(1000, 644) : skinSize);
     startup::mark("skin-size");
 
@@ -102,7 +102,9 @@ void MainWindow::initialise() {
     show();
     startup::mark("show");
     // The icon's letter waits for the fonts, which the first paint needs first.
-    QTimer::singleShot(0, this, [this] { setWindowIcon(QIcon(QPixmap::fromImage(controls::ProgramBitmaps::programIcon(64)))); });
+    QTimer::singleShot(0, this, [this] {
+        setWindowIcon(QIcon(QPixmap::fromImage(controls::ProgramBitmaps::programIcon(64))));
+    });
     if (!connected)
         showNoKeyboardBalloon(messages::kNoKeyboardBalloonWParam);
 }

@@ -111,6 +111,15 @@ std::optional<DecodedSkinImage> SkinImagePrefetch::take(const QString &path) {
     return std::move(file->decoded);
 }
 
+QSize SkinImageCache::imageSize(const QString &folder, const QString &fileName) {
+    if (fileName.isEmpty())
+        return {};
+    if (const auto it = entries_.constFind(folder + fileName); it != entries_.constEnd() && !it->image.isNull())
+        return it->image.size();
+    const QString path = resolve(folder, fileName);
+    return path.isEmpty() ? QSize() : QImageReader(path).size();
+}
+
 const QImage *SkinImageCache::image(const QString &folder, const QString &fileName) {
     if (fileName.isEmpty())
         return nullptr;

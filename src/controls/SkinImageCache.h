@@ -67,6 +67,10 @@ public:
     // decoded. The pointer stays valid until the next call on this cache.
     const QImage *image(const QString &folder, const QString &fileName);
 
+    // The size of the image folder + fileName as its file states it, without decoding it where
+    // it is not decoded yet; an empty size when the file is missing or not an image.
+    QSize imageSize(const QString &folder, const QString &fileName);
+
     // Forget every decoded image.
     void clear() { entries_.clear(); }
 

@@ -59,6 +59,10 @@ int main(int argc, char **argv) {
     QApplication::setApplicationName(QStringLiteral("Pellidor UK"));
     QApplication::setQuitOnLastWindowClosed(false);
     startup::mark("qapplication");
+    // The system's font list is read on a thread of its own while the program starts, the
+    // Chinese face opened only for a Chinese interface; a second start waits for it on its way out.
+    const Language language = readInterfaceLanguage();
+    controls::SkinFontWarmUp fonts(language == Language::Chinese);
 
     std::string dataError;
     DataPaths paths = resolveDataPaths(arguments, programFolder(), &dataError);
@@ -75,10 +79,8 @@ int main(int argc, char **argv) {
     }
 
     startup::mark("single-instance");
-    const Language language = readInterfaceLanguage();
-    // The skin's fonts and images are made ready on threads of their own while the window
-    // starts; its first paint takes them from there. The biggest images of that paint first.
-    controls::SkinFontWarmUp fonts(language == Language::Chinese);
+    // The biggest images of the window's first paint are decoded on a thread of their own
+    // while the window starts; the paint takes them from there.
     controls::SkinImagePrefetch skins(QString::fromStdString(paths.skinFolder(language)),
                                       {QStringLiteral("main.png"), QStringLiteral("kb_BK.png"),
                                        QStringLiteral("kb_hl.png"), QStringLiteral("logo.png")});

@@ -13,6 +13,8 @@ QImage decodeOpaque(const QString &path) {
     QImage decoded = reader.read();
     if (decoded.isNull())
         return {};
+    if (decoded.format() == QImage::Format_RGB32)
+        return decoded;  // a file without alpha: every pixel is stored opaque already (0xFFRRGGBB)
     // Non-premultiplied first, so that transparent pixels keep their colour values.
     QImage image = decoded.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
@@ -57,14 +59,8 @@ DecodedSkinImage decodeFile(const QString &path) {
 }
 } // namespace
 
-SkinImagePrefetch::SkinImagePrefetch(const QString &folder, const QStringList &first) {
-    QStringList names = first;
-    const QStringList others =
-        QDir(folder).entryList({QStringLiteral("*.png"), QStringLiteral("*.PNG")}, QDir::Files, QDir::Name);
-    for (const QString &name : others)
-        if (!names.contains(name))
-            names << name;
-    for (const QString &name : names)
+SkinImagePrefetch::SkinImagePrefetch(const QString &folder, const QStringList &fileNames) {
+    for (const QString &name : fileNames)
         files_.push_back({folder + name, State::Queued, {}});
     thread_ = std::thread([this] { run(); });
 }

@@ -30,12 +30,12 @@ struct DecodedSkinImage {
     qint64 size = -1;
 };
 
-// The image files of a skin folder decoded ahead, on a thread of its own, while the program
-// starts: the window's first paint then finds most of its images ready. The files named first
-// are decoded first, then the folder's other image files (not its subfolders) in name order.
+// Image files of a skin folder decoded ahead, in the order named, on a thread of its own while
+// the program starts: the window's first paint then finds its biggest images ready. Other files
+// are decoded where they are asked for, as without a prefetch.
 class SkinImagePrefetch {
 public:
-    SkinImagePrefetch(const QString &folder, const QStringList &first);
+    SkinImagePrefetch(const QString &folder, const QStringList &fileNames);
     ~SkinImagePrefetch();  // stops after the file being decoded
     SkinImagePrefetch(const SkinImagePrefetch &) = delete;
     SkinImagePrefetch &operator=(const SkinImagePrefetch &) = delete;

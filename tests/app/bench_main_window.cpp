@@ -1,7 +1,8 @@
 // bench_main_window: the program's start-up against an empty Qt window's, each measured from
 // process start in a process of its own, best of several runs; and one hover repaint against
 // the empty window's repaint.
-//   xvfb-run -a bench_main_window [runs]      (or QT_QPA_PLATFORM=offscreen)
+//   xvfb-run -a bench_main_window [runs] [--program=QUENLAR_UK]   (or QT_QPA_PLATFORM=offscreen)
+// --program times another build of the window (say, of an earlier version) the same way.
 //
 // (a) process start to the window's first complete paint (drawn from keymap.bin, before the
 //     keyboard answered), against process start to the empty window's first paint;
@@ -181,7 +182,14 @@ void printSteps(const Run &run) {
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    int runs = 3;
+    QString program = QString::fromLatin1(QUENLAR_UK_PATH);
+    for (const QString &argument : QCoreApplication::arguments().mid(1)) {
+        if (argument.startsWith(QLatin1String("--program=")))
+            program = argument.mid(10);
+        else
+            runs = std::max(1, argument.toInt());
+    }
 
     const Pauses pauses = protocolPauses();
     const int pauseTotal = pauses.readAll.total + pauses.refresh.total;
@@ -191,7 +199,6 @@ int main(int argc, char **argv) {
     QTemporaryDir data;
     const QString shm = QStringLiteral("/dev/shm");
     QTemporaryDir runtime((QDir(shm).exists() ? shm : QDir::tempPath()) + QStringLiteral("/quenlar-bench-XXXXXX"));
-    const QString program = QString::fromLatin1(QUENLAR_UK_PATH);
     const QString empty = QString::fromLatin1(QUENLAR_EMPTY_WINDOW_PATH);
     const QStringList arguments{QStringLiteral("--device=virtual"), QStringLiteral("--data-dir=") + data.path()};
     // Not counted: the first start writes keymap.bin, which the others draw from; both

@@ -255,13 +255,14 @@ private slots:
         broken.close();
         SkinImageCache plain;
         const QImage expectedA = *plain.image(folder_, "a.png");
+        const QStringList names{"b.png", "a.png", "broken.png"};
         {
-            SkinImagePrefetch prefetch(folder_, {"b.png"});
+            SkinImagePrefetch prefetch(folder_, names);
             QVERIFY(prefetch.take(folder_ + "a.png").has_value());  // taken once ...
             QVERIFY(!prefetch.take(folder_ + "a.png").has_value()); // ... and only once
-            QVERIFY(!prefetch.take(folder_ + "none.png").has_value());
+            QVERIFY(!prefetch.take(folder_ + "Disable.png").has_value()); // not named
         }
-        SkinImagePrefetch prefetch(folder_, {"b.png"});
+        SkinImagePrefetch prefetch(folder_, names);
         QImage changed(5, 7, QImage::Format_ARGB32);
         changed.fill(qRgb(1, 2, 3));
         writePng("b.png", changed);

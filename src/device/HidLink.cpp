@@ -72,9 +72,8 @@ bool HidLink::openInterface(bool config) {
         devicePath_ = match.path;
         (config ? configError_ : eventError_).clear();
         (config ? configHandle_ : eventHandle_) = std::move(handle);
-        if (config)
-            configIsOpen_ = true;
         if (config) {
+            configIsOpen_ = true;
             std::lock_guard keyLock(keyMutex_);
             deviceKey_ = transport_.deviceKey(match.path);
         }

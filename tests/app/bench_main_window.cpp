@@ -24,6 +24,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -242,6 +243,14 @@ int main(int argc, char **argv) {
     std::printf("pauses on the way: read of everything %d ms (%d pauses), refresh %d ms (%d pauses)\n",
                 pauses.readAll.total, pauses.readAll.count, pauses.refresh.total, pauses.refresh.count);
     std::printf("(b) against the read's pauses alone: %.2f\n", shown / (emptyPaint + pauses.readAll.total));
+    for (const Run &run : mainRuns)
+        if (run.ok && run.at("read-all-start") >= 0)
+            std::printf("run: the keyboard's read started %.1f ms %s the first paint%s\n",
+                        std::abs(run.at("first-paint") - run.at("read-all-start")),
+                        run.at("read-all-start") <= run.at("first-paint") ? "before" : "after",
+                        run.at("shown") >= 0 && run.at("shown") <= run.at("first-paint")
+                            ? ", which already showed its read (figure (a) does not hold)"
+                            : "");
     std::printf("hover repaint (median of 200): %.3f ms, empty window %.3f ms, ratio %.2f\n", hoverRepaint,
                 emptyRepaint, hoverRepaint / emptyRepaint);
 

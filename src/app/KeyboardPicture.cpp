@@ -8,9 +8,9 @@
 
 namespace quenlar {
 
-using controls::DrawSkinImage;
-using controls::DrawSkinImagePart;
-using controls::DrawSkinText;
+using controls::drawSkinImage;
+using controls::drawSkinImagePart;
+using controls::drawSkinText;
 
 namespace {
 const QString kUnlit = QStringLiteral("kb_BK.png");
@@ -83,12 +83,12 @@ void KeyboardPicture::drawLitKey(QPainter &painter, controls::SkinImageCache &ca
     if (r.empty())
         return;
     if (key == kEnterKey) {
-        DrawSkinImagePart(cache, painter, folder, kLit, QRect(r.left, r.top, 57, 33),
+        drawSkinImagePart(cache, painter, folder, kLit, QRect(r.left, r.top, 57, 33),
                           QPoint(r.left + kOriginX, r.top + kOriginY));
-        DrawSkinImagePart(cache, painter, folder, kLit, QRect(504, 224, 44, 38), QPoint(782, 331));
+        drawSkinImagePart(cache, painter, folder, kLit, QRect(504, 224, 44, 38), QPoint(782, 331));
         return;
     }
-    DrawSkinImagePart(cache, painter, folder, kLit, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top),
+    drawSkinImagePart(cache, painter, folder, kLit, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top),
                       QPoint(r.left + kOriginX, r.top + kOriginY));
 }
 
@@ -108,7 +108,7 @@ void KeyboardPicture::drawLayer(QPainter &painter, const KeyboardState &state, i
         } else {
             painter.fillRect(windowRect(key.rect), colour);
         }
-        DrawSkinText(painter, QString::fromUtf8(key.label.data(), static_cast<int>(key.label.size())),
+        drawSkinText(painter, QString::fromUtf8(key.label.data(), static_cast<int>(key.label.size())),
                      key.labelAt.x + 273, key.labelAt.y + 102, QColor(255 - red, 255 - green, 255 - blue), 10);
     }
     if (hoverKey == kNoKey)
@@ -131,7 +131,7 @@ void KeyboardPicture::drawLayer(QPainter &painter, const KeyboardState &state, i
 
 void KeyboardPicture::draw(QPainter &painter, controls::SkinImageCache &cache, const QString &folder,
                            const KeyboardState &state, KeyChangedFlags &changed) const {
-    DrawSkinImage(cache, painter, folder, kUnlit, kOriginX, kOriginY);
+    drawSkinImage(cache, painter, folder, kUnlit, kOriginX, kOriginY);
     if (!paintMode) {
         if (hoverKey != kNoKey)
             drawLitKey(painter, cache, folder, hoverKey);

@@ -3,7 +3,7 @@
 #include "app/MainLayout.h"
 #include "app/PanelPainter.h"
 #include "app/Texts.h"
-#include "controls/BitSlider.h"
+#include "controls/ImageSlider.h"
 #include "model/LightingEffects.h"
 
 namespace quenlar {
@@ -13,7 +13,7 @@ namespace {
 constexpr int kSliderLabelsEnd = 254;
 } // namespace
 
-LightingPanel::LightingPanel(controls::CBitSlider &speed, controls::CBitSlider &brightness)
+LightingPanel::LightingPanel(controls::ImageSlider &speed, controls::ImageSlider &brightness)
     : speed_(speed), brightness_(brightness) {}
 
 int LightingPanel::listRowAt(int x, int y) {
@@ -124,7 +124,7 @@ void LightingPanel::draw(PanelPainter &p, KeyboardState &state, bool lightFolded
     p.image("Light_Item.png", 28, 158);
     if (hasSpeed(state.lightEffect)) {
         p.image("freq.png", 19, 245);
-        controls::DrawImageSlider(p.painter, p.window, speed_, p.cache, p.folder);
+        controls::drawImageSlider(p.painter, p.window, speed_, p.cache, p.folder);
         state.lightSpeed = static_cast<uint8_t>(speed_.value());
         if (!effectListOpen) {
             speed_.show();
@@ -141,7 +141,7 @@ void LightingPanel::draw(PanelPainter &p, KeyboardState &state, bool lightFolded
     p.textEndingBy("Bright", "亮", 230, 274, 13, kSliderLabelsEnd);
     if (!effectListOpen) {
         brightness_.show();
-        controls::DrawImageSlider(p.painter, p.window, brightness_, p.cache, p.folder);
+        controls::drawImageSlider(p.painter, p.window, brightness_, p.cache, p.folder);
         state.lightBrightness = static_cast<uint8_t>(brightness_.value());
     } else {
         brightness_.hide();

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 namespace quenlar::controls {
-class CBitSlider;
+class ImageSlider;
 }
 
 namespace quenlar {
@@ -22,7 +22,7 @@ public:
     static constexpr int kListRows = 18;
     static constexpr int kListBottom = kListTop + kRowHeight * kListRows;  // 533, excluded
 
-    LightingPanel(controls::CBitSlider &speed, controls::CBitSlider &brightness);
+    LightingPanel(controls::ImageSlider &speed, controls::ImageSlider &brightness);
 
     bool effectListOpen = false;  // EffectListOpen
     uint8_t effectListRow = 255;  // EffectListRow
@@ -52,8 +52,8 @@ public:
 private:
     void drawDirections(PanelPainter &p, const KeyboardState &state);
 
-    controls::CBitSlider &speed_;
-    controls::CBitSlider &brightness_;
+    controls::ImageSlider &speed_;
+    controls::ImageSlider &brightness_;
     bool paintMode_ = false;  // the view being drawn
 };
 

@@ -10,7 +10,7 @@ namespace {
 void drawButton(PanelPainter &p, MainLayout &layout, int code, int x, int y) {
     const controls::RegionRecord &record = layout.record(code);
     const QString &name = layout.hovered(code) ? record.overImage : record.normalImage;
-    controls::DrawSkinImage(p.cache, p.painter, p.folder, name, x, y);
+    controls::drawSkinImage(p.cache, p.painter, p.folder, name, x, y);
 }
 } // namespace
 

@@ -36,22 +36,22 @@ bool MainWindow::hasTrayIcon() const { return tray_ && tray_->available(); }
 
 void MainWindow::setupSliders() {
     const struct {
-        controls::CBitSlider &slider;
+        controls::ImageSlider &slider;
         int id, maximum, initial;
         QPoint at;
-    } sliders[] = {{speed_, controls::CBitSlider::kSpeedSliderId, 9, 0, {28, 303}},
-                   {brightness_, controls::CBitSlider::kBrightnessSliderId, 50, 1, {28, 260}},
-                   {report_, controls::CBitSlider::kReportRateSliderId, 3, 1, {28, 0}}};
+    } sliders[] = {{speed_, controls::ImageSlider::kSpeedSliderId, 9, 0, {28, 303}},
+                   {brightness_, controls::ImageSlider::kBrightnessSliderId, 50, 1, {28, 260}},
+                   {report_, controls::ImageSlider::kReportRateSliderId, 3, 1, {28, 0}}};
     for (const auto &s : sliders) {
         s.slider.setControlId(s.id);
-        s.slider.AttachThumb();
-        s.slider.LoadTrack();
+        s.slider.attachThumb();
+        s.slider.loadTrack();
         s.slider.setRange(0, s.maximum);
         s.slider.setSingleStep(1);
         s.slider.setPageStep(1);
         s.slider.setValue(s.initial);
         s.slider.move(s.at);
-        connect(&s.slider, &controls::CBitSlider::sliderNotified, this, &MainWindow::onSliderNotified);
+        connect(&s.slider, &controls::ImageSlider::sliderNotified, this, &MainWindow::onSliderNotified);
     }
     report_.hide();  // placed under its header by the first repaint
 }
@@ -65,13 +65,13 @@ void MainWindow::setSlidersFromState() {
 
 void MainWindow::onSliderNotified(int controlId) {
     KeyboardState &state = app_.images.working;
-    controls::CBitSlider *slider = nullptr;
+    controls::ImageSlider *slider = nullptr;
     uint8_t *field = nullptr;
     int index = 0;
     switch (controlId) {
-    case controls::CBitSlider::kSpeedSliderId: slider = &speed_, field = &state.lightSpeed, index = 0; break;
-    case controls::CBitSlider::kBrightnessSliderId: slider = &brightness_, field = &state.lightBrightness, index = 1; break;
-    case controls::CBitSlider::kReportRateSliderId: slider = &report_, field = &state.reportRate, index = 2; break;
+    case controls::ImageSlider::kSpeedSliderId: slider = &speed_, field = &state.lightSpeed, index = 0; break;
+    case controls::ImageSlider::kBrightnessSliderId: slider = &brightness_, field = &state.lightBrightness, index = 1; break;
+    case controls::ImageSlider::kReportRateSliderId: slider = &report_, field = &state.reportRate, index = 2; break;
     default: return;
     }
     if (!slider->isVisible() || slider->value() == lastSeenPosition_[index])
@@ -95,7 +95,7 @@ QImage MainWindow::composeFrame() {
     PanelPainter p{painter, cache_, folder, app_.language, *this};
     KeyboardState &state = app_.images.working;
     for (auto *slider : {&speed_, &brightness_, &report_})
-        slider->PlaceThumb();
+        slider->placeThumb();
     LowerBar::drawCaptionButtons(p, layout_);
     p.image("logo.png", 19, 35);
     picture_.draw(painter, cache_, folder, state, app_.keyChanged);
@@ -113,12 +113,12 @@ QImage MainWindow::composeFrame() {
         // After the skin's own caption, which ends earlier in Chinese: the window shows the
         // virtual keyboard, not the one on the desk.
         const int x = app_.language == Language::Chinese ? kVirtualNoteChineseX : kVirtualNoteEnglishX;
-        controls::DrawSkinText(painter, keyboardSuffix(app_.language, true).trimmed(), x, kVirtualNoteY,
+        controls::drawSkinText(painter, keyboardSuffix(app_.language, true).trimmed(), x, kVirtualNoteY,
                                QColor(controls::palette::kRedBright), 12);
     }
     const QStringList notice = keyboardNotice();
     for (int line = 0; line < notice.size(); ++line)
-        controls::DrawSkinText(painter, notice[line], 300, 545 + 22 * line, QColor(controls::palette::kRedBright),
+        controls::drawSkinText(painter, notice[line], 300, 545 + 22 * line, QColor(controls::palette::kRedBright),
                                line == 0 ? 16 : 11);
     return frame;
 }

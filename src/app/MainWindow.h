@@ -14,7 +14,7 @@
 #include "app/WindowDialogs.h"
 #include "app/WindowMessages.h"
 #include "app/WindowVisibility.h"
-#include "controls/BitSlider.h"
+#include "controls/ImageSlider.h"
 #include "controls/SkinImageCache.h"
 #include "device/HidLink.h"
 #include "keymap/HostShell.h"
@@ -59,9 +59,9 @@ public:
     LightingPanel &lighting() { return lighting_; }
     OptionsPanel &options() { return options_; }
     HelpPanel &help() { return help_; }
-    controls::CBitSlider &speedSlider() { return speed_; }
-    controls::CBitSlider &brightnessSlider() { return brightness_; }
-    controls::CBitSlider &reportSlider() { return report_; }
+    controls::ImageSlider &speedSlider() { return speed_; }
+    controls::ImageSlider &brightnessSlider() { return brightness_; }
+    controls::ImageSlider &reportSlider() { return report_; }
     bool readAllFinished() const { return readAllFinished_; }
     int refreshCount() const { return refreshCount_; }
     // The notice the window shows while no keyboard is open: the headline, and the system's
@@ -145,9 +145,9 @@ private:
     ApplicationState &app_;
     Services services_;
     controls::SkinImageCache cache_;
-    controls::CBitSlider speed_;
-    controls::CBitSlider brightness_;
-    controls::CBitSlider report_;
+    controls::ImageSlider speed_;
+    controls::ImageSlider brightness_;
+    controls::ImageSlider report_;
     MainLayout layout_;
     KeyboardPicture picture_;
     LightingPanel lighting_;

@@ -118,7 +118,7 @@ void MainWindow::assignKey(int key) {
         return;
     const AssignmentTarget target{app_.images.working, app_.records.working, app_.keyChanged};
     const AssignmentEnvironment environment{app_.keyNames, app_.language,
-                                            [this](KeyboardState &state) { PackMacroSlots(app_.macros, state); }};
+                                            [this](KeyboardState &state) { packMacroSlots(app_.macros, state); }};
     Result applied = confirmAssignment(key, *request, target, environment);
     if (applied)
         applied = saveKeymapShared(app_, app_.images.working, app_.records.working);

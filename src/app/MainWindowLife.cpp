@@ -37,7 +37,7 @@ void MainWindow::initialise() {
         DataFolderLock lock(app_.paths.dataFolder, "quenlar-uk");
         if (Result taken = lock.acquire(); !taken)
             services_.prompts.inform(taken.message(), kWindowTitle);
-        loadedMacros = LoadMacroLibrary(app_.paths.macroLibraryFile(), app_.macros, app_.language);
+        loadedMacros = loadMacroLibrary(app_.paths.macroLibraryFile(), app_.macros, app_.language);
     }
     if (!*loadedMacros)
         services_.prompts.inform(loadedMacros->message(), kWindowTitle);

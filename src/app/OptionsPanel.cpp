@@ -2,19 +2,19 @@
 
 #include "app/MainLayout.h"
 #include "app/PanelPainter.h"
-#include "controls/BitSlider.h"
+#include "controls/ImageSlider.h"
 #include "controls/SkinDrawing.h"
 
 #include <algorithm>
 
 namespace quenlar {
 
-OptionsPanel::OptionsPanel(controls::CBitSlider &reportSlider) : report_(reportSlider) {}
+OptionsPanel::OptionsPanel(controls::ImageSlider &reportSlider) : report_(reportSlider) {}
 
 namespace {
 // The report-rate slider keeps its thumb within 0..205 of the track, and at step 0 draws it two
 // pixels further right so that it sits inside the track's rounded end.
-void drawReportSlider(PanelPainter &p, const controls::CBitSlider &slider) {
+void drawReportSlider(PanelPainter &p, const controls::ImageSlider &slider) {
     const QPoint topLeft = slider.mapTo(&p.window, QPoint(0, 0));
     const int width = slider.width(), height = slider.height();
     int thumbX = std::clamp(slider.thumbX(), 0, 205);
@@ -24,7 +24,7 @@ void drawReportSlider(PanelPainter &p, const controls::CBitSlider &slider) {
     controls::copyOpaque(p.painter, topLeft, slider.filledTrack(), QRect(0, 0, thumbX, height));
     controls::copyOpaque(p.painter, topLeft + QPoint(thumbX, 0), slider.emptyTrack(),
                          QRect(thumbX, 0, width - thumbX, height));
-    controls::DrawSkinImagePart(p.cache, p.painter, p.folder, QStringLiteral("Thumb.png"),
+    controls::drawSkinImagePart(p.cache, p.painter, p.folder, QStringLiteral("Thumb.png"),
                                 QRect(QPoint(0, 0), slider.thumbSize()), topLeft + QPoint(thumbX, thumbY + 1));
 }
 } // namespace
@@ -119,7 +119,7 @@ void OptionsPanel::draw(PanelPainter &p, KeyboardState &state, const MainLayout 
     p.text("USB Report Rate", "USB报告率", 19, y2, 15);
     if (y2 != reportSliderTop) {
         report_.move(28, y2 + 23);
-        report_.LoadTrack();
+        report_.loadTrack();
         reportSliderTop = y2;
     }
     drawReportSlider(p, report_);

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 namespace quenlar::controls {
-class CBitSlider;
+class ImageSlider;
 }
 
 namespace quenlar {
@@ -20,7 +20,7 @@ class OptionsPanel {
 public:
     static constexpr int kListLeft = 27, kListRight = 247, kRowHeight = 20, kListRows = 10;
 
-    explicit OptionsPanel(controls::CBitSlider &reportSlider);
+    explicit OptionsPanel(controls::ImageSlider &reportSlider);
 
     bool responseListOpen = false;  // ResponseListOpen
     uint8_t responseListRow = 255;  // ResponseListRow
@@ -43,7 +43,7 @@ public:
     void drawList(PanelPainter &p, int top);
 
 private:
-    controls::CBitSlider &report_;
+    controls::ImageSlider &report_;
 };
 
 } // namespace quenlar

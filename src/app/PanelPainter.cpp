@@ -11,11 +11,11 @@
 namespace quenlar {
 
 void PanelPainter::image(const char *fileName, int x, int y) {
-    controls::DrawSkinImage(cache, painter, folder, QString::fromLatin1(fileName), x, y);
+    controls::drawSkinImage(cache, painter, folder, QString::fromLatin1(fileName), x, y);
 }
 
 void PanelPainter::text(const QString &value, int x, int y, int height) {
-    controls::DrawSkinText(painter, value, x, y, QColor(255, 255, 255), height);
+    controls::drawSkinText(painter, value, x, y, QColor(255, 255, 255), height);
 }
 
 void PanelPainter::text(const char *english, const char *chinese, int x, int y, int height) {

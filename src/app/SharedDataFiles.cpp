@@ -191,7 +191,7 @@ Result saveKeymapShared(ApplicationState &app, KeyboardState &state, HostKeyReco
             takeKeymapImage(mine, state, records);
             // The slots follow the library: the merge may have taken slots another program packed
             // from another library (or none).
-            PackMacroSlots(app.macros, state);
+            packMacroSlots(app.macros, state);
             mine = keymapImage(state, records);
             if (&records == &app.records.working)
                 recomputeKeyChangedFlags(app.keyChanged, state, records);
@@ -223,7 +223,7 @@ Result saveMacrosShared(ApplicationState &app) {
         takeMacroImage(macroBytes, *macros);
         // The slots follow the merged library, whatever either program packed.
         KeyboardState state = app.images.working;
-        PackMacroSlots(*macros, state);
+        packMacroSlots(*macros, state);
         std::vector<uint8_t> keymap = keymapImage(state, app.records.working);
         mergeInto(keymap, app.keymapBase, keymapTheirs(app, &keymapProblem), keymapFileUnits(), &keymapChoice,
                   kMacroSlotBytes);
@@ -234,7 +234,7 @@ Result saveMacrosShared(ApplicationState &app) {
         }
         app.macros = *macros;
         takeKeymapImage(keymap, app.images.working, app.records.working);
-        PackMacroSlots(app.macros, app.images.working);
+        packMacroSlots(app.macros, app.images.working);
         recomputeKeyChangedFlags(app.keyChanged, app.images.working, app.records.working);
         std::vector<std::string> notices;
         if (auto notice = keepUnusableAside(app.paths.macroLibraryFile(), macroProblem, kLibraryTexts, app.language))
@@ -270,7 +270,7 @@ bool takeChangesFromFiles(ApplicationState &app) {
         taken = true;
     }
     if (taken) // the slots follow the library, whichever file brought the change
-        PackMacroSlots(app.macros, app.images.working);
+        packMacroSlots(app.macros, app.images.working);
     return taken;
 }
 

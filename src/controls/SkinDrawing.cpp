@@ -16,19 +16,19 @@ void copyOpaque(QPainter &target, const QPoint &destination, const QImage &image
     target.setCompositionMode(mode);
 }
 
-void DrawSkinImage(SkinImageCache &cache, QPainter &target, const QString &folder, const QString &fileName, int x,
+void drawSkinImage(SkinImageCache &cache, QPainter &target, const QString &folder, const QString &fileName, int x,
                    int y) {
     if (const QImage *image = cache.image(folder, fileName))
         copyOpaque(target, QPoint(x, y), *image, image->rect());
 }
 
-void DrawSkinImagePart(SkinImageCache &cache, QPainter &target, const QString &folder, const QString &fileName,
+void drawSkinImagePart(SkinImageCache &cache, QPainter &target, const QString &folder, const QString &fileName,
                        const QRect &source, const QPoint &destination) {
     if (const QImage *image = cache.image(folder, fileName))
         copyOpaque(target, destination, *image, source);
 }
 
-void DrawSkinText(QPainter &target, const QString &text, int x, int y, const QColor &colour, int height) {
+void drawSkinText(QPainter &target, const QString &text, int x, int y, const QColor &colour, int height) {
     const QFont font = skinTextFont(height);
     target.save();
     target.setFont(font);
@@ -38,7 +38,7 @@ void DrawSkinText(QPainter &target, const QString &text, int x, int y, const QCo
     target.restore();
 }
 
-QSize LoadSkinImageSize(SkinImageCache &cache, const QString &folder, const QString &fileName) {
+QSize loadSkinImageSize(SkinImageCache &cache, const QString &folder, const QString &fileName) {
     if (const QImage *image = cache.image(folder, fileName))
         return image->size();
     return QSize(0, 0);

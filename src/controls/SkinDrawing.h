@@ -16,20 +16,20 @@
 namespace quenlar::controls {
 
 // Copy the whole image folder + fileName to the target with its top-left corner at (x, y).
-void DrawSkinImage(SkinImageCache &cache, QPainter &target, const QString &folder, const QString &fileName, int x,
+void drawSkinImage(SkinImageCache &cache, QPainter &target, const QString &folder, const QString &fileName, int x,
                    int y);
 
 // Copy the part `source` of the image to the target with its top-left corner at `destination`.
 // The part is cut to the image; nothing is scaled.
-void DrawSkinImagePart(SkinImageCache &cache, QPainter &target, const QString &folder, const QString &fileName,
+void drawSkinImagePart(SkinImageCache &cache, QPainter &target, const QString &folder, const QString &fileName,
                        const QRect &source, const QPoint &destination);
 
 // Write one line of text in the skin's text style (Arial, light, cell height `height` pixels),
 // top-left corner at (x, y), unclipped, on a transparent background.
-void DrawSkinText(QPainter &target, const QString &text, int x, int y, const QColor &colour, int height);
+void drawSkinText(QPainter &target, const QString &text, int x, int y, const QColor &colour, int height);
 
 // Width and height of an image; an empty size when it is missing or cannot be decoded.
-QSize LoadSkinImageSize(SkinImageCache &cache, const QString &folder, const QString &fileName);
+QSize loadSkinImageSize(SkinImageCache &cache, const QString &folder, const QString &fileName);
 
 // Copy an image opaquely (its alpha ignored) onto the target.
 void copyOpaque(QPainter &target, const QPoint &destination, const QImage &image, const QRect &source);

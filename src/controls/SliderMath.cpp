@@ -4,14 +4,14 @@
 
 namespace quenlar::controls {
 
-ThumbPlacement PlaceThumb(int thumbLeft, int thumbRight, int thumbWidth, int crossOffset) {
+ThumbPlacement placeThumb(int thumbLeft, int thumbRight, int thumbWidth, int crossOffset) {
     ThumbPlacement placement;
     placement.thumbX = thumbLeft + (thumbWidth - (thumbRight - thumbLeft)) / 2;
     placement.thumbY = crossOffset;
     return placement;
 }
 
-bool ClickToValue(int d, int w, int min, int max, int &value) {
+bool clickToValue(int d, int w, int min, int max, int &value) {
     if (w <= 0)
         return false;
     const int64_t span = static_cast<int64_t>(max) - min;

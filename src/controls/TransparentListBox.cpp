@@ -20,7 +20,7 @@ namespace {
 constexpr int kItemDataValue = 0; // every item carries item data 0
 } // namespace
 
-CTransparentListBox::CTransparentListBox(QWidget *parent) : QListWidget(parent) {
+TransparentListBox::TransparentListBox(QWidget *parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -44,19 +44,19 @@ CTransparentListBox::CTransparentListBox(QWidget *parent) : QListWidget(parent) 
     // Scrolling by the scroll bar: the list takes the focus and an open edit is committed first.
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int) {
         setFocus();
-        EndEdit(true);
+        endEdit(true);
     });
     updateItemHeight();
 }
 
-CTransparentListBox::~CTransparentListBox() {
+TransparentListBox::~TransparentListBox() {
     // An editor still open is destroyed with the list; its focus loss must not reach a list
     // that is half gone.
     if (edit_)
         edit_->disconnect(this);
 }
 
-void CTransparentListBox::SetAppearance(const QColor &shadow, int shadowOffset, int fontHeight, const QString &face,
+void TransparentListBox::setAppearance(const QColor &shadow, int shadowOffset, int fontHeight, const QString &face,
                                         const QColor &text, const QColor &selectedText, bool shadowOn) {
     shadowColour_ = shadow;
     shadowOffset_ = shadowOffset;
@@ -68,13 +68,13 @@ void CTransparentListBox::SetAppearance(const QColor &shadow, int shadowOffset, 
     viewport()->update();
 }
 
-void CTransparentListBox::setBackgroundBitmap(const QImage &image) {
+void TransparentListBox::setBackgroundBitmap(const QImage &image) {
     backgroundBitmap_ = image;
     backgroundValid_ = false;
     viewport()->update();
 }
 
-void CTransparentListBox::setIcons(const QImage &press, const QImage &release, const QImage &delay) {
+void TransparentListBox::setIcons(const QImage &press, const QImage &release, const QImage &delay) {
     iconPress_ = press;
     iconRelease_ = release;
     iconDelay_ = delay;
@@ -82,21 +82,21 @@ void CTransparentListBox::setIcons(const QImage &press, const QImage &release, c
 }
 
 // The height of the text "XYZ" in the list's font: the font's ascent plus descent.
-int CTransparentListBox::itemHeight() const { return std::max(1, QFontMetrics(font()).height()); }
+int TransparentListBox::itemHeight() const { return std::max(1, QFontMetrics(font()).height()); }
 
-void CTransparentListBox::updateItemHeight() {
+void TransparentListBox::updateItemHeight() {
     const int h = itemHeight();
     for (int i = 0; i < count(); ++i)
         item(i)->setSizeHint(QSize(1, h));
 }
 
-int CTransparentListBox::AddString(const QString &text) {
+int TransparentListBox::addString(const QString &text) {
     if (sorted_)
         return insertSorted(text);
-    return InsertString(count(), text);
+    return insertString(count(), text);
 }
 
-int CTransparentListBox::InsertString(int index, const QString &text) {
+int TransparentListBox::insertString(int index, const QString &text) {
     if (index < 0 || index > count())
         index = count();
     auto *entry = new QListWidgetItem(text);
@@ -106,20 +106,20 @@ int CTransparentListBox::InsertString(int index, const QString &text) {
     return index;
 }
 
-int CTransparentListBox::insertSorted(const QString &text) {
+int TransparentListBox::insertSorted(const QString &text) {
     int index = 0;
     while (index < count() && item(index)->text().compare(text, Qt::CaseInsensitive) <= 0)
         ++index;
-    return InsertString(index, text);
+    return insertString(index, text);
 }
 
-QRect CTransparentListBox::itemRectAt(int index) const {
+QRect TransparentListBox::itemRectAt(int index) const {
     const int h = itemHeight();
     const int top = verticalScrollBar()->value(); // scrolling is by whole items
     return QRect(0, (index - top) * h, viewport()->width(), h);
 }
 
-void CTransparentListBox::takeBackgroundSnapshot() {
+void TransparentListBox::takeBackgroundSnapshot() {
     const QSize size = viewport()->size();
     background_ = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     background_.fill(palette::kPanel);
@@ -136,7 +136,7 @@ void CTransparentListBox::takeBackgroundSnapshot() {
     backgroundValid_ = true;
 }
 
-void CTransparentListBox::drawItem(QPainter &painter, int index, const QRect &rect, bool selected) {
+void TransparentListBox::drawItem(QPainter &painter, int index, const QRect &rect, bool selected) {
     if (index < 0 || index >= count())
         return;
     copyOpaque(painter, rect.topLeft(), background_, rect);
@@ -160,7 +160,7 @@ void CTransparentListBox::drawItem(QPainter &painter, int index, const QRect &re
         painter.drawImage(QPoint(rect.x() + rect.width() - 20, rect.y()), *icon);
 }
 
-void CTransparentListBox::paintEvent(QPaintEvent *) {
+void TransparentListBox::paintEvent(QPaintEvent *) {
     if (!backgroundValid_ || background_.size() != viewport()->size())
         takeBackgroundSnapshot();
     QImage buffer = background_.copy();
@@ -179,7 +179,7 @@ void CTransparentListBox::paintEvent(QPaintEvent *) {
     screen.drawImage(0, 0, buffer);
 }
 
-void CTransparentListBox::mouseDoubleClickEvent(QMouseEvent *event) {
+void TransparentListBox::mouseDoubleClickEvent(QMouseEvent *event) {
     QListWidget::mouseDoubleClickEvent(event);
     const QList<QListWidgetItem *> selected = selectedItems();
     if (selected.isEmpty())
@@ -188,18 +188,18 @@ void CTransparentListBox::mouseDoubleClickEvent(QMouseEvent *event) {
     if (!lineIsEditable(editMode_, selected.first()->text()))
         return;
     if (itemRectAt(index).contains(event->position().toPoint()))
-        BeginEdit();
+        beginEdit();
 }
 
-void CTransparentListBox::BeginEdit() {
+void TransparentListBox::beginEdit() {
     // One editor at a time: an edit still open is committed first.
-    EndEdit(true);
+    endEdit(true);
     emit listEditBegin();
     const QList<QListWidgetItem *> selected = selectedItems();
     if (selected.isEmpty())
         return;
     const int index = row(selected.first());
-    auto *editor = new CEditHelper(viewport());
+    auto *editor = new ListEditHelper(viewport());
     editor->setObjectName(QStringLiteral("listEditor"));
     editor->setGeometry(itemRectAt(index).adjusted(0, -2, 0, 2));
     editor->setFont(font());
@@ -210,7 +210,7 @@ void CTransparentListBox::BeginEdit() {
     editor->setText(editorStartText(editMode_, selected.first()->text()));
     if (editMode_ == ListEditMode::DelayEdit)
         editor->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), editor));
-    connect(editor, &CEditHelper::endEditRequested, this, [this](bool commit) { EndEdit(commit); });
+    connect(editor, &ListEditHelper::endEditRequested, this, [this](bool commit) { endEdit(commit); });
     edit_ = editor;
     itemBeingEdited_ = editStartItem_ = index;
     qCDebug(lcListBox, "m_iItemBeingEdited=%d ", index);
@@ -219,10 +219,10 @@ void CTransparentListBox::BeginEdit() {
     editor->setFocus();
 }
 
-void CTransparentListBox::EndEdit(bool commit) {
+void TransparentListBox::endEdit(bool commit) {
     if (!edit_)
         return;
-    CEditHelper *editor = edit_;
+    ListEditHelper *editor = edit_;
     if (commit && itemBeingEdited_ >= 0 && itemBeingEdited_ < count()) {
         const QString oldText = item(itemBeingEdited_)->text();
         QString newText = editor->text();
@@ -234,7 +234,7 @@ void CTransparentListBox::EndEdit(bool commit) {
         // The parent may have changed the list while handling the message.
         if (edit_ == editor && itemBeingEdited_ >= 0 && itemBeingEdited_ < count() && newText != oldText) {
             delete takeItem(itemBeingEdited_);
-            itemBeingEdited_ = sorted_ ? insertSorted(newText) : InsertString(itemBeingEdited_, newText);
+            itemBeingEdited_ = sorted_ ? insertSorted(newText) : insertString(itemBeingEdited_, newText);
             setCurrentRow(itemBeingEdited_);
             if (notify_)
                 emit listItemChanged(itemBeingEdited_, oldText);
@@ -254,27 +254,27 @@ void CTransparentListBox::EndEdit(bool commit) {
     viewport()->update();
 }
 
-void CTransparentListBox::wheelEvent(QWheelEvent *event) {
-    EndEdit(true);
+void TransparentListBox::wheelEvent(QWheelEvent *event) {
+    endEdit(true);
     QListWidget::wheelEvent(event);
     viewport()->update();
     event->accept();
 }
 
-void CTransparentListBox::resizeEvent(QResizeEvent *event) {
-    EndEdit(true);
+void TransparentListBox::resizeEvent(QResizeEvent *event) {
+    endEdit(true);
     QListWidget::resizeEvent(event);
     backgroundValid_ = false;
     viewport()->update();
 }
 
-void CTransparentListBox::moveEvent(QMoveEvent *event) {
+void TransparentListBox::moveEvent(QMoveEvent *event) {
     QListWidget::moveEvent(event);
     backgroundValid_ = false;
     viewport()->update();
 }
 
-void CTransparentListBox::showEvent(QShowEvent *event) {
+void TransparentListBox::showEvent(QShowEvent *event) {
     QListWidget::showEvent(event);
     viewport()->update();
 }

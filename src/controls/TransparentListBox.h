@@ -1,7 +1,7 @@
 #pragma once
-// CTransparentListBox: the list of the skinned windows. Single selection, text lines drawn over
+// TransparentListBox: the list of the skinned windows. Single selection, text lines drawn over
 // a snapshot of what lies under the list, an optional text shadow, icons on macro event lines,
-// and in-place editing of an item by double-click (CEditHelper).
+// and in-place editing of an item by double-click (ListEditHelper).
 //
 // Edit modes: PlainRename (macro names), DelayEdit (the delay of a macro event line: only the
 // number is edited and the result kept within 2..60000 ms), RenameReported (profile names: the
@@ -15,7 +15,7 @@
 //   listItemChanged kListItemChangedMessage 34880 (new index, old text): a committed change of
 //                   the text in a list with the notify style, in every mode
 
-#include "controls/EditHelper.h"
+#include "controls/ListEditHelper.h"
 #include "controls/ListEditRules.h"
 
 #include <QColor>
@@ -26,26 +26,26 @@
 
 namespace quenlar::controls {
 
-class CTransparentListBox : public QListWidget {
+class TransparentListBox : public QListWidget {
     Q_OBJECT
 public:
     static constexpr int kListEditBeginMessage = 1780;
     static constexpr int kListEditDoneMessage = 1781;
     static constexpr int kListItemChangedMessage = 34880;
 
-    explicit CTransparentListBox(QWidget *parent = nullptr);
-    ~CTransparentListBox() override;
+    explicit TransparentListBox(QWidget *parent = nullptr);
+    ~TransparentListBox() override;
 
     // Stores the colours and shadow settings and makes the list's font (bold, `fontHeight`
     // pixels of cell height).
-    void SetAppearance(const QColor &shadow, int shadowOffset, int fontHeight, const QString &face,
+    void setAppearance(const QColor &shadow, int shadowOffset, int fontHeight, const QString &face,
                        const QColor &text, const QColor &selectedText, bool shadowOn);
 
-    int AddString(const QString &text);
-    int InsertString(int index, const QString &text);
+    int addString(const QString &text);
+    int insertString(int index, const QString &text);
 
-    ListEditMode EditMode() const { return editMode_; }
-    void SetEditMode(ListEditMode mode) { editMode_ = mode; }
+    ListEditMode editMode() const { return editMode_; }
+    void setEditMode(ListEditMode mode) { editMode_ = mode; }
 
     // The sorted style: items are kept in case-insensitive order.
     void setSorted(bool sorted) { sorted_ = sorted; }
@@ -63,11 +63,11 @@ public:
     QRect itemRectAt(int index) const; // client (viewport) coordinates
     int itemBeingEdited() const { return itemBeingEdited_; }
     int editStartItem() const { return editStartItem_; }
-    CEditHelper *editor() const { return edit_; }
+    ListEditHelper *editor() const { return edit_; }
     bool backgroundValid() const { return backgroundValid_; }
 
-    void BeginEdit();
-    void EndEdit(bool commit);
+    void beginEdit();
+    void endEdit(bool commit);
 
 signals:
     void listEditBegin();
@@ -88,7 +88,7 @@ private:
     int insertSorted(const QString &text);
     void updateItemHeight();
 
-    QPointer<CEditHelper> edit_;
+    QPointer<ListEditHelper> edit_;
     int itemBeingEdited_ = -1;
     int editStartItem_ = -1;
     ListEditMode editMode_ = ListEditMode::PlainRename;

@@ -1,5 +1,5 @@
 #pragma once
-// Everything the key assignment dialog (CKeyMap) decides, without the window: the page, the
+// Everything the key assignment dialog (KeyAssignmentDialog) decides, without the window: the page, the
 // capture of a single key or a combination of up to three, the Disable box, the Advance page's
 // rows, and the request that Save, Default or Cancel leave behind. The window shows texts()
 // and forwards clicks, focus changes and captured keys here.

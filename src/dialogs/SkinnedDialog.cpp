@@ -22,17 +22,17 @@ SkinnedDialog::SkinnedDialog(const QString &programFolder, Language language, co
 }
 
 void SkinnedDialog::sizeToBackground(const QString &fileName) {
-    const QSize size = controls::LoadSkinImageSize(cache_, folder_, fileName);
+    const QSize size = controls::loadSkinImageSize(cache_, folder_, fileName);
     if (!size.isEmpty())
         setFixedSize(size);
 }
 
 void SkinnedDialog::image(QPainter &painter, const QString &fileName, int x, int y) {
-    controls::DrawSkinImage(cache_, painter, folder_, fileName, x, y);
+    controls::drawSkinImage(cache_, painter, folder_, fileName, x, y);
 }
 
 void SkinnedDialog::text(QPainter &painter, const QString &value, int x, int y, int height, const QColor &colour) {
-    controls::DrawSkinText(painter, value, x, y, colour, height);
+    controls::drawSkinText(painter, value, x, y, colour, height);
 }
 
 void SkinnedDialog::fittedText(QPainter &painter, const QString &value, int x, int y, int height, int maxWidth,

@@ -1,8 +1,8 @@
 #include "dialogs/SkinnedDialogs.h"
 
-#include "dialogs/CConfigureDlg.h"
-#include "dialogs/CKeyMap.h"
-#include "dialogs/CMacroRecordDlg.h"
+#include "dialogs/ProfileManagerDialog.h"
+#include "dialogs/KeyAssignmentDialog.h"
+#include "dialogs/MacroManagerDialog.h"
 #include "model/KeyTable.h"
 
 #include <QWidget>
@@ -21,7 +21,7 @@ QString folderText(const std::filesystem::path &folder) {
 
 std::optional<AssignmentRequest> SkinnedDialogs::runKeyAssignment(QWidget *parent, DialogContext &context,
                                                                   int keyIndex) {
-    CKeyMap dialog(folderText(context.programFolder), context.language, context.keyNames, services_, parent);
+    KeyAssignmentDialog dialog(folderText(context.programFolder), context.language, context.keyNames, services_, parent);
     const KeyboardState &state = context.images.working;
     dialog.prepare(keyIndex, context.records.working[keyIndex], state.enableBit(keyAt(keyIndex).enableBit),
                    context.macros);
@@ -34,7 +34,7 @@ std::optional<AssignmentRequest> SkinnedDialogs::runKeyAssignment(QWidget *paren
 }
 
 bool SkinnedDialogs::runMacroManager(QWidget *parent, DialogContext &context) {
-    CMacroRecordDlg dialog(folderText(context.programFolder), context.language, context.keyNames, services_, clock_,
+    MacroManagerDialog dialog(folderText(context.programFolder), context.language, context.keyNames, services_, clock_,
                            parent);
     dialog.prepare(context.macros);
     if (dialog.exec() != QDialog::Accepted)
@@ -44,7 +44,7 @@ bool SkinnedDialogs::runMacroManager(QWidget *parent, DialogContext &context) {
 }
 
 void SkinnedDialogs::runProfileManager(QWidget *parent, DialogContext &context) {
-    CConfigureDlg dialog(folderText(context.programFolder), context.language, context.dataFolder / "Configure",
+    ProfileManagerDialog dialog(folderText(context.programFolder), context.language, context.dataFolder / "Configure",
                          services_, context.images.working, context.records.working, parent);
     dialog.prepare(parent ? parent->window()->frameGeometry().topLeft() : QPoint(1, 1));
     dialog.exec();

@@ -1,6 +1,6 @@
 #pragma once
 // The dialogs as the main window opens them: WindowDialogs carried out by the skinned windows
-// CKeyMap, CMacroRecordDlg and CConfigureDlg, each run modally over the main window.
+// KeyAssignmentDialog, MacroManagerDialog and ProfileManagerDialog, each run modally over the main window.
 
 #include "app/WindowDialogs.h"
 #include "dialogs/DialogServices.h"

@@ -30,7 +30,7 @@ bool isEventBoundary(const MacroEditBuffer &buffer, int offset) {
     return at == offset && offset <= end;
 }
 
-std::optional<int> FindEventOffset(const MacroEditBuffer &buffer, int line) {
+std::optional<int> findEventOffset(const MacroEditBuffer &buffer, int line) {
     const int end = streamEnd(buffer.deviceEvents);
     int offset = 0;
     int lines = 0;
@@ -44,7 +44,7 @@ std::optional<int> FindEventOffset(const MacroEditBuffer &buffer, int line) {
     }
 }
 
-bool InsertEventAt(MacroEditBuffer &buffer, int offset, uint8_t flag, uint8_t hostKey, uint8_t deviceKey) {
+bool insertEventAt(MacroEditBuffer &buffer, int offset, uint8_t flag, uint8_t hostKey, uint8_t deviceKey) {
     assert(isEventBoundary(buffer, offset));
     assert(delayCode(flag) == kNoDelayCode);
     assert(hostKey != 0 && deviceKey != 0);
@@ -60,7 +60,7 @@ bool InsertEventAt(MacroEditBuffer &buffer, int offset, uint8_t flag, uint8_t ho
     return true;
 }
 
-void DeleteEventAt(MacroEditBuffer &buffer, int offset, bool delayOnly) {
+void deleteEventAt(MacroEditBuffer &buffer, int offset, bool delayOnly) {
     assert(isEventBoundary(buffer, offset) && offset < streamEnd(buffer.deviceEvents));
     const uint8_t flag = buffer.deviceEvents[offset];
     for (MacroStream *stream : {&buffer.deviceEvents, &buffer.hostEvents}) {
@@ -72,11 +72,11 @@ void DeleteEventAt(MacroEditBuffer &buffer, int offset, bool delayOnly) {
         if (isLongForm(flag))
             removeBytes(*stream, offset + kShortEventSize, kLongEventSize - kShortEventSize);
     }
-    NormalizeFirstEvent(buffer);
+    normalizeFirstEvent(buffer);
     refreshUsedBytes(buffer);
 }
 
-bool SetEventDelay(MacroEditBuffer &buffer, int offset, int ms) {
+bool setEventDelay(MacroEditBuffer &buffer, int offset, int ms) {
     assert(isEventBoundary(buffer, offset) && offset < streamEnd(buffer.deviceEvents));
     assert(ms >= 2 && ms <= kMaxMacroDelayMs);
     const uint8_t flag = buffer.deviceEvents[offset];
@@ -99,12 +99,12 @@ bool SetEventDelay(MacroEditBuffer &buffer, int offset, int ms) {
                 removeBytes(*stream, offset + kShortEventSize, 2);
         }
     }
-    NormalizeFirstEvent(buffer);
+    normalizeFirstEvent(buffer);
     refreshUsedBytes(buffer);
     return true;
 }
 
-void NormalizeFirstEvent(MacroEditBuffer &buffer) {
+void normalizeFirstEvent(MacroEditBuffer &buffer) {
     if (streamEnd(buffer.deviceEvents) == 0)
         return;
     const uint8_t flag = buffer.deviceEvents[0];

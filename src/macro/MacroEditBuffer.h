@@ -31,25 +31,25 @@ bool isEventBoundary(const MacroEditBuffer &buffer, int offset);
 // Byte offset of the event whose first list line is line (each event shows one key line, preceded
 // by a delay line when it has a delay). The line just past the last event gives the stream's end;
 // a line beyond that gives nullopt.
-std::optional<int> FindEventOffset(const MacroEditBuffer &buffer, int line);
+std::optional<int> findEventOffset(const MacroEditBuffer &buffer, int line);
 
 // Inserts one short event (flag 0x01 press or 0x81 release) at an event boundary, host key byte
 // into the host stream and device key byte into the device stream. False when the two bytes do
 // not fit; nothing changes then.
-bool InsertEventAt(MacroEditBuffer &buffer, int offset, uint8_t flag, uint8_t hostKey, uint8_t deviceKey);
+bool insertEventAt(MacroEditBuffer &buffer, int offset, uint8_t flag, uint8_t hostKey, uint8_t deviceKey);
 
 // Removes the event at offset, or with delayOnly only its delay (the event then has no delay and
-// keeps its key and release bit); then NormalizeFirstEvent.
-void DeleteEventAt(MacroEditBuffer &buffer, int offset, bool delayOnly);
+// keeps its key and release bit); then normalizeFirstEvent.
+void deleteEventAt(MacroEditBuffer &buffer, int offset, bool delayOnly);
 
 // Gives the event at offset a delay of ms (2..60000), switching between the short form
-// (up to 126 ms) and the long form; then NormalizeFirstEvent. False, with nothing changed, when
+// (up to 126 ms) and the long form; then normalizeFirstEvent. False, with nothing changed, when
 // the long form's two extra bytes do not fit.
-bool SetEventDelay(MacroEditBuffer &buffer, int offset, int ms);
+bool setEventDelay(MacroEditBuffer &buffer, int offset, int ms);
 
 // The first event never waits: its delay code becomes 1 (release bit kept) and a long-form first
 // event loses its two delay bytes.
-void NormalizeFirstEvent(MacroEditBuffer &buffer);
+void normalizeFirstEvent(MacroEditBuffer &buffer);
 
 // Fills the buffer from a stored pair of streams and makes them one framing: the device stream's
 // events are the events, the macro ends at the first event without a key byte in either stream

@@ -66,9 +66,9 @@ void MacroEditSession::insertAfter() {
 // Inserts a short event at the event that begins at list line `line` and shows it; false when it
 // does not fit.
 bool MacroEditSession::insertLinesEvent(int line, uint8_t flag, uint8_t key, uint8_t usage) {
-    const std::optional<int> offset = FindEventOffset(buffer_, line);
+    const std::optional<int> offset = findEventOffset(buffer_, line);
     assert(offset);
-    if (!fits(kShortEventSize) || !InsertEventAt(buffer_, *offset, flag, key, usage))
+    if (!fits(kShortEventSize) || !insertEventAt(buffer_, *offset, flag, key, usage))
         return false;
     ++buffer_.eventCount;
     refreshLines();
@@ -123,7 +123,7 @@ void MacroEditSession::insertMouseKey(MouseButton button, MouseKeyAction action)
         insertLinesEvent(line + 1, kReleaseFlag, code, code);
     if (action == MouseKeyAction::Up)
         insertLinesEvent(line, kReleaseFlag, code, code);
-    StoreCurrentMacro();
+    storeCurrentMacro();
 }
 
 void MacroEditSession::insertDelay() {
@@ -135,14 +135,14 @@ void MacroEditSession::insertDelay() {
     }
     // The event that begins at the next line waits 50 ms (never longer than the short form, so
     // the stream cannot grow).
-    const std::optional<int> offset = FindEventOffset(buffer_, *selectedLine_ + 1);
+    const std::optional<int> offset = findEventOffset(buffer_, *selectedLine_ + 1);
     assert(offset);
-    const bool changed = SetEventDelay(buffer_, *offset, kInsertedDelayMs);
+    const bool changed = setEventDelay(buffer_, *offset, kInsertedDelayMs);
     assert(changed);
     (void)changed;
     cancelCapture();
-    StoreCurrentMacro();
-    LoadMacroIntoList(*selectedMacro_);
+    storeCurrentMacro();
+    loadMacroIntoList(*selectedMacro_);
 }
 
 void MacroEditSession::deleteSelected() {
@@ -150,34 +150,34 @@ void MacroEditSession::deleteSelected() {
         return;
     const int selected = *selectedLine_;
     if (lines_[selected].isDelay()) {
-        DeleteEventAt(buffer_, lines_[selected].eventOffset, true);
+        deleteEventAt(buffer_, lines_[selected].eventOffset, true);
     } else {
         // A key line takes its delay line with it.
-        DeleteEventAt(buffer_, lines_[selected].eventOffset, false);
+        deleteEventAt(buffer_, lines_[selected].eventOffset, false);
     }
     cancelCapture();
-    StoreCurrentMacro();
-    LoadMacroIntoList(*selectedMacro_);
+    storeCurrentMacro();
+    loadMacroIntoList(*selectedMacro_);
 }
 
 bool MacroEditSession::editDelay(int line, int ms) {
     assert(line >= 0 && line < static_cast<int>(lines_.size()) && lines_[line].isDelay());
     cancelCapture();
     const int delay = std::clamp(ms, 2, kMaxMacroDelayMs);
-    const std::optional<int> offset = FindEventOffset(buffer_, line);
+    const std::optional<int> offset = findEventOffset(buffer_, line);
     assert(offset && *offset == lines_[line].eventOffset);
     const bool grows = !isLongForm(buffer_.deviceEvents[*offset]) && delay > kLongestShortDelayMs;
     if (grows && !fits(kLongEventSize - kShortEventSize)) {
         inform(MacroMessageId::MacroFull);
         return false;
     }
-    const bool changed = SetEventDelay(buffer_, *offset, delay);
+    const bool changed = setEventDelay(buffer_, *offset, delay);
     assert(changed);
     (void)changed;
     refreshLines();
     if (selectedLine_ && *selectedLine_ >= static_cast<int>(lines_.size()))
         selectedLine_.reset();
-    StoreCurrentMacro();
+    storeCurrentMacro();
     return true;
 }
 

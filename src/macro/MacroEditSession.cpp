@@ -38,7 +38,7 @@ void MacroEditSession::open(const MacroTable &master) {
     setLoopFieldText(std::to_string(first.loopCount));
     loopMode_ = first.loopCount > 1;
     delayMode_ = (first.delayFlag & kDelayFlagBit) != 0;
-    LoadMacroIntoList(0);
+    loadMacroIntoList(0);
 }
 
 const MacroTable &MacroEditSession::accept() {
@@ -78,7 +78,7 @@ void MacroEditSession::selectMacro(std::optional<int> index) {
     // as after every change of the field.
     loopMode_ = record.loopCount > 1;
     setLoopFieldText(std::to_string(record.loopCount == 0 ? 1 : record.loopCount));
-    LoadMacroIntoList(*index);
+    loadMacroIntoList(*index);
 }
 
 bool MacroEditSession::newMacro() {
@@ -155,7 +155,7 @@ uint16_t MacroEditSession::loopFieldValue() const {
     return static_cast<uint16_t>(value);
 }
 
-void MacroEditSession::LoadMacroIntoList(int index) {
+void MacroEditSession::loadMacroIntoList(int index) {
     assert(index >= 0 && index < kMacroRecordCount);
     const MacroRecord &record = (*table_)[index];
     fillEditBuffer(buffer_, record.deviceEvents, record.hostEvents);
@@ -163,7 +163,7 @@ void MacroEditSession::LoadMacroIntoList(int index) {
     selectedLine_.reset();
 }
 
-void MacroEditSession::StoreCurrentMacro() {
+void MacroEditSession::storeCurrentMacro() {
     if (!selectedMacro_)
         return;
     MacroRecord &record = (*table_)[*selectedMacro_];

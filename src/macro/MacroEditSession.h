@@ -5,7 +5,7 @@
 // forwards its clicks, menu commands, in-place edits and captured keys to the methods below.
 //
 // Every change to the selected macro's events is written back to its record at once
-// (StoreCurrentMacro). Messages go to the user through UserPrompts in the interface language.
+// (storeCurrentMacro). Messages go to the user through UserPrompts in the interface language.
 //
 // The hook and the prompts must outlive the session; the session removes the hook when it ends.
 
@@ -83,7 +83,7 @@ public:
     // Appends one event at position (the used-byte count) with its lines and returns the new
     // used-byte count; an event that does not fit, or a key without a device code, is refused
     // and the count comes back unchanged.
-    int InsertMacroToList(uint8_t vk, int position, int delayMs, bool release);
+    int insertMacroToList(uint8_t vk, int position, int delayMs, bool release);
 
     // --- the event list and editing (MacroEditCommands.cpp) -----------------------------------
     const std::vector<EventLine> &lines() const { return lines_; }
@@ -101,9 +101,9 @@ public:
 
     const MacroEditBuffer &buffer() const { return buffer_; }
     // Rebuilds the buffer and the lines from record index of the working table; no line selected.
-    void LoadMacroIntoList(int index);
+    void loadMacroIntoList(int index);
     // Writes the buffer, the options and the loop field into the selected macro's record.
-    void StoreCurrentMacro();
+    void storeCurrentMacro();
 
 private:
     void inform(MacroMessageId id);

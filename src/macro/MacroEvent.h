@@ -46,7 +46,7 @@ constexpr bool isLongForm(uint8_t flag) { return delayCode(flag) == kLongFormCod
 constexpr int eventSize(uint8_t flag) { return isLongForm(flag) ? kLongEventSize : kShortEventSize; }
 
 // Whether the event list shows a delay line above the event. Delay codes 0 and 1 mean
-// "no delay" here; the same rule counts lines (FindEventOffset) and builds them, so a list
+// "no delay" here; the same rule counts lines (findEventOffset) and builds them, so a list
 // line always maps to the event it was built from.
 constexpr bool hasDelayLine(uint8_t flag) { return delayCode(flag) > kNoDelayCode; }
 constexpr int eventLineCount(uint8_t flag) { return hasDelayLine(flag) ? 2 : 1; }

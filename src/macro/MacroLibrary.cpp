@@ -14,7 +14,7 @@ std::u16string candidateName(int n) {
 }
 } // namespace
 
-std::u16string MakeNewMacroName(const MacroTable &table) {
+std::u16string makeNewMacroName(const MacroTable &table) {
     const int count = namedMacroCount(table);
     for (int n = 1;; ++n) {
         const std::u16string candidate = candidateName(n);
@@ -41,7 +41,7 @@ std::optional<int> appendNewMacro(MacroTable &table) {
     const int index = namedMacroCount(table);
     if (index >= kMaxNamedMacros)
         return std::nullopt;
-    const std::u16string name = MakeNewMacroName(table);
+    const std::u16string name = makeNewMacroName(table);
     // Records index..188 move one place up; record 189 is dropped.
     std::copy_backward(table.begin() + index, table.end() - 1, table.end());
     table[index] = MacroRecord{};

@@ -13,7 +13,7 @@ namespace quenlar {
 
 // The first of "Macro_001", "Macro_002", ... "Macro_033" that no listed macro is called, so a
 // deleted name is reused by the next new macro.
-std::u16string MakeNewMacroName(const MacroTable &table);
+std::u16string makeNewMacroName(const MacroTable &table);
 
 // A name fits its field when it has 1 to 254 UTF-16 units and no null or other control unit (a
 // line break would break the lists that show it).
@@ -22,7 +22,7 @@ bool isValidMacroName(std::u16string_view name);
 // Writes a valid name into the record's field, zero-filling the units after it.
 void setMacroName(MacroRecord &record, std::u16string_view name);
 
-// Appends a cleared record named by MakeNewMacroName after the last macro and returns its index;
+// Appends a cleared record named by makeNewMacroName after the last macro and returns its index;
 // nullopt when 32 macros exist already.
 std::optional<int> appendNewMacro(MacroTable &table);
 

@@ -18,7 +18,7 @@ Result failure(MacroMessageId id, Language language, const std::string &detail) 
 constexpr DataFileTexts kLibraryTexts{"the macro library", "宏文件", "no macros", "空的宏列表"};
 } // namespace
 
-Result LoadMacroLibrary(const std::filesystem::path &file, MacroTable &table, Language language,
+Result loadMacroLibrary(const std::filesystem::path &file, MacroTable &table, Language language,
                         std::optional<std::filesystem::path> *keptAside) {
     table = MacroTable{};
     std::error_code error;
@@ -48,7 +48,7 @@ Result LoadMacroLibrary(const std::filesystem::path &file, MacroTable &table, La
     return kept.empty() ? Result::success() : Result::failure(kept);
 }
 
-Result SaveMacroLibrary(const std::filesystem::path &file, const MacroTable &table, Language language) {
+Result saveMacroLibrary(const std::filesystem::path &file, const MacroTable &table, Language language) {
     if (holdsUnusableFile(writeTarget(file), kMacroTableSize))
         return failure(MacroMessageId::LibraryNotSaved, language, file.string());
     const Result written = writeFileAtomically(file, tableBytes(table));

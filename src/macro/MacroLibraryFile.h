@@ -21,12 +21,12 @@ inline constexpr const char *kMacroLibraryFileName = "MacroDefine.bin";
 // *keptAside when asked for), the table stays empty and a new empty library is created, so a
 // later save cannot destroy it; when it cannot even be renamed it stays as it is. Those cases and
 // a failed creation return a message in the interface language.
-Result LoadMacroLibrary(const std::filesystem::path &file, MacroTable &table, Language language,
+Result loadMacroLibrary(const std::filesystem::path &file, MacroTable &table, Language language,
                         std::optional<std::filesystem::path> *keptAside = nullptr);
 
 // Writes the whole table to file through a temporary file and a rename, so a failed save leaves
 // the old file as it was. A file there that cannot be read or has the wrong size (one that could
 // not be kept aside) is not replaced.
-Result SaveMacroLibrary(const std::filesystem::path &file, const MacroTable &table, Language language);
+Result saveMacroLibrary(const std::filesystem::path &file, const MacroTable &table, Language language);
 
 } // namespace quenlar

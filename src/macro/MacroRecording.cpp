@@ -53,7 +53,7 @@ void MacroEditSession::onHookKey(int vk, bool release) {
         captureKey(static_cast<uint8_t>(vk), release);
     else if (hookActive_)
         recordKey(static_cast<uint8_t>(vk), release);
-    StoreCurrentMacro();
+    storeCurrentMacro();
 }
 
 void MacroEditSession::recordKey(uint8_t vk, bool release) {
@@ -74,7 +74,7 @@ void MacroEditSession::recordKey(uint8_t vk, bool release) {
             return;
         if (!fits(withDelay ? eventSizeForDelay(delay) : kShortEventSize))
             return;
-        buffer_.usedBytes = InsertMacroToList(vk, buffer_.usedBytes, delay, true);
+        buffer_.usedBytes = insertMacroToList(vk, buffer_.usedBytes, delay, true);
         return;
     }
     int delay = 0;
@@ -92,12 +92,12 @@ void MacroEditSession::recordKey(uint8_t vk, bool release) {
     // A press is taken only with room for its release as well, whatever delay that will carry.
     if (!fits((withDelay ? eventSizeForDelay(delay) : kShortEventSize) + kLongEventSize))
         return;
-    buffer_.usedBytes = InsertMacroToList(vk, buffer_.usedBytes, delay, false);
+    buffer_.usedBytes = insertMacroToList(vk, buffer_.usedBytes, delay, false);
     if (std::find(heldKeys_.begin(), heldKeys_.end(), vk) == heldKeys_.end())
         heldKeys_.push_back(vk);
 }
 
-int MacroEditSession::InsertMacroToList(uint8_t vk, int position, int delayMs, bool release) {
+int MacroEditSession::insertMacroToList(uint8_t vk, int position, int delayMs, bool release) {
     assert(position == buffer_.usedBytes);
     const uint8_t releaseBit = release ? kReleaseBit : uint8_t{0};
     const int ms = std::clamp(delayMs, 0, kMaxMacroDelayMs);

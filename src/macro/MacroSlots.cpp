@@ -5,7 +5,7 @@
 
 namespace quenlar {
 
-void PackMacroSlots(const MacroTable &table, KeyboardState &state) {
+void packMacroSlots(const MacroTable &table, KeyboardState &state) {
     const int count = namedMacroCount(table);
     for (int m = 0; m < count; ++m) {
         const MacroRecord &record = table[m];

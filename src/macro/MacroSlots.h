@@ -16,7 +16,7 @@ static_assert(kMacroSlotCount == kMaxNamedMacros);
 
 // Writes slot m from record m for every named record from record 0 on (at most 32); the slots
 // of free records keep what they hold.
-void PackMacroSlots(const MacroTable &table, KeyboardState &state);
+void packMacroSlots(const MacroTable &table, KeyboardState &state);
 
 // The key action that binds a key to macro m: kind 4, p1 1, p2 m, p3 0.
 KeyAction macroKeyAction(int macroNumber);

@@ -157,9 +157,9 @@ std::optional<uint8_t> windowsVirtualKey(int qtKey, Qt::KeyboardModifiers modifi
 
 KeyCapture::KeyCapture(QObject *parent) : QObject(parent) {}
 
-KeyCapture::~KeyCapture() { removehook(); }
+KeyCapture::~KeyCapture() { removeHook(); }
 
-bool KeyCapture::installhook(QObject *window, int mode) {
+bool KeyCapture::installHook(QObject *window, int mode) {
     auto *widget = qobject_cast<QWidget *>(window);
     if (!widget)
         return false;
@@ -172,12 +172,12 @@ bool KeyCapture::installhook(QObject *window, int mode) {
     return watch(widgets, mode);
 }
 
-bool KeyCapture::installhook(const QList<QWidget *> &fields, int mode) { return watch(fields, mode); }
+bool KeyCapture::installHook(const QList<QWidget *> &fields, int mode) { return watch(fields, mode); }
 
 bool KeyCapture::watch(const QList<QWidget *> &widgets, int mode) {
     if (mode != kModeOnePerPress && mode != kModePressAndRelease)
         return false;
-    removehook();
+    removeHook();
     for (QWidget *widget : widgets) {
         if (!widget)
             continue;
@@ -189,7 +189,7 @@ bool KeyCapture::watch(const QList<QWidget *> &widgets, int mode) {
     return true;
 }
 
-void KeyCapture::removehook() {
+void KeyCapture::removeHook() {
     for (const QPointer<QWidget> &widget : std::as_const(watched_))
         if (widget)
             widget->removeEventFilter(this);

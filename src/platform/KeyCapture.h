@@ -42,22 +42,22 @@ public:
     explicit KeyCapture(QObject *parent = nullptr);
     ~KeyCapture() override;
 
-    // installhook: starts delivering the keys typed into `window` (a widget and every widget
+    // installHook: starts delivering the keys typed into `window` (a widget and every widget
     // inside its window) as hookKey, in the given mode. False when window is not a widget or the
     // mode is unknown.
-    bool installhook(QObject *window, int mode);
+    bool installHook(QObject *window, int mode);
     // The same, for the keys typed into `fields` only (while one of them has the keyboard focus).
-    bool installhook(const QList<QWidget *> &fields, int mode);
-    // removehook: stops; harmless when not installed.
-    void removehook();
+    bool installHook(const QList<QWidget *> &fields, int mode);
+    // removeHook: stops; harmless when not installed.
+    void removeHook();
     bool installed() const { return installed_; }
     int mode() const { return mode_; }
 
     // MacroKeyHook: the macro manager records presses and releases (mode 1) for the window given
     // by setMacroWindow.
     void setMacroWindow(QObject *window) { macroWindow_ = window; }
-    bool install() override { return installhook(macroWindow_, kModePressAndRelease); }
-    void remove() override { removehook(); }
+    bool install() override { return installHook(macroWindow_, kModePressAndRelease); }
+    void remove() override { removeHook(); }
 
     // The conversion of one key event into the message, if it produces one in this mode.
     struct HookKey {

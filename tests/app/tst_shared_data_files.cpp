@@ -52,7 +52,7 @@ Files loadFiles(const DataPaths &paths) {
     DataFolderLock lock(paths.dataFolder, "test");
     if (!lock.acquire())
         qFatal("the data folder stayed locked");
-    (void)LoadMacroLibrary(paths.macroLibraryFile(), *files.macros, Language::English);
+    (void)loadMacroLibrary(paths.macroLibraryFile(), *files.macros, Language::English);
     (void)loadKeymapFile(paths.keymapFile(), KeymapLoadMode::Full, files.state, *files.records, Language::English);
     return files;
 }
@@ -62,10 +62,10 @@ void otherProgram(const DataPaths &paths, const std::function<void(Files &)> &ch
     DataFolderLock lock(paths.dataFolder, "quenlar-ctl");
     QVERIFY(lock.acquire());
     Files files;
-    QVERIFY(LoadMacroLibrary(paths.macroLibraryFile(), *files.macros, Language::English));
+    QVERIFY(loadMacroLibrary(paths.macroLibraryFile(), *files.macros, Language::English));
     QVERIFY(loadKeymapFile(paths.keymapFile(), KeymapLoadMode::Full, files.state, *files.records, Language::English));
     change(files);
-    PackMacroSlots(*files.macros, files.state);
+    packMacroSlots(*files.macros, files.state);
     QVERIFY(saveKeymapAndMacros(paths, files.state, *files.records, *files.macros, Language::English));
 }
 
@@ -149,7 +149,7 @@ void SharedDataFilesTest::anotherProgramsChangeOutlivesTheWindowsSave() {
     if (save == "apply")
         QCOMPARE(files.state.lightEffect, f.working().lightEffect);
     KeyboardState packed = files.state;
-    PackMacroSlots(*files.macros, packed);
+    packMacroSlots(*files.macros, packed);
     QVERIFY2(packed.macroSlots == files.state.macroSlots, "keymap.bin's macro slots are not the library's");
     int asked = 0;
     for (const auto &question : f.prompts.questions)
@@ -251,7 +251,7 @@ void SharedDataFilesTest::theSlotsFollowTheLibraryAfterAMerge() {
     QVERIFY(saveKeymapShared(*f.app, f.working(), f.app->records.working));
     const Files files = loadFiles(paths);
     KeyboardState packed = files.state;
-    PackMacroSlots(*files.macros, packed);
+    packMacroSlots(*files.macros, packed);
     QVERIFY2(files.state.macroSlots == packed.macroSlots, "keymap.bin's slot 0 does not hold the library's macro 0");
     QVERIFY(sameAction(files.state.keyAction(keyAt(5).matrixSlot()), macroKeyAction(0)));
 }

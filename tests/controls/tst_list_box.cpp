@@ -17,22 +17,22 @@ namespace {
 struct ListFixture {
     QStringList messages; // outlives the window, which may still report while it closes
     QWidget parent;
-    CTransparentListBox *list;
+    TransparentListBox *list;
 
     explicit ListFixture(ListEditMode mode, const QStringList &items, bool sorted = false, bool notify = false) {
         parent.resize(300, 320);
-        list = new CTransparentListBox(&parent);
-        list->SetAppearance(Qt::black, 2, 16, "Arial", Qt::white, QColor(0, 255, 255), true);
-        list->SetEditMode(mode);
+        list = new TransparentListBox(&parent);
+        list->setAppearance(Qt::black, 2, 16, "Arial", Qt::white, QColor(0, 255, 255), true);
+        list->setEditMode(mode);
         list->setSorted(sorted);
         list->setNotify(notify);
         list->setGeometry(20, 20, 113, 160);
         for (const QString &text : items)
-            list->AddString(text);
-        QObject::connect(list, &CTransparentListBox::listEditBegin, [this] { messages << "1780"; });
-        QObject::connect(list, &CTransparentListBox::listEditDone,
+            list->addString(text);
+        QObject::connect(list, &TransparentListBox::listEditBegin, [this] { messages << "1780"; });
+        QObject::connect(list, &TransparentListBox::listEditDone,
                          [this](int w, int l) { messages << QString("1781 %1 %2").arg(w).arg(l); });
-        QObject::connect(list, &CTransparentListBox::listItemChanged,
+        QObject::connect(list, &TransparentListBox::listItemChanged,
                          [this](int index, const QString &old) { messages << QString("34880 %1 %2").arg(index).arg(old); });
         parent.show();
         QApplication::setActiveWindow(&parent);
@@ -40,7 +40,7 @@ struct ListFixture {
 
     void edit(int row, const QString &typed) {
         list->setCurrentRow(row);
-        list->BeginEdit();
+        list->beginEdit();
         QVERIFY(list->editor());
         list->editor()->selectAll();
         QTest::keyClicks(list->editor(), typed);
@@ -64,7 +64,7 @@ private slots:
     void delayEditShowsOnlyTheNumber() {
         ListFixture f(ListEditMode::DelayEdit, kEventLines);
         f.list->setCurrentRow(1);
-        f.list->BeginEdit();
+        f.list->beginEdit();
         QCOMPARE(f.messages, QStringList{"1780"});
         QCOMPARE(f.list->editor()->text(), QString("250"));
         QCOMPARE(f.list->itemBeingEdited(), 1);
@@ -291,8 +291,8 @@ private slots:
             }
         } parent;
         parent.resize(200, 200);
-        auto *list = new CTransparentListBox(&parent);
-        list->SetEditMode(ListEditMode::RenameReported);
+        auto *list = new TransparentListBox(&parent);
+        list->setEditMode(ListEditMode::RenameReported);
         list->setGeometry(20, 20, 100, 100);
         parent.show();
         const QImage shot = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -60,7 +60,7 @@ private slots:
         const QImage before = target.copy();
         SkinImageCache cache;
         QPainter p(&target);
-        DrawSkinImage(cache, p, folder_, "dot.png", 17, 9);
+        drawSkinImage(cache, p, folder_, "dot.png", 17, 9);
         p.end();
         QCOMPARE(differingPixels(before, target), 1);
         QCOMPARE(target.pixel(17, 9), qRgb(200, 10, 20));
@@ -77,7 +77,7 @@ private slots:
         QImage target = surface(10, 10, qRgb(255, 255, 255));
         SkinImageCache cache;
         QPainter p(&target);
-        DrawSkinImage(cache, p, folder_, "alpha.png", 3, 4);
+        drawSkinImage(cache, p, folder_, "alpha.png", 3, 4);
         p.end();
         QCOMPARE(target.pixel(3, 4), qRgb(10, 200, 30));
         QCOMPARE(target.pixel(4, 4), qRgb(250, 20, 90));
@@ -94,7 +94,7 @@ private slots:
         QImage target = surface(20, 6, qRgb(200, 200, 200));
         SkinImageCache cache;
         QPainter p(&target);
-        DrawSkinImage(cache, p, folder_, "bar.png", 5, 1);
+        drawSkinImage(cache, p, folder_, "bar.png", 5, 1);
         p.end();
         for (int x = 5; x < 20; ++x)
             QCOMPARE(target.pixel(x, 2), qRgb(9, 9, 9));
@@ -118,11 +118,11 @@ private slots:
         const QImage before = target.copy();
         SkinImageCache cache;
         QPainter p(&target);
-        DrawSkinImage(cache, p, folder_, name, 0, 0);
-        DrawSkinImagePart(cache, p, folder_, name, QRect(0, 0, 4, 4), QPoint(1, 1));
+        drawSkinImage(cache, p, folder_, name, 0, 0);
+        drawSkinImagePart(cache, p, folder_, name, QRect(0, 0, 4, 4), QPoint(1, 1));
         p.end();
         QCOMPARE(target, before);
-        QCOMPARE(LoadSkinImageSize(cache, folder_, name), QSize(0, 0));
+        QCOMPARE(loadSkinImageSize(cache, folder_, name), QSize(0, 0));
     }
 
     void namesAreMatchedWithoutRegardToCase() {
@@ -130,9 +130,9 @@ private slots:
         mark.fill(qRgb(1, 250, 3));
         writePng("Disable.png", mark);
         SkinImageCache cache;
-        QCOMPARE(LoadSkinImageSize(cache, folder_, "disable.png"), QSize(11, 10));
-        QCOMPARE(LoadSkinImageSize(cache, folder_, "DISABLE.PNG"), QSize(11, 10));
-        QCOMPARE(LoadSkinImageSize(cache, folder_, "Disable.png"), QSize(11, 10));
+        QCOMPARE(loadSkinImageSize(cache, folder_, "disable.png"), QSize(11, 10));
+        QCOMPARE(loadSkinImageSize(cache, folder_, "DISABLE.PNG"), QSize(11, 10));
+        QCOMPARE(loadSkinImageSize(cache, folder_, "Disable.png"), QSize(11, 10));
     }
 
     void partCopyTakesTheSourceRectangle() {
@@ -145,7 +145,7 @@ private slots:
         QImage target = surface(6, 1, qRgb(0, 0, 0));
         SkinImageCache cache;
         QPainter p(&target);
-        DrawSkinImagePart(cache, p, folder_, "strip.png", QRect(2, 0, 2, 1), QPoint(0, 0));
+        drawSkinImagePart(cache, p, folder_, "strip.png", QRect(2, 0, 2, 1), QPoint(0, 0));
         p.end();
         QCOMPARE(target.pixel(0, 0), qRgb(3, 3, 3));
         QCOMPARE(target.pixel(1, 0), qRgb(4, 4, 4));
@@ -163,7 +163,7 @@ private slots:
         auto colourAt = [&] {
             QImage target = surface(2, 2, 0);
             QPainter p(&target);
-            DrawSkinImage(cache, p, folder_, "face.png", 0, 0);
+            drawSkinImage(cache, p, folder_, "face.png", 0, 0);
             return target.pixel(1, 1);
         };
         QCOMPARE(colourAt(), qRgb(255, 0, 0));
@@ -187,12 +187,12 @@ private slots:
         const QDateTime when = QDateTime::currentDateTime().addSecs(-50);
         setFileTime(folder_ + "grow.png", when);
         SkinImageCache cache;
-        QCOMPARE(LoadSkinImageSize(cache, folder_, "grow.png"), QSize(2, 2));
+        QCOMPARE(loadSkinImageSize(cache, folder_, "grow.png"), QSize(2, 2));
         QImage large(9, 3, QImage::Format_RGB32);
         large.fill(qRgb(20, 20, 20));
         writePng("grow.png", large);
         setFileTime(folder_ + "grow.png", when);
-        QCOMPARE(LoadSkinImageSize(cache, folder_, "grow.png"), QSize(9, 3));
+        QCOMPARE(loadSkinImageSize(cache, folder_, "grow.png"), QSize(9, 3));
     }
 
     void removedFileStopsDrawingAndAReturningOneShows() {
@@ -200,17 +200,17 @@ private slots:
         grey.fill(qRgb(77, 77, 77));
         writePng("gone.png", grey);
         SkinImageCache cache;
-        QCOMPARE(LoadSkinImageSize(cache, folder_, "gone.png"), QSize(3, 3));
+        QCOMPARE(loadSkinImageSize(cache, folder_, "gone.png"), QSize(3, 3));
         QVERIFY(QFile::remove(folder_ + "gone.png"));
-        QCOMPARE(LoadSkinImageSize(cache, folder_, "gone.png"), QSize(0, 0));
+        QCOMPARE(loadSkinImageSize(cache, folder_, "gone.png"), QSize(0, 0));
         writePng("gone.png", grey);
-        QCOMPARE(LoadSkinImageSize(cache, folder_, "gone.png"), QSize(3, 3));
+        QCOMPARE(loadSkinImageSize(cache, folder_, "gone.png"), QSize(3, 3));
     }
 
     void textIsWrittenFromItsTopLeftCorner() {
         QImage target = surface(120, 40, qRgb(0, 0, 0));
         QPainter p(&target);
-        DrawSkinText(p, "Light", 30, 12, Qt::white, 15);
+        drawSkinText(p, "Light", 30, 12, Qt::white, 15);
         p.end();
         QRect inked;
         for (int y = 0; y < target.height(); ++y)

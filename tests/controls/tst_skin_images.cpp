@@ -126,7 +126,7 @@ private slots:
         const Expected &e = kImages[entry];
         SkinImageCache cache;
         const QString folder = skinFolder(executableFolder(), Language(language), e.window);
-        const QSize size = LoadSkinImageSize(cache, folder, e.name);
+        const QSize size = loadSkinImageSize(cache, folder, e.name);
         QVERIFY2(!size.isEmpty(), qPrintable(folder + e.name + " is missing"));
         QVERIFY2(size.width() >= e.min.width() && size.height() >= e.min.height() &&
                      size.width() <= e.max.width() && size.height() <= e.max.height(),
@@ -144,9 +144,9 @@ private slots:
     void keyboardPicturesFitTheMainWindow() {
         SkinImageCache cache;
         const QString folder = skinFolder(executableFolder(), Language::English, SkinWindow::Main);
-        const QSize main = LoadSkinImageSize(cache, folder, "main.png");
-        const QSize unlit = LoadSkinImageSize(cache, folder, "kb_BK.png");
-        QCOMPARE(LoadSkinImageSize(cache, folder, "kb_hl.png"), unlit);
+        const QSize main = loadSkinImageSize(cache, folder, "main.png");
+        const QSize unlit = loadSkinImageSize(cache, folder, "kb_BK.png");
+        QCOMPARE(loadSkinImageSize(cache, folder, "kb_hl.png"), unlit);
         QVERIFY(278 + unlit.width() <= main.width());
         QVERIFY(107 + unlit.height() <= 603);
     }

@@ -61,13 +61,13 @@ void assignLikeTheWindow(const fs::path &stateFile, const fs::path &dataDir, int
     images.commit();
     auto macros = std::make_unique<MacroTable>();
     if (fs::exists(dataDir / "MacroDefine.bin")) {
-        ASSERT_TRUE(LoadMacroLibrary(dataDir / "MacroDefine.bin", *macros, Language::English));
+        ASSERT_TRUE(loadMacroLibrary(dataDir / "MacroDefine.bin", *macros, Language::English));
     }
     KeyNameTable names;
     KeyChangedFlags changed{};
     const AssignmentTarget target{images.working, *records, changed};
     const AssignmentEnvironment environment{names, Language::English,
-                                            [&](KeyboardState &state) { PackMacroSlots(*macros, state); }};
+                                            [&](KeyboardState &state) { packMacroSlots(*macros, state); }};
     ASSERT_TRUE(applyConfirmedAssignment(key, request, target, environment, dataDir / "keymap.bin"));
     ASSERT_TRUE(link.writeAll(images).result);
     ASSERT_TRUE(saveKeymapFile(dataDir / "keymap.bin", images.working, *records, Language::English));

@@ -53,7 +53,7 @@ TEST(SharedDataFolder, CommandsRunningAtOnceLoseNoChange) {
     c.join();
 
     auto macros = std::make_unique<MacroTable>();
-    ASSERT_TRUE(LoadMacroLibrary(folders.macroFile(), *macros, Language::English));
+    ASSERT_TRUE(loadMacroLibrary(folders.macroFile(), *macros, Language::English));
     const std::regex reported(R"(Imported as macro (\d+) \((\w+)\)\.)");
     int imported = 0;
     for (const auto *runs : {&first, &second})
@@ -79,7 +79,7 @@ TEST(SharedDataFolder, CommandsRunningAtOnceLoseNoChange) {
             << "the assignment of key " << keys[i] << " is gone";
     }
     KeyboardState packed = state;
-    PackMacroSlots(*macros, packed);
+    packMacroSlots(*macros, packed);
     EXPECT_EQ(packed.macroSlots, state.macroSlots) << "keymap.bin's macro slots are not the library's";
 }
 

@@ -70,7 +70,7 @@ struct KeyboardTestRig {
     Result apply(int key, AssignmentRequest request) {
         const AssignmentTarget target{images.working, records.working, changed};
         const AssignmentEnvironment environment{names, language,
-                                                [this](KeyboardState &state) { PackMacroSlots(macros, state); }};
+                                                [this](KeyboardState &state) { packMacroSlots(macros, state); }};
         return applyConfirmedAssignment(key, request, target, environment, keymapFile());
     }
 

@@ -3,7 +3,7 @@
 
 #include "DialogTestSupport.h"
 
-#include "dialogs/CMacroRecordDlg.h"
+#include "dialogs/MacroManagerDialog.h"
 #include "dialogs/MacroEventMenu.h"
 #include "macro/MacroLibrary.h"
 
@@ -23,26 +23,26 @@ struct MacroFixture {
     MacroTable master{};
     Language language;
     std::chrono::steady_clock::time_point now{std::chrono::seconds(1000)};
-    std::unique_ptr<CMacroRecordDlg> dialog;
+    std::unique_ptr<MacroManagerDialog> dialog;
 
     explicit MacroFixture(int macros = 1, Language lang = Language::English) : language(lang) {
         for (int i = 0; i < macros; ++i)
             appendNewMacro(master);
     }
     void open() {
-        dialog = std::make_unique<CMacroRecordDlg>(programFolder(), language, names, answering ? *answering : services,
+        dialog = std::make_unique<MacroManagerDialog>(programFolder(), language, names, answering ? *answering : services,
                                                    [this] { return now; });
         dialog->prepare(master);
         dialog->show();
         QApplication::setActiveWindow(dialog.get());
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     }
-    controls::CTransparentListBox *list(const char *name) {
-        return dialog->findChild<controls::CTransparentListBox *>(QString::fromLatin1(name));
+    controls::TransparentListBox *list(const char *name) {
+        return dialog->findChild<controls::TransparentListBox *>(QString::fromLatin1(name));
     }
     QLineEdit *loopField() { return dialog->findChild<QLineEdit *>(QStringLiteral("loopField")); }
-    void click(CMacroRecordDlg::HotSpot spot) {
-        QTest::mouseClick(dialog.get(), Qt::LeftButton, {}, CMacroRecordDlg::hotSpotRect(spot).center());
+    void click(MacroManagerDialog::HotSpot spot) {
+        QTest::mouseClick(dialog.get(), Qt::LeftButton, {}, MacroManagerDialog::hotSpotRect(spot).center());
     }
     void press(Qt::Key key, bool autoRepeat = false) { send(QEvent::KeyPress, key, autoRepeat); }
     void release(Qt::Key key) { send(QEvent::KeyRelease, key, false); }
@@ -71,10 +71,10 @@ struct MacroFixture {
         QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(20, 5));
     }
     void recordAB() {
-        click(CMacroRecordDlg::Record);
+        click(MacroManagerDialog::Record);
         type(Qt::Key_A);
         type(Qt::Key_B);
-        click(CMacroRecordDlg::Record);
+        click(MacroManagerDialog::Record);
     }
 };
 

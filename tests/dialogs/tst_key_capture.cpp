@@ -59,7 +59,7 @@ private slots:
     void modeZeroGivesOneMessagePerKeyPressed() {
         Window w;
         KeyCapture capture;
-        QVERIFY(capture.installhook(&w.dialog, KeyCapture::kModeOnePerPress));
+        QVERIFY(capture.installHook(&w.dialog, KeyCapture::kModeOnePerPress));
         const Messages got = recorded(capture, [&] {
             QTest::keyClick(w.edit, Qt::Key_A);
             // A held key: repeated presses and releases flagged as auto-repeat, then the release.
@@ -74,7 +74,7 @@ private slots:
     void modeOneGivesPressesAndReleasesWithRepeatedPresses() {
         Window w;
         KeyCapture capture;
-        QVERIFY(capture.installhook(&w.dialog, KeyCapture::kModePressAndRelease));
+        QVERIFY(capture.installHook(&w.dialog, KeyCapture::kModePressAndRelease));
         const Messages got = recorded(capture, [&] {
             QTest::keyPress(w.edit, Qt::Key_B);
             sendNative(w.edit, QEvent::KeyRelease, Qt::Key_B, 0x62, true);
@@ -103,7 +103,7 @@ private slots:
         QFETCH(int, vk);
         Window w;
         KeyCapture capture;
-        QVERIFY(capture.installhook(&w.dialog, KeyCapture::kModePressAndRelease));
+        QVERIFY(capture.installHook(&w.dialog, KeyCapture::kModePressAndRelease));
         const Messages got = recorded(capture, [&] {
             sendNative(w.edit, QEvent::KeyPress, key, keysym);
             sendNative(w.edit, QEvent::KeyRelease, key, keysym);
@@ -114,7 +114,7 @@ private slots:
     void typedKeysNeverReachTheWidgetsWhileInstalled() {
         Window w;
         KeyCapture capture;
-        QVERIFY(capture.installhook(&w.dialog, KeyCapture::kModeOnePerPress));
+        QVERIFY(capture.installHook(&w.dialog, KeyCapture::kModeOnePerPress));
         QTest::keyClicks(w.edit, QStringLiteral("abc"));
         QTest::keyClick(w.edit, Qt::Key_Return);
         QTest::keyClick(w.edit, Qt::Key_Escape);
@@ -122,7 +122,7 @@ private slots:
         QVERIFY2(w.dialog.isVisible(), "Enter or Escape closed the dialog through the capture");
 
         // Removed: typing reaches the edit again, and no message is sent any more.
-        capture.removehook();
+        capture.removeHook();
         QSignalSpy spy(&capture, &KeyCapture::hookKey);
         QTest::keyClicks(w.edit, QStringLiteral("xy"));
         QCOMPARE(w.edit->text(), QStringLiteral("xy"));
@@ -136,7 +136,7 @@ private slots:
         auto *other = new QLineEdit(&w.dialog);
         w.dialog.layout()->addWidget(other);
         KeyCapture capture;
-        QVERIFY(capture.installhook(QList<QWidget *>{w.edit}, KeyCapture::kModeOnePerPress));
+        QVERIFY(capture.installHook(QList<QWidget *>{w.edit}, KeyCapture::kModeOnePerPress));
         const Messages got = recorded(capture, [&] {
             QTest::keyClicks(other, QStringLiteral("typed"));
             QTest::keyClick(w.edit, Qt::Key_Q);
@@ -167,7 +167,7 @@ private slots:
         };
         if (createdFirst)
             openOver();
-        QVERIFY(capture.installhook(&w.dialog, KeyCapture::kModePressAndRelease));
+        QVERIFY(capture.installHook(&w.dialog, KeyCapture::kModePressAndRelease));
         if (!createdFirst)
             openOver();
         QSignalSpy spy(&capture, &KeyCapture::hookKey);
@@ -186,7 +186,7 @@ private slots:
         Window w;
         {
             KeyCapture capture;
-            QVERIFY(capture.installhook(&w.dialog, KeyCapture::kModePressAndRelease));
+            QVERIFY(capture.installHook(&w.dialog, KeyCapture::kModePressAndRelease));
         }
         QTest::keyClicks(w.edit, QStringLiteral("ok"));
         QCOMPARE(w.edit->text(), QStringLiteral("ok"));
@@ -194,7 +194,7 @@ private slots:
 
     void unknownModeIsRefused() {
         KeyCapture capture;
-        QVERIFY(!capture.installhook(nullptr, 2));
+        QVERIFY(!capture.installHook(nullptr, 2));
         QVERIFY(!capture.installed());
     }
 };

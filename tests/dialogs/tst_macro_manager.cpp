@@ -64,10 +64,10 @@ private slots:
     void delayLineEditedInPlace() {
         MacroFixture f;
         f.open();
-        f.click(CMacroRecordDlg::DelayBox);
-        f.click(CMacroRecordDlg::Record);
+        f.click(MacroManagerDialog::DelayBox);
+        f.click(MacroManagerDialog::Record);
         f.type(Qt::Key_A, 250ms);
-        f.click(CMacroRecordDlg::Record);
+        f.click(MacroManagerDialog::Record);
         QCOMPARE(f.lines(), (QStringList{"A  dn", "250 ms", "A  up"}));
         auto *events = f.list("eventList");
         events->setCurrentRow(1);
@@ -93,10 +93,10 @@ private slots:
         QFETCH(QString, caption);
         MacroFixture f(1, language);
         f.open();
-        f.click(CMacroRecordDlg::DelayBox);
-        f.click(CMacroRecordDlg::Record);
+        f.click(MacroManagerDialog::DelayBox);
+        f.click(MacroManagerDialog::Record);
         f.type(Qt::Key_A, 300ms);
-        f.click(CMacroRecordDlg::Record);
+        f.click(MacroManagerDialog::Record);
         f.list("eventList")->setCurrentRow(1);
         f.menuCommand(kInsertDelay);
         QCOMPARE(f.services.notices.size(), std::size_t{1});
@@ -111,7 +111,7 @@ private slots:
         MacroFixture f;
         f.open();
         QVERIFY(!f.loopField()->isEnabled());
-        f.click(CMacroRecordDlg::LoopBox);
+        f.click(MacroManagerDialog::LoopBox);
         QVERIFY(f.loopField()->isEnabled());
         f.loopField()->setFocus();
         f.loopField()->selectAll();
@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(f.record(0).loopCount, uint16_t{12});
         QTest::keyClicks(f.loopField(), QStringLiteral("34")); // three digits at most
         QCOMPARE(f.loopField()->text(), QStringLiteral("123"));
-        f.click(CMacroRecordDlg::LoopBox);
+        f.click(MacroManagerDialog::LoopBox);
         QCOMPARE(f.loopField()->text(), QStringLiteral("1"));
         QVERIFY(!f.loopField()->isEnabled());
         QCOMPARE(f.record(0).loopCount, uint16_t{1});
@@ -136,17 +136,17 @@ private slots:
         QCOMPARE(f.record(0).loopCount, uint16_t{0});
         f.list("macroList")->setCurrentRow(1);
         QCOMPARE(f.loopField()->text(), QStringLiteral("1"));
-        QCOMPARE(f.dialog->hotSpotState(CMacroRecordDlg::LoopBox), 0);
+        QCOMPARE(f.dialog->hotSpotState(MacroManagerDialog::LoopBox), 0);
         QCOMPARE(f.record(1).loopCount, uint16_t{1});
         // Set by the program, not typed: the macro's count follows as well.
         f.list("macroList")->setCurrentRow(2);
-        f.click(CMacroRecordDlg::LoopBox);
+        f.click(MacroManagerDialog::LoopBox);
         f.loopField()->setText(QStringLiteral("7"));
         QCOMPARE(f.record(2).loopCount, uint16_t{7});
-        f.click(CMacroRecordDlg::Ok);
+        f.click(MacroManagerDialog::Ok);
         QVERIFY(!f.dialog->isVisible());
         KeyboardState state;
-        PackMacroSlots(f.dialog->workingTable(), state);
+        packMacroSlots(f.dialog->workingTable(), state);
         for (const auto &[macro, shown] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{2, 7}}) {
             const auto slot = state.macroSlot(macro);
             QCOMPARE(slot[0] * 256 + slot[1], shown);
@@ -167,14 +167,14 @@ private slots:
                              Qt::NoModifier);
             QApplication::sendEvent(f.dialog.get(), &move);
         };
-        moveTo(CMacroRecordDlg::hotSpotRect(CMacroRecordDlg::New).center());
-        QCOMPARE(f.dialog->hotSpotState(CMacroRecordDlg::New), 1);
-        moveTo(CMacroRecordDlg::hotSpotRect(CMacroRecordDlg::Delete).center());
-        QCOMPARE(f.dialog->hotSpotState(CMacroRecordDlg::New), 0);
-        QCOMPARE(f.dialog->hotSpotState(CMacroRecordDlg::Delete), 1);
+        moveTo(MacroManagerDialog::hotSpotRect(MacroManagerDialog::New).center());
+        QCOMPARE(f.dialog->hotSpotState(MacroManagerDialog::New), 1);
+        moveTo(MacroManagerDialog::hotSpotRect(MacroManagerDialog::Delete).center());
+        QCOMPARE(f.dialog->hotSpotState(MacroManagerDialog::New), 0);
+        QCOMPARE(f.dialog->hotSpotState(MacroManagerDialog::Delete), 1);
         moveTo(QPoint(200, 20));
-        for (auto spot : {CMacroRecordDlg::Record, CMacroRecordDlg::New, CMacroRecordDlg::Delete, CMacroRecordDlg::Ok,
-                          CMacroRecordDlg::Cancel})
+        for (auto spot : {MacroManagerDialog::Record, MacroManagerDialog::New, MacroManagerDialog::Delete, MacroManagerDialog::Ok,
+                          MacroManagerDialog::Cancel})
             QCOMPARE(f.dialog->hotSpotState(spot), 0);
     }
     void renameReachesTheTableWithinTheTimer() {
@@ -203,16 +203,16 @@ private slots:
     void newAndDelete() {
         MacroFixture f(0);
         f.open();
-        f.click(CMacroRecordDlg::New);
-        f.click(CMacroRecordDlg::New);
+        f.click(MacroManagerDialog::New);
+        f.click(MacroManagerDialog::New);
         QCOMPARE(f.list("macroList")->count(), 2);
         QCOMPARE(f.list("macroList")->currentRow(), 1);
         f.list("macroList")->setCurrentRow(0);
-        f.click(CMacroRecordDlg::Delete);
+        f.click(MacroManagerDialog::Delete);
         QCOMPARE(f.services.questions.size(), std::size_t{1});
         QCOMPARE(f.list("macroList")->count(), 1);
         QCOMPARE(f.list("macroList")->item(0)->text(), QStringLiteral("Macro_002"));
-        f.click(CMacroRecordDlg::New);
+        f.click(MacroManagerDialog::New);
         QCOMPARE(f.list("macroList")->item(1)->text(), QStringLiteral("Macro_001"));
     }
     // While recording, the keys typed into the manager are recorded, and the confirmation that
@@ -223,7 +223,7 @@ private slots:
         f.answering = &desktop;
         f.open();
         desktop.setParent(f.dialog.get());
-        f.click(CMacroRecordDlg::Record);
+        f.click(MacroManagerDialog::Record);
         f.type(Qt::Key_A);
         QCOMPARE(f.lines(), (QStringList{"A  dn", "A  up"}));
         QString question;
@@ -235,7 +235,7 @@ private slots:
             if (!closedByEnter)
                 static_cast<QMessageBox &>(box).button(QMessageBox::Cancel)->click();
         }, "QMessageBox");
-        f.click(CMacroRecordDlg::Delete);
+        f.click(MacroManagerDialog::Delete);
         QVERIFY(!question.isEmpty());
         QVERIFY2(closedByEnter, "Enter did not answer the question over the recording manager");
         QCOMPARE(f.list("macroList")->count(), 1);
@@ -251,9 +251,9 @@ private slots:
         QFETCH(Language, language);
         MacroFixture f(1, language);
         f.open();
-        const int right = CMacroRecordDlg::hotSpotRect(CMacroRecordDlg::Record).right();
+        const int right = MacroManagerDialog::hotSpotRect(MacroManagerDialog::Record).right();
         QCOMPARE(labelPixelsPast(f.dialog->composeImage(), right, 103, 16), 0);
-        f.click(CMacroRecordDlg::Record);
+        f.click(MacroManagerDialog::Record);
         QVERIFY(f.dialog->session().recording());
         QCOMPARE(labelPixelsPast(f.dialog->composeImage(), right, 103, 16), 0);
     }
@@ -268,10 +268,10 @@ private slots:
         const QString suffix = language == Language::Chinese ? QStringLiteral("chinese") : QStringLiteral("english");
         MacroFixture f(3, language);
         f.open();
-        f.click(CMacroRecordDlg::DelayBox);
-        f.click(CMacroRecordDlg::LoopBox);
+        f.click(MacroManagerDialog::DelayBox);
+        f.click(MacroManagerDialog::LoopBox);
         f.loopField()->setText(QStringLiteral("3"));
-        f.click(CMacroRecordDlg::Record);
+        f.click(MacroManagerDialog::Record);
         f.press(Qt::Key_Control);
         f.now += 40ms;
         f.press(Qt::Key_C);
@@ -282,7 +282,7 @@ private slots:
         f.now += 500ms;
         f.type(Qt::Key_V, 90ms);
         saveScreenshot(*f.dialog, "macro_manager_recording_" + suffix);
-        f.click(CMacroRecordDlg::Record);
+        f.click(MacroManagerDialog::Record);
         f.list("eventList")->setCurrentRow(2);
         QMouseEvent move(QEvent::MouseMove, QPointF(300, 410), f.dialog->mapToGlobal(QPoint(300, 410)), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);

@@ -21,22 +21,22 @@ private slots:
     void recordingWithoutDelays() {
         MacroFixture f;
         f.open();
-        f.click(CMacroRecordDlg::Record);
+        f.click(MacroManagerDialog::Record);
         QVERIFY(f.dialog->session().recording());
         QVERIFY(f.dialog->keyCapture().installed());
         f.type(Qt::Key_A, 500ms);
         QCOMPARE(f.lines(), (QStringList{"A  dn", "A  up"}));
         QCOMPARE(MacroFixture::head(f.record(0).hostEvents, 5), (Bytes{0x01, 0x41, 0x81, 0x41, 0x00}));
         QCOMPARE(MacroFixture::head(f.record(0).deviceEvents, 5), (Bytes{0x01, 0x04, 0x81, 0x04, 0x00}));
-        f.click(CMacroRecordDlg::Record);
+        f.click(MacroManagerDialog::Record);
         QVERIFY(!f.dialog->keyCapture().installed());
     }
     void recordingWithDelays() {
         MacroFixture f;
         f.open();
-        f.click(CMacroRecordDlg::DelayBox);
+        f.click(MacroManagerDialog::DelayBox);
         f.now += 5s; // the first event has no delay however long ago anything happened
-        f.click(CMacroRecordDlg::Record);
+        f.click(MacroManagerDialog::Record);
         f.press(Qt::Key_A);
         f.now += 250ms;
         f.release(Qt::Key_A);
@@ -52,8 +52,8 @@ private slots:
     void aHeldKeyIsRecordedOnce() {
         MacroFixture f;
         f.open();
-        f.click(CMacroRecordDlg::DelayBox);
-        f.click(CMacroRecordDlg::Record);
+        f.click(MacroManagerDialog::DelayBox);
+        f.click(MacroManagerDialog::Record);
         f.press(Qt::Key_S);
         for (int i = 0; i < 3; ++i) {
             f.now += 30ms;
@@ -79,9 +79,9 @@ private slots:
         f.open();
         QCOMPARE(f.list("macroList")->count(), 0);
         QCOMPARE(f.loopField()->text(), QString());
-        QCOMPARE(f.dialog->hotSpotState(CMacroRecordDlg::DelayBox), 0);
-        QCOMPARE(f.dialog->hotSpotState(CMacroRecordDlg::LoopBox), 0);
-        f.click(CMacroRecordDlg::Record);
+        QCOMPARE(f.dialog->hotSpotState(MacroManagerDialog::DelayBox), 0);
+        QCOMPARE(f.dialog->hotSpotState(MacroManagerDialog::LoopBox), 0);
+        f.click(MacroManagerDialog::Record);
         QCOMPARE(f.services.notices.size(), std::size_t{1});
         QCOMPARE(QString::fromStdString(f.services.notices[0].text), text);
         QCOMPARE(QString::fromStdString(f.services.notices[0].caption), caption);
@@ -104,9 +104,9 @@ private slots:
     void recordLabelSurvivesARepaint() {
         MacroFixture f;
         f.open();
-        const QRect button = CMacroRecordDlg::hotSpotRect(CMacroRecordDlg::Record);
+        const QRect button = MacroManagerDialog::hotSpotRect(MacroManagerDialog::Record);
         const QImage idle = f.dialog->composeImage().copy(button);
-        f.click(CMacroRecordDlg::Record);
+        f.click(MacroManagerDialog::Record);
         f.dialog->repaint();
         const QImage recording = f.dialog->composeImage().copy(button);
         QVERIFY(idle != recording);
@@ -129,13 +129,13 @@ private slots:
         QTemporaryDir dir;
         const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "MacroDefine.bin";
         MacroFixture f(1);
-        QVERIFY(SaveMacroLibrary(file, f.master, Language::English).ok());
+        QVERIFY(saveMacroLibrary(file, f.master, Language::English).ok());
         const auto before = readWholeFile(file);
-        whenModalOpens(QStringLiteral("CMacroRecordDlg"), [ok](QWidget &dialog) {
-            QTest::mouseClick(&dialog, Qt::LeftButton, {}, CMacroRecordDlg::hotSpotRect(CMacroRecordDlg::Record).center());
+        whenModalOpens(QStringLiteral("MacroManagerDialog"), [ok](QWidget &dialog) {
+            QTest::mouseClick(&dialog, Qt::LeftButton, {}, MacroManagerDialog::hotSpotRect(MacroManagerDialog::Record).center());
             QTest::keyClick(&dialog, Qt::Key_K);
             QTest::mouseClick(&dialog, Qt::LeftButton, {},
-                              CMacroRecordDlg::hotSpotRect(ok ? CMacroRecordDlg::Ok : CMacroRecordDlg::Cancel).center());
+                              MacroManagerDialog::hotSpotRect(ok ? MacroManagerDialog::Ok : MacroManagerDialog::Cancel).center());
         });
         SkinnedDialogs dialogs(f.services);
         KeyboardImages images;
@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(accepted, ok);
         // What the main window does after OK; Cancel leaves the file alone.
         if (accepted)
-            QVERIFY(SaveMacroLibrary(file, context.macros, Language::English).ok());
+            QVERIFY(saveMacroLibrary(file, context.macros, Language::English).ok());
         const auto after = readWholeFile(file);
         QVERIFY(after.has_value());
         if (ok) {

@@ -2,7 +2,7 @@
 // renaming in place, Enter and Escape; ending in checks of the profile folder.
 #include "DialogTestSupport.h"
 
-#include "dialogs/CConfigureDlg.h"
+#include "dialogs/ProfileManagerDialog.h"
 #include "dialogs/SkinnedDialogs.h"
 #include "keymap/KeymapFile.h"
 #include "model/FactoryConfiguration.h"
@@ -37,7 +37,7 @@ struct ProfileFixture {
     KeyNameTable names;
     MacroTable macros{};
     Language language;
-    std::unique_ptr<CConfigureDlg> dialog;
+    std::unique_ptr<ProfileManagerDialog> dialog;
 
     explicit ProfileFixture(Language lang = Language::English) : language(lang) {
         images.working.lightEffect = 7;
@@ -46,7 +46,7 @@ struct ProfileFixture {
     std::filesystem::path folder() const { return std::filesystem::path(dir.path().toStdString()) / "Configure"; }
     std::filesystem::path file(const std::string &name) const { return folder() / (name + ".bin"); }
     void open() {
-        dialog = std::make_unique<CConfigureDlg>(programFolder(), language, folder(),
+        dialog = std::make_unique<ProfileManagerDialog>(programFolder(), language, folder(),
                                                  answering ? *answering : services, images.working,
                                                  records.working);
         dialog->prepare(QPoint(100, 80));
@@ -54,8 +54,8 @@ struct ProfileFixture {
         QApplication::setActiveWindow(dialog.get());
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     }
-    controls::CTransparentListBox *list() {
-        return dialog->findChild<controls::CTransparentListBox *>(QStringLiteral("profileList"));
+    controls::TransparentListBox *list() {
+        return dialog->findChild<controls::TransparentListBox *>(QStringLiteral("profileList"));
     }
     QStringList listed() {
         QStringList out;
@@ -63,8 +63,8 @@ struct ProfileFixture {
             out << list()->item(i)->text();
         return out;
     }
-    void click(CConfigureDlg::Area area) {
-        QTest::mouseClick(dialog.get(), Qt::LeftButton, {}, CConfigureDlg::areaRect(area).center());
+    void click(ProfileManagerDialog::Area area) {
+        QTest::mouseClick(dialog.get(), Qt::LeftButton, {}, ProfileManagerDialog::areaRect(area).center());
     }
     void menuCommand(int command, const QPoint &at = QPoint(100, 400)) {
         choosePopupCommand(command);
@@ -94,7 +94,7 @@ private slots:
         mainWindow.show();
         QPoint openedAt;
         bool enterKeptItOpen = false;
-        whenModalOpens(QStringLiteral("CConfigureDlg"), [&](QWidget &dialog) {
+        whenModalOpens(QStringLiteral("ProfileManagerDialog"), [&](QWidget &dialog) {
             openedAt = dialog.pos();
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_Return);
             enterKeptItOpen = dialog.isVisible();
@@ -127,7 +127,7 @@ private slots:
         });
         QElapsedTimer clock;
         clock.start();
-        f.click(CConfigureDlg::NewArea);
+        f.click(ProfileManagerDialog::NewArea);
         const qint64 waited = clock.elapsed();
         release.join();
         QVERIFY2(waited >= 250, "the command did not wait for the other program");
@@ -138,8 +138,8 @@ private slots:
         ProfileFixture f;
         f.open();
         QCOMPARE(f.list()->count(), 0);
-        f.click(CConfigureDlg::NewArea);
-        f.click(CConfigureDlg::NewArea);
+        f.click(ProfileManagerDialog::NewArea);
+        f.click(ProfileManagerDialog::NewArea);
         QCOMPARE(f.listed(), (QStringList{"Profile_1", "Profile_2"}));
         // A new profile holds the keyboard's factory configuration and key records like keymap.bin's.
         auto records = std::make_unique<HostKeyRecords>();
@@ -186,9 +186,9 @@ private slots:
         QFETCH(QString, caption);
         ProfileFixture f(language);
         f.open();
-        f.click(CConfigureDlg::NewArea);
+        f.click(ProfileManagerDialog::NewArea);
         f.list()->clearSelection();
-        f.menuCommand(CConfigureDlg::kMenuCopy); // on the empty part of the list
+        f.menuCommand(ProfileManagerDialog::kMenuCopy); // on the empty part of the list
         QCOMPARE(f.services.notices.size(), std::size_t{1});
         QCOMPARE(QString::fromStdString(f.services.notices[0].text), text);
         QCOMPARE(QString::fromStdString(f.services.notices[0].caption), caption);
@@ -198,9 +198,9 @@ private slots:
     void copyMakesASecondFile() {
         ProfileFixture f;
         f.open();
-        f.click(CConfigureDlg::NewArea);
+        f.click(ProfileManagerDialog::NewArea);
         f.list()->setCurrentRow(0);
-        f.menuCommand(CConfigureDlg::kMenuCopy);
+        f.menuCommand(ProfileManagerDialog::kMenuCopy);
         QCOMPARE(f.list()->count(), 2);
         QCOMPARE(readWholeFile(f.file(f.listed()[1].toStdString())), readWholeFile(f.file("Profile_1")));
     }
@@ -208,8 +208,8 @@ private slots:
     void renameInPlace() {
         ProfileFixture f;
         f.open();
-        f.click(CConfigureDlg::NewArea);
-        f.click(CConfigureDlg::NewArea);
+        f.click(ProfileManagerDialog::NewArea);
+        f.click(ProfileManagerDialog::NewArea);
         f.rename(0, QStringLiteral("Zeta"));
         QVERIFY(std::filesystem::exists(f.file("Zeta")));
         QCOMPARE(f.listed(), (QStringList{"Profile_2", "Zeta"}));
@@ -229,10 +229,10 @@ private slots:
     void saveAndLoadThroughTheMenu() {
         ProfileFixture f;
         f.open();
-        f.click(CConfigureDlg::NewArea);
+        f.click(ProfileManagerDialog::NewArea);
         f.list()->setCurrentRow(0);
         f.images.working.lightEffect = 9;
-        f.menuCommand(CConfigureDlg::kMenuSave);
+        f.menuCommand(ProfileManagerDialog::kMenuSave);
         QCOMPARE(readWholeFile(f.file("Profile_1")), std::optional(f.workingBytes()));
 
         // Load a configuration from elsewhere: it replaces the working one and the profile.
@@ -244,7 +244,7 @@ private slots:
         QVERIFY(writeFileAtomically(outside, keymapFileBytes(other, otherRecords)).ok());
         f.services.openAnswer = outside;
         f.list()->setCurrentRow(0);
-        f.menuCommand(CConfigureDlg::kMenuLoad);
+        f.menuCommand(ProfileManagerDialog::kMenuLoad);
         QCOMPARE(f.images.working.lightEffect, uint8_t{2});
         QCOMPARE(f.records.working[5].category, uint8_t{7});
         QCOMPARE(readWholeFile(f.file("Profile_1")), std::optional(f.workingBytes()));
@@ -259,7 +259,7 @@ private slots:
         f.answering = &desktop;
         f.open();
         desktop.setParent(f.dialog.get());
-        f.click(CConfigureDlg::NewArea);
+        f.click(ProfileManagerDialog::NewArea);
         f.list()->setCurrentRow(0);
         const std::filesystem::path exportFolder = std::filesystem::path(f.dir.path().toStdString());
         const std::filesystem::path target = exportFolder / "target.bin";
@@ -289,7 +289,7 @@ private slots:
             if (!closed)
                 chooser.reject();
         }, "QFileDialog");
-        f.menuCommand(CConfigureDlg::kMenuSave);
+        f.menuCommand(ProfileManagerDialog::kMenuSave);
         QCOMPARE(startName, QStringLiteral("*.bin"));
         QCOMPARE(filters, QStringList{"bin Files(*.bin)"});
         QCOMPARE(suffix, QStringLiteral("bin"));
@@ -304,19 +304,19 @@ private slots:
     void deleteButtonAsksAndKeepsTheLastProfile() {
         ProfileFixture f;
         f.open();
-        f.click(CConfigureDlg::NewArea);
-        f.click(CConfigureDlg::NewArea);
+        f.click(ProfileManagerDialog::NewArea);
+        f.click(ProfileManagerDialog::NewArea);
         f.list()->setCurrentRow(1);
         f.services.confirmAnswer = false;
-        f.click(CConfigureDlg::DeleteArea);
+        f.click(ProfileManagerDialog::DeleteArea);
         QCOMPARE(f.list()->count(), 2);
         f.services.confirmAnswer = true;
         f.list()->setCurrentRow(1);
-        f.click(CConfigureDlg::DeleteArea);
+        f.click(ProfileManagerDialog::DeleteArea);
         QCOMPARE(f.listed(), QStringList{"Profile_1"});
         QVERIFY(!std::filesystem::exists(f.file("Profile_2")));
         f.list()->setCurrentRow(0);
-        f.click(CConfigureDlg::DeleteArea);
+        f.click(ProfileManagerDialog::DeleteArea);
         QCOMPARE(f.listed(), QStringList{"Profile_1"});
         QCOMPARE(f.services.notices.back().text, std::string("Please keep a profile\n"));
     }
@@ -324,13 +324,13 @@ private slots:
     void closingKeepsARenameBeingTyped() {
         ProfileFixture f;
         f.open();
-        f.click(CConfigureDlg::NewArea);
+        f.click(ProfileManagerDialog::NewArea);
         f.list()->setCurrentRow(0);
         QTest::mouseDClick(f.list()->viewport(), Qt::LeftButton, {}, f.list()->itemRectAt(0).center());
         QVERIFY(f.list()->editor());
         f.list()->editor()->selectAll();
         QTest::keyClicks(f.list()->editor(), QStringLiteral("Night"));
-        f.click(CConfigureDlg::CloseArea);
+        f.click(ProfileManagerDialog::CloseArea);
         QVERIFY(!f.dialog->isVisible());
         QVERIFY(std::filesystem::exists(f.file("Night")));
         QVERIFY(!std::filesystem::exists(f.file("Profile_1")));
@@ -346,7 +346,7 @@ private slots:
         ProfileFixture f(language);
         f.open();
         for (int i = 0; i < 4; ++i)
-            f.click(CConfigureDlg::NewArea);
+            f.click(ProfileManagerDialog::NewArea);
         f.list()->setCurrentRow(1);
         saveScreenshot(*f.dialog, language == Language::Chinese ? QStringLiteral("profile_manager_chinese")
                                                                 : QStringLiteral("profile_manager_english"));

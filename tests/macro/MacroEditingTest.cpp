@@ -52,7 +52,7 @@ TEST_F(MacroEditing, LoadShowsEveryEventAndItsDelay) {
         const EventLine &shown = session->lines()[line];
         const bool firstLineOfEvent = shown.isDelay() || line == 0 || !session->lines()[line - 1].isDelay();
         if (firstLineOfEvent) {
-            EXPECT_EQ(FindEventOffset(session->buffer(), line), shown.eventOffset) << line;
+            EXPECT_EQ(findEventOffset(session->buffer(), line), shown.eventOffset) << line;
         }
     }
     // An empty macro shows nothing.

@@ -81,7 +81,7 @@ std::vector<uint8_t> goldenLibrary() {
 TEST_F(MacroLibraryFile, GoldenFileLoadsIntoItsFieldsAndSavesBackByteForByte) {
     const std::vector<uint8_t> golden = goldenLibrary();
     writeRaw(golden);
-    ASSERT_TRUE(LoadMacroLibrary(file, *table, Language::English));
+    ASSERT_TRUE(loadMacroLibrary(file, *table, Language::English));
 
     const MacroRecord &first = (*table)[0];
     EXPECT_EQ(first.nameView(), u"Macro_001");
@@ -104,14 +104,14 @@ TEST_F(MacroLibraryFile, GoldenFileLoadsIntoItsFieldsAndSavesBackByteForByte) {
     EXPECT_EQ(namedMacroCount(*table), 3);
 
     fs::remove(file);
-    ASSERT_TRUE(SaveMacroLibrary(file, *table, Language::English));
+    ASSERT_TRUE(saveMacroLibrary(file, *table, Language::English));
     EXPECT_EQ(readWholeFile(file), golden);
     EXPECT_EQ(filesInDir(), 1) << "no temporary file is left beside the library";
 }
 
 TEST_F(MacroLibraryFile, MissingFileIsCreatedEmpty) {
     (*table)[0].loopCount = 7; // whatever the table held before
-    ASSERT_TRUE(LoadMacroLibrary(file, *table, Language::English));
+    ASSERT_TRUE(loadMacroLibrary(file, *table, Language::English));
     EXPECT_EQ(*table, MacroTable{});
     EXPECT_EQ(readWholeFile(file), std::vector<uint8_t>(169860, 0));
     EXPECT_EQ(namedMacroCount(*table), 0);
@@ -161,7 +161,7 @@ TEST_F(MacroLibraryFile, DamagedLibrariesAreKeptAside) {
         (*table)[0].loopCount = 7;
 
         std::optional<fs::path> kept;
-        const Result loaded = LoadMacroLibrary(file, *table, Language::English, &kept);
+        const Result loaded = loadMacroLibrary(file, *table, Language::English, &kept);
 
         ASSERT_FALSE(loaded);
         ASSERT_TRUE(kept);
@@ -174,7 +174,7 @@ TEST_F(MacroLibraryFile, DamagedLibrariesAreKeptAside) {
         EXPECT_EQ(readWholeFile(*kept), row.bytes);
         EXPECT_EQ(*table, MacroTable{});
         EXPECT_EQ(readWholeFile(file), std::vector<uint8_t>(169860, 0));
-        EXPECT_TRUE(LoadMacroLibrary(file, *table, Language::English));
+        EXPECT_TRUE(loadMacroLibrary(file, *table, Language::English));
         EXPECT_EQ(filesInDir(), 2);
     }
 }
@@ -187,10 +187,10 @@ TEST_F(MacroLibraryFile, UnreadableLibraryIsKeptAsideBeforeAnySave) {
     writeRaw(goldenLibrary());
     fs::permissions(file, fs::perms::none);
     std::optional<fs::path> kept;
-    EXPECT_FALSE(LoadMacroLibrary(file, *table, Language::Chinese, &kept));
+    EXPECT_FALSE(loadMacroLibrary(file, *table, Language::Chinese, &kept));
     ASSERT_TRUE(kept);
     setMacroName((*table)[0], u"Macro_001");
-    ASSERT_TRUE(SaveMacroLibrary(file, *table, Language::English));
+    ASSERT_TRUE(saveMacroLibrary(file, *table, Language::English));
     fs::permissions(*kept, fs::perms::owner_read);
     EXPECT_EQ(readWholeFile(*kept), goldenLibrary());
 }
@@ -198,7 +198,7 @@ TEST_F(MacroLibraryFile, UnreadableLibraryIsKeptAsideBeforeAnySave) {
 // A library of the wrong size that could not be kept aside is not saved over either.
 TEST_F(MacroLibraryFile, SaveNeverReplacesALibraryOfTheWrongSize) {
     writeRaw(std::vector<uint8_t>(100, 0x11));
-    EXPECT_FALSE(SaveMacroLibrary(file, *table, Language::English));
+    EXPECT_FALSE(saveMacroLibrary(file, *table, Language::English));
     EXPECT_EQ(readWholeFile(file), std::vector<uint8_t>(100, 0x11));
 }
 
@@ -206,14 +206,14 @@ TEST_F(MacroLibraryFile, UnreadableOrUncreatableLibraryGivesAMessageAndAnEmptyTa
     // A folder where the file should be: it cannot be read and must not be replaced.
     fs::create_directory(file);
     (*table)[0].loopCount = 3;
-    Result result = LoadMacroLibrary(file, *table, Language::Chinese);
+    Result result = loadMacroLibrary(file, *table, Language::Chinese);
     EXPECT_FALSE(result);
     EXPECT_TRUE(result.message().starts_with(macroMessage(MacroMessageId::LibraryUnreadable, Language::Chinese).text));
     EXPECT_TRUE(fs::is_directory(file));
     EXPECT_EQ(*table, MacroTable{});
 
     const fs::path nowhere = dir / "missing-folder" / kMacroLibraryFileName;
-    result = LoadMacroLibrary(nowhere, *table, Language::English);
+    result = loadMacroLibrary(nowhere, *table, Language::English);
     EXPECT_FALSE(result);
     EXPECT_TRUE(result.message().starts_with("The macro library MacroDefine.bin cannot be created.\n"));
     EXPECT_EQ(*table, MacroTable{});
@@ -223,14 +223,14 @@ TEST_F(MacroLibraryFile, UnreadableOrUncreatableLibraryGivesAMessageAndAnEmptyTa
 TEST_F(MacroLibraryFile, FailedSaveLeavesNoFileBehindAndSaysSo) {
     setMacroName((*table)[0], u"Macro_001");
     const fs::path nowhere = dir / "missing-folder" / kMacroLibraryFileName;
-    Result result = SaveMacroLibrary(nowhere, *table, Language::English);
+    Result result = saveMacroLibrary(nowhere, *table, Language::English);
     EXPECT_FALSE(result);
     EXPECT_TRUE(result.message().starts_with(macroMessage(MacroMessageId::LibraryNotSaved, Language::English).text));
 
     // A save that cannot replace its target leaves the target and no temporary file.
     fs::create_directory(file);
     fs::create_directory(file / "inside");
-    result = SaveMacroLibrary(file, *table, Language::Chinese);
+    result = saveMacroLibrary(file, *table, Language::Chinese);
     EXPECT_FALSE(result);
     EXPECT_TRUE(result.message().starts_with("无法保存宏文件 MacroDefine.bin，文件未更改。\n"));
     EXPECT_TRUE(fs::is_directory(file / "inside"));
@@ -239,9 +239,9 @@ TEST_F(MacroLibraryFile, FailedSaveLeavesNoFileBehindAndSaysSo) {
 
 TEST_F(MacroLibraryFile, LoadedMacrosAreWhatTheKeyboardReceives) {
     writeRaw(goldenLibrary());
-    ASSERT_TRUE(LoadMacroLibrary(file, *table, Language::English));
+    ASSERT_TRUE(loadMacroLibrary(file, *table, Language::English));
     KeyboardState state;
-    PackMacroSlots(*table, state);
+    packMacroSlots(*table, state);
     EXPECT_EQ(std::vector<int>(state.macroSlot(0).begin(), state.macroSlot(0).begin() + 7),
               (std::vector<int>{0x01, 0x02, 0x01, 0x04, 0x81, 0x04, 0}));
     EXPECT_EQ(std::vector<int>(state.macroSlot(2).begin(), state.macroSlot(2).begin() + 3),

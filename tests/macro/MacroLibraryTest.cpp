@@ -46,7 +46,7 @@ TEST(MacroLibrary, NewMacroNames) {
         auto table = std::make_unique<MacroTable>();
         for (std::size_t i = 0; i < row.existing.size(); ++i)
             setMacroName((*table)[i], row.existing[i]);
-        EXPECT_EQ(MakeNewMacroName(*table), row.expected);
+        EXPECT_EQ(makeNewMacroName(*table), row.expected);
     }
 }
 
@@ -270,7 +270,7 @@ TEST_F(MacroLibrarySession, RenameReachesTheFileOnlyWithOk) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                        ("quenlar-macro-rename-" + std::to_string(::getpid()) + ".bin");
     openWith({u"Macro_001"});
-    ASSERT_TRUE(SaveMacroLibrary(file, *master, Language::English));
+    ASSERT_TRUE(saveMacroLibrary(file, *master, Language::English));
 
     // Cancel: the caller throws the working table away.
     ASSERT_TRUE(session->renameMacro(0, u"Jump"));
@@ -281,9 +281,9 @@ TEST_F(MacroLibrarySession, RenameReachesTheFileOnlyWithOk) {
     session->open(*master);
     ASSERT_TRUE(session->renameMacro(0, u"Jump"));
     *master = session->accept();
-    ASSERT_TRUE(SaveMacroLibrary(file, *master, Language::English));
+    ASSERT_TRUE(saveMacroLibrary(file, *master, Language::English));
     auto loaded = std::make_unique<MacroTable>();
-    ASSERT_TRUE(LoadMacroLibrary(file, *loaded, Language::English));
+    ASSERT_TRUE(loadMacroLibrary(file, *loaded, Language::English));
     EXPECT_EQ((*loaded)[0].nameView(), u"Jump");
     std::filesystem::remove(file);
 }

@@ -47,7 +47,7 @@ Pair pair(bool newer) {
     if (newer)
         (*p.macros)[2] = macro(u'C', 0x30);
     (*p.records)[200].category = newer ? 3 : 2;
-    PackMacroSlots(*p.macros, p.state);
+    packMacroSlots(*p.macros, p.state);
     return p;
 }
 
@@ -104,11 +104,11 @@ TEST(MacroPairFile, AWriterKilledAtAnyStepLeavesTheOldPairOrTheNewOne) {
         DataFolderLock lock(scratch.path(), "test");
         ASSERT_TRUE(lock.acquire());
         Pair loaded;
-        ASSERT_TRUE(LoadMacroLibrary(paths.macroLibraryFile(), *loaded.macros, Language::English));
+        ASSERT_TRUE(loadMacroLibrary(paths.macroLibraryFile(), *loaded.macros, Language::English));
         ASSERT_TRUE(
             loadKeymapFile(paths.keymapFile(), KeymapLoadMode::Full, loaded.state, *loaded.records, Language::English));
         KeyboardState packed = loaded.state;
-        PackMacroSlots(*loaded.macros, packed);
+        packMacroSlots(*loaded.macros, packed);
         EXPECT_EQ(packed.macroSlots, loaded.state.macroSlots) << "keymap.bin's slots are not the library's";
         const bool isOld = *loaded.macros == *older.macros && (*loaded.records)[200].category == 2;
         const bool isNew = *loaded.macros == *newer.macros && (*loaded.records)[200].category == 3;

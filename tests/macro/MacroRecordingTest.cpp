@@ -58,7 +58,7 @@ TEST_F(MacroRecording, KeyWithoutDelays) {
     EXPECT_EQ(session->buffer().eventCount, 2);
 
     KeyboardState state;
-    PackMacroSlots(session->accept(), state);
+    packMacroSlots(session->accept(), state);
     EXPECT_EQ(std::vector<int>(state.macroSlot(0).begin(), state.macroSlot(0).begin() + 7),
               (std::vector<int>{0x00, 0x01, 0x01, 0x04, 0x81, 0x04, 0}));
 }
@@ -259,12 +259,12 @@ TEST_F(MacroRecording, TwoHeldKeysNearTheEndCannotOverrunTheStream) {
 TEST_F(MacroRecording, ADirectInsertionThatCannotBeStoredIsRefused) {
     startRecording(false);
     // A key the keyboard has no code for.
-    EXPECT_EQ(session->InsertMacroToList(95, session->buffer().usedBytes, 0, false), 0);
+    EXPECT_EQ(session->insertMacroToList(95, session->buffer().usedBytes, 0, false), 0);
     // A stream filled to its last byte takes no further event.
     for (int i = 0; i < kMacroStreamSize / 2; ++i)
-        ASSERT_EQ(session->InsertMacroToList('A', session->buffer().usedBytes, 0, i % 2 == 1), 2 * (i + 1));
+        ASSERT_EQ(session->insertMacroToList('A', session->buffer().usedBytes, 0, i % 2 == 1), 2 * (i + 1));
     const auto before = session->buffer();
-    EXPECT_EQ(session->InsertMacroToList('B', kMacroStreamSize, 0, false), kMacroStreamSize);
+    EXPECT_EQ(session->insertMacroToList('B', kMacroStreamSize, 0, false), kMacroStreamSize);
     EXPECT_EQ(session->buffer(), before);
     EXPECT_EQ(session->buffer().usedBytes, kMacroStreamSize);
 }

@@ -9,7 +9,7 @@ using namespace quenlar::test;
 TEST(MacroSlots, NamedMacrosArePackedAndOtherSlotsKeepTheirBytes) {
     auto table = std::make_unique<MacroTable>();
     for (int i = 0; i < 3; ++i) {
-        setMacroName((*table)[i], MakeNewMacroName(*table));
+        setMacroName((*table)[i], makeNewMacroName(*table));
         (*table)[i].loopCount = static_cast<uint16_t>(0x0100 * i + 1);
         (*table)[i].deviceEvents = streamOf({0x01, 4 + i, 0x81, 4 + i});
         (*table)[i].hostEvents = streamOf({0x01, 'A' + i, 0x81, 'A' + i});
@@ -20,7 +20,7 @@ TEST(MacroSlots, NamedMacrosArePackedAndOtherSlotsKeepTheirBytes) {
 
     KeyboardState state;
     state.macroSlots.fill(0xCC);
-    PackMacroSlots(*table, state);
+    packMacroSlots(*table, state);
     for (int m = 0; m < 3; ++m) {
         SCOPED_TRACE(m);
         const auto slot = state.macroSlot(m);
@@ -42,7 +42,7 @@ TEST(MacroSlots, AtMostThirtyTwoMacrosReachTheKeyboard) {
     }
     KeyboardState state;
     const KeyboardState before = state;
-    PackMacroSlots(*table, state);
+    packMacroSlots(*table, state);
     EXPECT_EQ(state.macroSlot(31)[1], 2);
     // Nothing outside the 32 slots is touched.
     EXPECT_EQ(state.customLayers, before.customLayers);

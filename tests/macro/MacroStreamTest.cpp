@@ -42,7 +42,7 @@ TEST(MacroEvent, DelayEncodingAtTheShortAndLongFormBoundaries) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         MacroEditBuffer buffer = bufferOf({0x01, 0x04, row.secondFlag, 0x05, 0x81, 0x04});
-        ASSERT_TRUE(SetEventDelay(buffer, 2, row.ms));
+        ASSERT_TRUE(setEventDelay(buffer, 2, row.ms));
         const int size = static_cast<int>(row.expected.size());
         EXPECT_EQ(std::vector<int>(buffer.deviceEvents.begin() + 2, buffer.deviceEvents.begin() + 2 + size),
                   row.expected);
@@ -71,23 +71,23 @@ TEST(MacroEvent, LinesAndOffsetsOfShortDelayedAndLongEvents) {
     const Row rows[] = {{0, 0}, {1, 2}, {3, 4}, {5, 8}, {2, std::nullopt}, {4, std::nullopt}, {6, std::nullopt}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.line);
-        EXPECT_EQ(FindEventOffset(buffer, row.line), row.offset);
+        EXPECT_EQ(findEventOffset(buffer, row.line), row.offset);
     }
-    EXPECT_EQ(FindEventOffset(MacroEditBuffer{}, 0), 0);
-    EXPECT_EQ(FindEventOffset(MacroEditBuffer{}, 1), std::nullopt);
+    EXPECT_EQ(findEventOffset(MacroEditBuffer{}, 0), 0);
+    EXPECT_EQ(findEventOffset(MacroEditBuffer{}, 1), std::nullopt);
 }
 
 TEST(MacroEvent, DelayChangesGrowAndShrinkTheStream) {
     MacroEditBuffer buffer = bufferOf({0x01, 0x04, 0x14, 0x05, 0x81, 0x05});
-    ASSERT_TRUE(SetEventDelay(buffer, 2, 200));
+    ASSERT_TRUE(setEventDelay(buffer, 2, 200));
     EXPECT_EQ(head(buffer.deviceEvents, 10), (std::vector<int>{0x01, 0x04, 0x7F, 0x05, 0x00, 0xC8, 0x81, 0x05, 0, 0}));
     EXPECT_EQ(buffer.usedBytes, 8);
-    ASSERT_TRUE(SetEventDelay(buffer, 2, 20));
+    ASSERT_TRUE(setEventDelay(buffer, 2, 20));
     EXPECT_EQ(head(buffer.deviceEvents, 8), (std::vector<int>{0x01, 0x04, 0x14, 0x05, 0x81, 0x05, 0, 0}));
     EXPECT_EQ(buffer.usedBytes, 6);
     // A long delay changed to another long delay keeps the size.
-    ASSERT_TRUE(SetEventDelay(buffer, 4, 1000));
-    ASSERT_TRUE(SetEventDelay(buffer, 4, 59999));
+    ASSERT_TRUE(setEventDelay(buffer, 4, 1000));
+    ASSERT_TRUE(setEventDelay(buffer, 4, 59999));
     EXPECT_EQ(head(buffer.deviceEvents, 9), (std::vector<int>{0x01, 0x04, 0x14, 0x05, 0xFF, 0x05, 0xEA, 0x5F, 0}));
     expectFramedAlike(buffer);
 }
@@ -120,7 +120,7 @@ TEST(MacroEvent, DeletingEventsAndDelays) {
         std::copy(row.before.begin(), row.before.end(), stream.begin());
         MacroEditBuffer buffer;
         fillEditBuffer(buffer, stream, stream);
-        DeleteEventAt(buffer, row.offset, row.delayOnly);
+        deleteEventAt(buffer, row.offset, row.delayOnly);
         EXPECT_EQ(head(buffer.deviceEvents, 10), row.after);
         EXPECT_EQ(buffer.hostEvents, buffer.deviceEvents);
         expectFramedAlike(buffer);
@@ -144,7 +144,7 @@ TEST(MacroEvent, FirstEventNeverWaits) {
         std::copy(row.before.begin(), row.before.end(), stream.begin());
         MacroEditBuffer buffer;
         fillEditBuffer(buffer, stream, stream);
-        NormalizeFirstEvent(buffer);
+        normalizeFirstEvent(buffer);
         EXPECT_EQ(head(buffer.deviceEvents, 5), row.after);
         expectFramedAlike(buffer);
     }
@@ -153,9 +153,9 @@ TEST(MacroEvent, FirstEventNeverWaits) {
 TEST(MacroEvent, InsertionKeepsBothStreamsInStep) {
     MacroEditBuffer buffer;
     fillEditBuffer(buffer, streamOf({0x01, 0x04, 0x7F, 0x05, 0x01, 0xF4}), streamOf({0x01, 'A', 0x7F, 'B', 0x01, 0xF4}));
-    ASSERT_TRUE(InsertEventAt(buffer, 0, kPressFlag, 'C', 0x06));   // at the start
-    ASSERT_TRUE(InsertEventAt(buffer, 4, kReleaseFlag, 'C', 0x06)); // before the long event
-    ASSERT_TRUE(InsertEventAt(buffer, 10, kPressFlag, 0xF0, 0xF0)); // at the end
+    ASSERT_TRUE(insertEventAt(buffer, 0, kPressFlag, 'C', 0x06));   // at the start
+    ASSERT_TRUE(insertEventAt(buffer, 4, kReleaseFlag, 'C', 0x06)); // before the long event
+    ASSERT_TRUE(insertEventAt(buffer, 10, kPressFlag, 0xF0, 0xF0)); // at the end
     EXPECT_EQ(head(buffer.deviceEvents, 13),
               (std::vector<int>{0x01, 0x06, 0x01, 0x04, 0x81, 0x06, 0x7F, 0x05, 0x01, 0xF4, 0x01, 0xF0, 0}));
     EXPECT_EQ(head(buffer.hostEvents, 13),
@@ -170,34 +170,34 @@ TEST(MacroEvent, FullAndNearlyFullStreams) {
     MacroEditBuffer nearlyFull = shortEvents(94);
     ASSERT_EQ(nearlyFull.usedBytes, 188);
     MacroEditBuffer grown = nearlyFull;
-    ASSERT_TRUE(SetEventDelay(grown, 100, 300));
+    ASSERT_TRUE(setEventDelay(grown, 100, 300));
     EXPECT_EQ(grown.usedBytes, 190);
     EXPECT_EQ(grown.deviceEvents[189], 4 + 93 % 26) << "the last event moved to the end intact";
     expectFramedAlike(grown);
 
-    ASSERT_TRUE(InsertEventAt(nearlyFull, 40, kPressFlag, 'Z', 29));
+    ASSERT_TRUE(insertEventAt(nearlyFull, 40, kPressFlag, 'Z', 29));
     EXPECT_EQ(nearlyFull.usedBytes, 190);
     expectFramedAlike(nearlyFull);
 
     const MacroEditBuffer full = nearlyFull;
     MacroEditBuffer attempt = full;
-    EXPECT_FALSE(InsertEventAt(attempt, 0, kPressFlag, 'Z', 29));
-    EXPECT_FALSE(InsertEventAt(attempt, 190, kReleaseFlag, 'Z', 29));
-    EXPECT_FALSE(SetEventDelay(attempt, 20, 127));
+    EXPECT_FALSE(insertEventAt(attempt, 0, kPressFlag, 'Z', 29));
+    EXPECT_FALSE(insertEventAt(attempt, 190, kReleaseFlag, 'Z', 29));
+    EXPECT_FALSE(setEventDelay(attempt, 20, 127));
     EXPECT_EQ(attempt, full);
     // Changes that do not grow the stream still work when it is full.
-    ASSERT_TRUE(SetEventDelay(attempt, 20, 126));
-    DeleteEventAt(attempt, 0, false);
+    ASSERT_TRUE(setEventDelay(attempt, 20, 126));
+    deleteEventAt(attempt, 0, false);
     EXPECT_EQ(attempt.usedBytes, 188);
     expectFramedAlike(attempt);
 
     // A full stream ending in a long event.
     MacroEditBuffer longEnd = shortEvents(93);
-    ASSERT_TRUE(SetEventDelay(longEnd, 184, 1000));
-    ASSERT_TRUE(InsertEventAt(longEnd, 2, kPressFlag, 'Z', 29));
+    ASSERT_TRUE(setEventDelay(longEnd, 184, 1000));
+    ASSERT_TRUE(insertEventAt(longEnd, 2, kPressFlag, 'Z', 29));
     EXPECT_EQ(longEnd.usedBytes, 190);
     EXPECT_EQ(head(longEnd.deviceEvents, 190).back(), 0xE8);
-    EXPECT_FALSE(InsertEventAt(longEnd, 0, kPressFlag, 'Z', 29));
+    EXPECT_FALSE(insertEventAt(longEnd, 0, kPressFlag, 'Z', 29));
     expectFramedAlike(longEnd);
 }
 

@@ -151,7 +151,7 @@ void expectSlotsFollowLibrary(const Program &p) {
     auto table = std::make_unique<MacroTable>();
     std::copy(library.begin(), library.end(), tableBytes(*table).begin());
     KeyboardState packed = inFile;
-    PackMacroSlots(*table, packed);
+    packMacroSlots(*table, packed);
     for (int m = 0; m < namedMacroCount(*table); ++m) {
         const auto a = inFile.macroSlot(m), b = packed.macroSlot(m);
         EXPECT_TRUE(std::ranges::equal(a, b)) << "keymap.bin's slot " << m << " is not macro " << m << " of MacroDefine.bin";
@@ -165,13 +165,13 @@ void appendKeyPresses(Random &random, MacroRecord &record, const KeyNameTable &n
     fillEditBuffer(buffer, record.deviceEvents, record.hostEvents);
     for (int i = 0, n = random.pick(1, 12); i < n; ++i) {
         const uint8_t vk = "ASDFJKL"[random.pick(0, 6)];
-        if (!InsertEventAt(buffer, buffer.usedBytes, 0x01, vk, names.usage(vk)))
+        if (!insertEventAt(buffer, buffer.usedBytes, 0x01, vk, names.usage(vk)))
             break;
         if (random.pick(0, 1))
-            (void)SetEventDelay(buffer, buffer.usedBytes - 2, random.pick(2, 60000));
+            (void)setEventDelay(buffer, buffer.usedBytes - 2, random.pick(2, 60000));
     }
     if (buffer.usedBytes > 0 && random.pick(0, 3) == 0)
-        DeleteEventAt(buffer, 0, false);
+        deleteEventAt(buffer, 0, false);
     record.deviceEvents = buffer.deviceEvents;
     record.hostEvents = buffer.hostEvents;
 }
@@ -229,11 +229,11 @@ void saveMacrosLikeWindow(Program &p, Ledgers &ledgers) {
     std::copy(library.begin(), library.end(), tableBytes(p.macros).begin());
 
     KeyboardState &w = p.images.working;
-    PackMacroSlots(p.macros, w);
+    packMacroSlots(p.macros, w);
     const auto ownKeymapChanges = changedUnits(p.keymapBase, p.keymapImage(), keymapFileUnits());
     takeKeymapImage(mergedWith(p.keymapBase, p.keymapImage(), theirKeymap(p), keymapFileUnits()), w,
                     p.records.working);
-    PackMacroSlots(p.macros, w);  // the slots follow the merged library, whatever the file held
+    packMacroSlots(p.macros, w);  // the slots follow the merged library, whatever the file held
     recomputeKeyChangedFlags(p.changed, w, p.records.working);
 
     const Result saved = saveKeymapAndMacros(p.paths(), w, p.records.working, p.macros, Language::English);
@@ -341,7 +341,7 @@ void restartWindow(Program &p, Ledgers &ledgers, Damages &damages) {
     const Result keymap = loadKeymapFile(p.keymapFile(), KeymapLoadMode::Full, p.images.working, p.records.working,
                                          Language::English, &keptKeymap);
     damages.expectLoaded(p.keymapFile(), keymap, keptKeymap, ledgers.keymap, kKeyboardStateSize);
-    const Result macros = LoadMacroLibrary(p.macroFile(), p.macros, Language::English, &keptMacros);
+    const Result macros = loadMacroLibrary(p.macroFile(), p.macros, Language::English, &keptMacros);
     damages.expectLoaded(p.macroFile(), macros, keptMacros, ledgers.macros, 0);
     recomputeKeyChangedFlags(p.changed, p.images.working, p.records.working);
     p.rememberLoadedFiles();
@@ -367,7 +367,7 @@ bool runSecondProgram(Random &random, const Program &window, Ledgers &ledgers, D
     if (keptKeymap) {  // goes on as after a first start
         EXPECT_EQ(state, factoryKeyboardState());
     }
-    const Result macrosLoaded = LoadMacroLibrary(window.macroFile(), *table, Language::English, &keptMacros);
+    const Result macrosLoaded = loadMacroLibrary(window.macroFile(), *table, Language::English, &keptMacros);
     damages.expectLoaded(window.macroFile(), macrosLoaded, keptMacros, ledgers.macros, 0);
     if (::testing::Test::HasFatalFailure())
         return false;
@@ -435,7 +435,7 @@ bool runSecondProgram(Random &random, const Program &window, Ledgers &ledgers, D
     if (add) {  // macro new: a name and a few key presses, then saved like the manager's OK
         setMacroName(record, u"ctl " + number);
         appendKeyPresses(random, record, window.names);
-        PackMacroSlots(*table, state);
+        packMacroSlots(*table, state);
         const auto keymapAfter = keymapFileBytes(state, *records);
         // Now and then the command is killed once the journal is written, before or after its
         // first rename; the next program to take the folder's lock finishes the pair.
@@ -462,7 +462,7 @@ bool runSecondProgram(Random &random, const Program &window, Ledgers &ledgers, D
         expectSlotsFollowLibrary(window);
     } else {  // macro rename: MacroDefine.bin alone changes
         setMacroName(record, std::u16string(record.nameView()).substr(0, 20) + u" " + number);
-        const Result saved = SaveMacroLibrary(window.macroFile(), *table, Language::English);
+        const Result saved = saveMacroLibrary(window.macroFile(), *table, Language::English);
         EXPECT_TRUE(saved) << saved.message();
     }
     const auto macrosAfter = macroImage(*table);
@@ -489,7 +489,7 @@ TEST_F(Soak, ThousandsOfEditsAppliesRevertsAndReplugsWithASecondProgramAndDamage
     Program &p = *program;
     ASSERT_TRUE(loadKeymapFile(p.keymapFile(), KeymapLoadMode::Full, p.images.working, p.records.working,
                                Language::English));
-    ASSERT_TRUE(LoadMacroLibrary(p.macroFile(), p.macros, Language::English));
+    ASSERT_TRUE(loadMacroLibrary(p.macroFile(), p.macros, Language::English));
     p.rememberLoadedFiles();
     ASSERT_TRUE(p.link.open(nullptr));
     auto read = p.link.readAll(p.images.working);
@@ -501,7 +501,7 @@ TEST_F(Soak, ThousandsOfEditsAppliesRevertsAndReplugsWithASecondProgramAndDamage
     Random random(seed);
     auto pick = [&](int lo, int hi) { return random.pick(lo, hi); };
     const AssignmentEnvironment environment{p.names, Language::English,
-                                            [&](KeyboardState &s) { PackMacroSlots(p.macros, s); }};
+                                            [&](KeyboardState &s) { packMacroSlots(p.macros, s); }};
     auto ledgers = std::make_unique<Ledgers>();
     Damages damages(folder);
     int applies = 0, replugs = 0, assignments = 0, macroEdits = 0, profileOps = 0, secondProgramSaves = 0;
@@ -572,7 +572,7 @@ TEST_F(Soak, ThousandsOfEditsAppliesRevertsAndReplugsWithASecondProgramAndDamage
             appendKeyPresses(random, record, p.names);
             saveMacrosLikeWindow(p, *ledgers);
             auto reloaded = std::make_unique<MacroTable>();
-            ASSERT_TRUE(LoadMacroLibrary(p.macroFile(), *reloaded, Language::English));
+            ASSERT_TRUE(loadMacroLibrary(p.macroFile(), *reloaded, Language::English));
             EXPECT_TRUE(*reloaded == p.macros);
             ++macroEdits;
             break;

@@ -95,7 +95,7 @@ int runAssign(Context &context, const Arguments &args) {
     recomputeKeyChangedFlags(changed, images.working, *records);
     const AssignmentTarget target{images.working, *records, changed};
     const AssignmentEnvironment environment{names, language,
-                                            [&](KeyboardState &state) { PackMacroSlots(*macros, state); }};
+                                            [&](KeyboardState &state) { packMacroSlots(*macros, state); }};
     if (Result applied = confirmAssignment(*key, *request, target, environment); !applied)
         return fail(applied.message());
     takeIntoKeymap(saved, keymapIsNew, images.synced, images.working);

@@ -223,7 +223,7 @@ int loadMacroTable(const Context &context, MacroTable &table, bool create) {
     if (!create && !std::filesystem::exists(context.paths.macroLibraryFile(), error))
         return kDone;
     std::optional<std::filesystem::path> keptAside;
-    if (Result loaded = LoadMacroLibrary(context.paths.macroLibraryFile(), table, context.options.language, &keptAside);
+    if (Result loaded = loadMacroLibrary(context.paths.macroLibraryFile(), table, context.options.language, &keptAside);
         !loaded) {
         // A damaged MacroDefine.bin was kept aside: the command goes on with the empty library.
         const int status = fail(loaded.message());

@@ -45,7 +45,7 @@ int saveLikeManagerOk(const Context &context, const MacroTable &table) {
     auto records = std::make_unique<HostKeyRecords>();
     if (int status = loadWorkingConfiguration(context, state, *records); status != kDone)
         return status;
-    PackMacroSlots(table, state);
+    packMacroSlots(table, state);
     if (Result saved = saveKeymapAndMacros(context.paths, state, *records, table, context.options.language); !saved)
         return fail(saved.message());
     return kDone;
@@ -92,9 +92,9 @@ int importMacro(Context &context, Manager &manager, const std::string &file, con
         const int size = i == 0 || event.delayMs == 0 ? kShortEventSize : eventSizeForDelay(event.delayMs);
         if (used + size > kMacroStreamSize)
             return fail(file + ": " + macroMessage(MacroMessageId::MacroFull, context.options.language).text);
-        used = session.InsertMacroToList(event.vk, used, event.delayMs, event.release);
+        used = session.insertMacroToList(event.vk, used, event.delayMs, event.release);
     }
-    session.StoreCurrentMacro();
+    session.storeCurrentMacro();
     const int index = *session.selectedMacro();
     if (name && !session.renameMacro(index, newName))
         return fail(manager.prompts.problem());

@@ -54,7 +54,7 @@ double repaintMs(SkinImageCache &cache, const QString &folder, QImage &surface) 
     const auto start = std::chrono::steady_clock::now();
     QPainter p(&surface);
     for (const Placed &image : kRepaint)
-        DrawSkinImage(cache, p, folder, image.name, image.x, image.y);
+        drawSkinImage(cache, p, folder, image.name, image.x, image.y);
     p.end();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }

@@ -1,10 +1,10 @@
-#include "dialogs/CKeyMap.h"
-#include "dialogs/CKeyMapLayout.h"
+#include "dialogs/KeyAssignmentDialog.h"
+#include "dialogs/KeyAssignmentLayout.h"
 
 #include "dialogs/MacroEventMenu.h"
 
 #include "controls/ProgramBitmaps.h"
-#include "controls/VividTree.h"
+#include "controls/FunctionTree.h"
 #include "keymap/BasicFunction.h"
 #include "model/KeyTable.h"
 #include "platform/KeyCapture.h"
@@ -21,19 +21,19 @@ using namespace keymap_layout;
 const QString kControlStyle = QStringLiteral("background: rgb(109,109,109); color: white; border: none;");
 } // namespace
 
-CKeyMap::CKeyMap(const QString &programFolder, Language language, const KeyNameTable &names,
+KeyAssignmentDialog::KeyAssignmentDialog(const QString &programFolder, Language language, const KeyNameTable &names,
                  DialogServices &services, QWidget *parent)
     : SkinnedDialog(programFolder, language, controls::SkinWindow::KeyAssignment, parent), names_(names),
       services_(services), state_(names, language), capture_(new KeyCapture(this)) {
-    setObjectName(QStringLiteral("CKeyMap"));
+    setObjectName(QStringLiteral("KeyAssignmentDialog"));
     sizeToBackground(QStringLiteral("Custom_BK.png"));
-    connect(capture_, &KeyCapture::hookKey, this, &CKeyMap::onHookKey);
+    connect(capture_, &KeyCapture::hookKey, this, &KeyAssignmentDialog::onHookKey);
 
-    tree_ = new controls::VividTree(this);
+    tree_ = new controls::FunctionTree(this);
     tree_->setObjectName(QStringLiteral("functionTree"));
     tree_->setGeometry(10, 60, 295, 160);
-    tree_->LoadTreeBitmaps();
-    tree_->m_iBackgroundMode = controls::VividTree::SolidBackground;
+    tree_->loadTreeBitmaps();
+    tree_->setBackgroundMode(controls::FunctionTree::SolidBackground);
     tree_->setTreeIcon(QIcon(QPixmap::fromImage(controls::ProgramBitmaps::programIcon(16))));
     tree_->setHeaderHidden(true);
     tree_->setFrameShape(QFrame::NoFrame);
@@ -71,9 +71,9 @@ CKeyMap::CKeyMap(const QString &programFolder, Language language, const KeyNameT
                               QStringLiteral("} QListWidget::item:selected { background: rgb(102,46,47); }"));
 }
 
-CKeyMap::~CKeyMap() { removeHook(); }
+KeyAssignmentDialog::~KeyAssignmentDialog() { removeHook(); }
 
-void CKeyMap::prepare(int keyIndex, const HostKeyRecord &record, bool keyEnabled, const MacroTable &macros) {
+void KeyAssignmentDialog::prepare(int keyIndex, const HostKeyRecord &record, bool keyEnabled, const MacroTable &macros) {
     keyName_ = tr2("Current Key:", "当前按键:") + fromUtf8(names_.name(keyAt(keyIndex).virtualKey));
     hover_.fill(0);
     lastHover_.reset();
@@ -104,10 +104,10 @@ void CKeyMap::prepare(int keyIndex, const HostKeyRecord &record, bool keyEnabled
     removeHook();
     // Keys are captured where they are typed into the two assignment fields; the choosers and
     // message boxes the dialog opens take typing, Enter and Escape as usual.
-    hookInstalled_ = capture_->installhook({singleEdit_, combineEdit_}, KeyCapture::kModeOnePerPress);
+    hookInstalled_ = capture_->installHook({singleEdit_, combineEdit_}, KeyCapture::kModeOnePerPress);
 }
 
-void CKeyMap::buildTree() {
+void KeyAssignmentDialog::buildTree() {
     tree_->clear();
     QTreeWidgetItem *group = nullptr;
     QString groupName;
@@ -127,7 +127,7 @@ void CKeyMap::buildTree() {
     }
 }
 
-void CKeyMap::selectTreeFunction(const QString &name) {
+void KeyAssignmentDialog::selectTreeFunction(const QString &name) {
     const QList<QTreeWidgetItem *> found = tree_->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
     if (found.isEmpty())
         return;
@@ -136,7 +136,7 @@ void CKeyMap::selectTreeFunction(const QString &name) {
     tree_->setCurrentItem(found.first());
 }
 
-void CKeyMap::showCurrentPage() {
+void KeyAssignmentDialog::showCurrentPage() {
     const AssignmentPage page = state_.page();
     singleEdit_->setVisible(page == AssignmentPage::SingleCombine);
     combineEdit_->setVisible(page == AssignmentPage::SingleCombine);
@@ -145,37 +145,37 @@ void CKeyMap::showCurrentPage() {
     update();
 }
 
-void CKeyMap::refreshEdits() {
+void KeyAssignmentDialog::refreshEdits() {
     singleEdit_->setText(QString::fromStdString(state_.singleText()));
     singleEdit_->setCursorPosition(singleEdit_->text().size());
     combineEdit_->setText(QString::fromStdString(state_.combineText()));
     combineEdit_->setCursorPosition(combineEdit_->text().size());
 }
 
-void CKeyMap::onHookKey(int vk, bool release) {
+void KeyAssignmentDialog::onHookKey(int vk, bool release) {
     if (release)
         return;
     state_.hookKey(static_cast<uint8_t>(vk));
     refreshEdits();
 }
 
-void CKeyMap::removeHook() {
+void KeyAssignmentDialog::removeHook() {
     if (hookInstalled_)
-        capture_->removehook();
+        capture_->removeHook();
     hookInstalled_ = false;
 }
 
-void CKeyMap::done(int result) {
+void KeyAssignmentDialog::done(int result) {
     removeHook();
     SkinnedDialog::done(result);
 }
 
-void CKeyMap::showEvent(QShowEvent *event) {
+void KeyAssignmentDialog::showEvent(QShowEvent *event) {
     SkinnedDialog::showEvent(event);
     activateWindow();
 }
 
-bool CKeyMap::eventFilter(QObject *watched, QEvent *event) {
+bool KeyAssignmentDialog::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::FocusIn && (watched == singleEdit_ || watched == combineEdit_)) {
         // Only a focus the user gives counts; the window regaining the focus changes nothing.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
@@ -191,9 +191,9 @@ bool CKeyMap::eventFilter(QObject *watched, QEvent *event) {
     return SkinnedDialog::eventFilter(watched, event);
 }
 
-QRect CKeyMap::buttonRect(Button button) { return buttons()[button].rect; }
+QRect KeyAssignmentDialog::buttonRect(Button button) { return buttons()[button].rect; }
 
-std::optional<CKeyMap::Button> CKeyMap::buttonAt(const QPoint &point) const {
+std::optional<KeyAssignmentDialog::Button> KeyAssignmentDialog::buttonAt(const QPoint &point) const {
     if (buttonRect(DisableBox).adjusted(-kDisableMargin, -kDisableMargin, kDisableMargin, kDisableMargin).contains(point))
         return DisableBox;
     for (int b = 0; b < ButtonCount; ++b)
@@ -202,7 +202,7 @@ std::optional<CKeyMap::Button> CKeyMap::buttonAt(const QPoint &point) const {
     return std::nullopt;
 }
 
-bool CKeyMap::onButton(const QPoint &point) const {
+bool KeyAssignmentDialog::onButton(const QPoint &point) const {
     if (buttonAt(point))
         return true;
     // The Advance page's radios and browse buttons are clicked, not dragged.
@@ -213,7 +213,7 @@ bool CKeyMap::onButton(const QPoint &point) const {
     return false;
 }
 
-void CKeyMap::mouseMoveEvent(QMouseEvent *event) {
+void KeyAssignmentDialog::mouseMoveEvent(QMouseEvent *event) {
     SkinnedDialog::mouseMoveEvent(event);
     const QPoint point = event->position().toPoint();
     std::optional<Button> over = buttonAt(point);
@@ -234,14 +234,14 @@ void CKeyMap::mouseMoveEvent(QMouseEvent *event) {
     update();
 }
 
-void CKeyMap::mouseReleaseEvent(QMouseEvent *event) {
+void KeyAssignmentDialog::mouseReleaseEvent(QMouseEvent *event) {
     const bool wasDragging = dragging();
     SkinnedDialog::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && !wasDragging)
         click(event->position().toPoint());
 }
 
-void CKeyMap::click(const QPoint &point) {
+void KeyAssignmentDialog::click(const QPoint &point) {
     bool closeOk = false;
     if (const std::optional<Button> button = buttonAt(point)) {
         switch (*button) {

@@ -1,5 +1,5 @@
 #pragma once
-// CMacroRecordDlg: the macro manager window. It shows the macro list, the selected macro's event
+// MacroManagerDialog: the macro manager window. It shows the macro list, the selected macro's event
 // list, the record button, the delay and loop options and the loop field, and forwards every
 // click, menu command, in-place edit and captured key to MacroEditSession, which holds all the
 // logic. The key capture records presses and releases (mode 1) while the session asks for it.
@@ -17,7 +17,7 @@
 
 namespace quenlar::dialogs {
 
-class CMacroRecordDlg : public SkinnedDialog {
+class MacroManagerDialog : public SkinnedDialog {
     Q_OBJECT
 public:
     static constexpr int kMacroListId = 1001;
@@ -28,9 +28,9 @@ public:
 
     enum HotSpot { Record, DelayBox, LoopBox, New, Delete, Ok, Cancel, HotSpotCount };
 
-    CMacroRecordDlg(const QString &programFolder, Language language, const KeyNameTable &names, UserPrompts &prompts,
+    MacroManagerDialog(const QString &programFolder, Language language, const KeyNameTable &names, UserPrompts &prompts,
                     MacroClock clock = steadyMacroClock(), QWidget *parent = nullptr);
-    ~CMacroRecordDlg() override;
+    ~MacroManagerDialog() override;
 
     // Opening: starts from a copy of the master table.
     void prepare(const MacroTable &master);
@@ -62,8 +62,8 @@ private:
 
     KeyCapture capture_;
     std::unique_ptr<MacroEditSession> session_;
-    controls::CTransparentListBox *macroList_;
-    controls::CTransparentListBox *eventList_;
+    controls::TransparentListBox *macroList_;
+    controls::TransparentListBox *eventList_;
     QLineEdit *loopField_;
     QTimer nameTimer_;
     std::array<int, HotSpotCount> hover_{};

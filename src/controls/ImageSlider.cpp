@@ -1,4 +1,4 @@
-#include "controls/BitSlider.h"
+#include "controls/ImageSlider.h"
 
 #include "controls/ProgramBitmaps.h"
 #include "controls/SkinDrawing.h"
@@ -66,7 +66,7 @@ public:
 
 } // namespace
 
-CBitSlider::CBitSlider(QWidget *parent) : QSlider(Qt::Horizontal, parent) {
+ImageSlider::ImageSlider(QWidget *parent) : QSlider(Qt::Horizontal, parent) {
     auto *style = new BitSliderStyle;
     style->setParent(this);
     setStyle(style);
@@ -77,58 +77,58 @@ CBitSlider::CBitSlider(QWidget *parent) : QSlider(Qt::Horizontal, parent) {
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void CBitSlider::AttachThumb() { thumbSize_ = ProgramBitmaps::thumbBitmap().size(); }
+void ImageSlider::attachThumb() { thumbSize_ = ProgramBitmaps::thumbBitmap().size(); }
 
-void CBitSlider::LoadTrack() {
+void ImageSlider::loadTrack() {
     filledTrack_ = ProgramBitmaps::filledTrack();
     emptyTrack_ = ProgramBitmaps::emptyTrack();
     resize(filledTrack_.size());
 }
 
-QRect CBitSlider::thumbRect() const {
+QRect ImageSlider::thumbRect() const {
     QStyleOptionSlider option;
     initStyleOption(&option);
     return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
 }
 
-int CBitSlider::channelLeft() const { return BitSliderStyle::kThumbLength / 2; }
+int ImageSlider::channelLeft() const { return BitSliderStyle::kThumbLength / 2; }
 
-int CBitSlider::channelRight() const { return width() - 1 - BitSliderStyle::kThumbLength / 2; }
+int ImageSlider::channelRight() const { return width() - 1 - BitSliderStyle::kThumbLength / 2; }
 
-void CBitSlider::PlaceThumb() {
+void ImageSlider::placeThumb() {
     const QRect thumb = thumbRect();
     const ThumbPlacement placement =
-        controls::PlaceThumb(thumb.left(), thumb.left() + thumb.width(), thumbSize_.width(), crossOffset_);
+        controls::placeThumb(thumb.left(), thumb.left() + thumb.width(), thumbSize_.width(), crossOffset_);
     thumbX_ = placement.thumbX;
     thumbY_ = placement.thumbY;
     emit sliderNotified(controlId_);
 }
 
-void CBitSlider::setPositionWithRedraw(int position) {
+void ImageSlider::setPositionWithRedraw(int position) {
     setValue(position);
     update();
 }
 
-void CBitSlider::paintEvent(QPaintEvent *) { PlaceThumb(); }
+void ImageSlider::paintEvent(QPaintEvent *) { placeThumb(); }
 
-void CBitSlider::mouseMoveEvent(QMouseEvent *event) {
+void ImageSlider::mouseMoveEvent(QMouseEvent *event) {
     QSlider::mouseMoveEvent(event);
-    PlaceThumb();
+    placeThumb();
 }
 
-void CBitSlider::mousePressEvent(QMouseEvent *event) {
+void ImageSlider::mousePressEvent(QMouseEvent *event) {
     QSlider::mousePressEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
     const int x = static_cast<int>(event->position().x());
     int value = 0;
-    if (ClickToValue(x - channelLeft(), channelRight() - channelLeft(), minimum(), maximum(), value))
+    if (clickToValue(x - channelLeft(), channelRight() - channelLeft(), minimum(), maximum(), value))
         setPositionWithRedraw(value); // setValue clamps to the range
 }
 
-void CBitSlider::wheelEvent(QWheelEvent *event) { event->accept(); }
+void ImageSlider::wheelEvent(QWheelEvent *event) { event->accept(); }
 
-void DrawImageSlider(QPainter &surface, const QWidget &owner, const CBitSlider &slider, SkinImageCache &cache,
+void drawImageSlider(QPainter &surface, const QWidget &owner, const ImageSlider &slider, SkinImageCache &cache,
                      const QString &skinFolder) {
     const QPoint topLeft = slider.mapTo(&owner, QPoint(0, 0));
     const int L = topLeft.x(), T = topLeft.y();
@@ -136,7 +136,7 @@ void DrawImageSlider(QPainter &surface, const QWidget &owner, const CBitSlider &
     const int thumbX = std::clamp(slider.thumbX(), 0, std::max(0, R - L));
     copyOpaque(surface, QPoint(L, T), slider.filledTrack(), QRect(0, 0, thumbX, B - T));
     copyOpaque(surface, QPoint(L + thumbX, T), slider.emptyTrack(), QRect(thumbX, 0, R - (L + thumbX), B - T));
-    DrawSkinImagePart(cache, surface, skinFolder, QStringLiteral("Thumb.png"),
+    drawSkinImagePart(cache, surface, skinFolder, QStringLiteral("Thumb.png"),
                       QRect(QPoint(0, 0), slider.thumbSize()), QPoint(L + thumbX, T + slider.thumbY() + 1));
 }
 

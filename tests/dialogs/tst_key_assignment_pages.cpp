@@ -2,9 +2,9 @@
 // macro list, the choosers and their messages; the requests applied, checked in keymap.bin and the
 // virtual keyboard; and an Open Folder key pressed on the keyboard opening its folder.
 #include "DialogTestSupport.h"
-#include "KeyMapFixture.h"
+#include "KeyAssignmentFixture.h"
 
-#include "dialogs/CKeyMap.h"
+#include "dialogs/KeyAssignmentDialog.h"
 #include "dialogs/SkinnedDialogs.h"
 #include "keymap/HostAction.h"
 #include "keymap/RecordingShell.h"
@@ -30,31 +30,31 @@ private slots:
         QFETCH(QString, group);
         QFETCH(QString, message);
         QFETCH(QString, function);
-        KeyMapFixture f(language);
+        KeyAssignmentFixture f(language);
         f.open(kF1Key);
-        f.click(CKeyMap::PageBasic);
+        f.click(KeyAssignmentDialog::PageBasic);
         QVERIFY(f.tree()->isVisible());
         QCOMPARE(f.tree()->currentItem()->text(0), language == Language::Chinese ? QStringLiteral("搜索") : QStringLiteral("Search"));
         const auto groups = f.tree()->findItems(group, Qt::MatchExactly);
         QCOMPARE(groups.size(), 1);
         f.tree()->setCurrentItem(groups.first());
-        f.click(CKeyMap::Save);
+        f.click(KeyAssignmentDialog::Save);
         QVERIFY(f.dialog->isVisible());
         QCOMPARE(f.services.notices.size(), std::size_t{1});
         QCOMPARE(QString::fromStdString(f.services.notices[0].text), message);
-        QCOMPARE(f.services.notices[0].caption, std::string("tst_key_map_pages"));
+        QCOMPARE(f.services.notices[0].caption, std::string("tst_key_assignment_pages"));
 
         const auto items = f.tree()->findItems(function, Qt::MatchExactly | Qt::MatchRecursive);
         QCOMPARE(items.size(), 1);
         f.tree()->setCurrentItem(items.first());
-        f.click(CKeyMap::Save);
+        f.click(KeyAssignmentDialog::Save);
         QVERIFY(f.closedWithOk());
         QCOMPARE(f.request().category, AssignmentCategory::Basic);
         f.applyRequest(kF1Key);
         QCOMPARE(f.readKeymapFile().first.keyAction(keyAt(kF1Key).matrixSlot()), (KeyAction{3, 0, 0xE2, 0}));
     }
     void aBasicRecordOpensOnItsFunction() {
-        KeyMapFixture f(Language::Chinese);
+        KeyAssignmentFixture f(Language::Chinese);
         HostKeyRecord &record = f.records.working[kF1Key];
         record.category = 3;
         record.keyData[0] = 0; // Task Management: 0, E0, E2, 4C
@@ -67,16 +67,16 @@ private slots:
         QVERIFY(f.tree()->currentItem()->parent()->isExpanded());
     }
     void advanceStartupStoresTheProgram() {
-        KeyMapFixture f;
+        KeyAssignmentFixture f;
         f.open(kF1Key);
-        f.click(CKeyMap::PageAdvance);
+        f.click(KeyAssignmentDialog::PageAdvance);
         f.services.fileAnswer = std::filesystem::path("/home/player/Games/Run.exe");
-        f.click(CKeyMap::browseRect(1).center());
+        f.click(KeyAssignmentDialog::browseRect(1).center());
         QCOMPARE(f.services.choosers, std::vector<std::string>{"Programs and desktop entries (*)|programs"});
         QCOMPARE(f.dialog->state().selectedRow(), 1);
         QCOMPARE(shortPathForField(f.request().actionPath), std::u16string(u"../Run.exe"));
         saveScreenshot(*f.dialog, QStringLiteral("key_assignment_advance_chosen_english"));
-        f.click(CKeyMap::Save);
+        f.click(KeyAssignmentDialog::Save);
         QVERIFY(f.closedWithOk());
         QCOMPARE(f.request().category, AssignmentCategory::Startup);
         f.applyRequest(kF1Key);
@@ -100,14 +100,14 @@ private slots:
         QCOMPARE(QString::fromStdU16String(shortPathForField(path.toStdU16String())), shown);
     }
     void advanceSaveWithoutARowRestoresTheKey() {
-        KeyMapFixture f;
+        KeyAssignmentFixture f;
         f.records.working[kF1Key].category = 6; // an earlier Open File
         f.records.working[kF1Key].setActionPath(u"/tmp/notes.txt");
         f.open(kF1Key);
         QCOMPARE(f.dialog->state().selectedRow(), 2);
-        f.click(CKeyMap::PageSingle);
-        f.click(CKeyMap::PageAdvance);
-        f.click(CKeyMap::Save);
+        f.click(KeyAssignmentDialog::PageSingle);
+        f.click(KeyAssignmentDialog::PageAdvance);
+        f.click(KeyAssignmentDialog::Save);
         QVERIFY(f.closedWithOk());
         QCOMPARE(f.request().category, AssignmentCategory::RestoreKey);
     }
@@ -121,11 +121,11 @@ private slots:
     void folderChooserRefusesNothingAndTooLong() {
         QFETCH(QString, answer);
         QFETCH(QString, message);
-        KeyMapFixture f;
+        KeyAssignmentFixture f;
         f.open(kF1Key);
-        f.click(CKeyMap::PageAdvance);
+        f.click(KeyAssignmentDialog::PageAdvance);
         f.services.folderAnswer = std::filesystem::path(answer.toStdString());
-        f.click(CKeyMap::browseRect(3).center());
+        f.click(KeyAssignmentDialog::browseRect(3).center());
         QCOMPARE(f.services.choosers, std::vector<std::string>{"folder|modification path"});
         QCOMPARE(f.services.notices.size(), std::size_t{1});
         QCOMPARE(QString::fromStdString(f.services.notices[0].text), message);
@@ -134,7 +134,7 @@ private slots:
         QVERIFY(f.request().actionPath.empty());
     }
     void macroRecordOpensOnItsMacroAndBindsIt() {
-        KeyMapFixture f;
+        KeyAssignmentFixture f;
         appendNewMacro(f.macros);
         appendNewMacro(f.macros);
         HostKeyRecord &record = f.records.working[kF1Key];
@@ -147,7 +147,7 @@ private slots:
         QVERIFY(f.macroList()->isVisible());
         QCOMPARE(f.macroList()->count(), 2);
         QCOMPARE(f.macroList()->currentItem()->text(), QStringLiteral("Macro_002"));
-        f.click(CKeyMap::Save);
+        f.click(KeyAssignmentDialog::Save);
         QVERIFY(f.closedWithOk());
         QCOMPARE(f.request().category, AssignmentCategory::Macro);
         QCOMPARE(f.request().macroIndex, 1);
@@ -157,12 +157,12 @@ private slots:
         QCOMPARE(f.keyboardAction(kF1Key), (KeyAction{4, 1, 1, 0}));
     }
     void macroPageWithoutASelectionRestoresTheKeyEnabled() {
-        KeyMapFixture f;
+        KeyAssignmentFixture f;
         appendNewMacro(f.macros);
         f.open(kF1Key);
-        f.click(CKeyMap::PageMacro);
-        f.click(CKeyMap::DisableBox);
-        f.click(CKeyMap::Save);
+        f.click(KeyAssignmentDialog::PageMacro);
+        f.click(KeyAssignmentDialog::DisableBox);
+        f.click(KeyAssignmentDialog::Save);
         QVERIFY(f.closedWithOk());
         QCOMPARE(f.request().category, AssignmentCategory::RestoreKey);
         QVERIFY(f.request().keyEnabled);
@@ -170,15 +170,15 @@ private slots:
     // Assign Open Folder, apply, Save to the keyboard, press the key on the keyboard: the desktop
     // is asked to open the folder.
     void openFolderKeyOpensTheFolderWhenPressed() {
-        KeyMapFixture f;
+        KeyAssignmentFixture f;
         const std::string folder = (f.dataFolder() / "Shared Music").string();
         f.services.folderAnswer = std::filesystem::path(folder);
         QWidget mainWindow;
         mainWindow.show();
-        whenModalOpens(QStringLiteral("CKeyMap"), [&](QWidget &dialog) {
-            QTest::mouseClick(&dialog, Qt::LeftButton, {}, CKeyMap::buttonRect(CKeyMap::PageAdvance).center());
-            QTest::mouseClick(&dialog, Qt::LeftButton, {}, CKeyMap::browseRect(3).center());
-            QTest::mouseClick(&dialog, Qt::LeftButton, {}, CKeyMap::buttonRect(CKeyMap::Save).center());
+        whenModalOpens(QStringLiteral("KeyAssignmentDialog"), [&](QWidget &dialog) {
+            QTest::mouseClick(&dialog, Qt::LeftButton, {}, KeyAssignmentDialog::buttonRect(KeyAssignmentDialog::PageAdvance).center());
+            QTest::mouseClick(&dialog, Qt::LeftButton, {}, KeyAssignmentDialog::browseRect(3).center());
+            QTest::mouseClick(&dialog, Qt::LeftButton, {}, KeyAssignmentDialog::buttonRect(KeyAssignmentDialog::Save).center());
         });
         SkinnedDialogs dialogs(f.services);
         DialogContext context{Language::English, programFolder().toStdString(), f.dataFolder(), f.images, f.records,
@@ -201,4 +201,4 @@ private slots:
 };
 
 QTEST_MAIN(KeyMapPagesTest)
-#include "tst_key_map_pages.moc"
+#include "tst_key_assignment_pages.moc"

@@ -2,7 +2,7 @@
 // The key assignment dialog's layout: its image buttons, the Advance page's rows and the texts'
 // places, in client pixels. Rectangles include all four edges.
 
-#include "dialogs/CKeyMap.h"
+#include "dialogs/KeyAssignmentDialog.h"
 
 #include <QColor>
 #include <QRect>
@@ -19,8 +19,8 @@ struct ButtonLook {
     const char *over;
 };
 
-inline const std::array<ButtonLook, CKeyMap::ButtonCount> &buttons() {
-    static const std::array<ButtonLook, CKeyMap::ButtonCount> table{{
+inline const std::array<ButtonLook, KeyAssignmentDialog::ButtonCount> &buttons() {
+    static const std::array<ButtonLook, KeyAssignmentDialog::ButtonCount> table{{
         {inclusive(303, 2, 318, 17), "button-close-normal.png", "button-close-over.png"},
         {inclusive(0, 31, 81, 57), "large_button.png", "large_button.png"},
         {inclusive(81, 31, 162, 57), "large_button.png", "large_button.png"},

@@ -1,5 +1,5 @@
 #pragma once
-// CConfigureDlg: the profile manager window. A list of up to six profile names (renamed in
+// ProfileManagerDialog: the profile manager window. A list of up to six profile names (renamed in
 // place), New, Delete and close, and a right-click menu with New, Copy, Save, Load and Delete.
 // Every command is ProfileStore's; this class draws, keeps the list in step and forwards.
 
@@ -15,7 +15,7 @@
 
 namespace quenlar::dialogs {
 
-class CConfigureDlg : public SkinnedDialog {
+class ProfileManagerDialog : public SkinnedDialog {
     Q_OBJECT
 public:
     static constexpr int kProfileListId = 1016;
@@ -29,7 +29,7 @@ public:
     enum Area { CloseArea, NewArea, DeleteArea, AreaCount };
 
     // working and records are the configuration that Save stores and Load replaces.
-    CConfigureDlg(const QString &programFolder, Language language, const std::filesystem::path &profileFolder,
+    ProfileManagerDialog(const QString &programFolder, Language language, const std::filesystem::path &profileFolder,
                   UserPrompts &prompts, KeyboardState &working, HostKeyRecords &records, QWidget *parent = nullptr);
 
     // Opening: places the window one pixel up and left of mainWindowTopLeft and lists the profiles.
@@ -53,7 +53,7 @@ private:
     void underDataFolderLock(const std::function<void()> &command);
 
     ProfileStore store_;
-    controls::CTransparentListBox *list_;
+    controls::TransparentListBox *list_;
     QStringList listed_; // the list's texts as last filled, for the rename message's indexes
     UserPrompts &prompts_;
 };

@@ -2,9 +2,9 @@
 // rules of the two edits, Enter and Escape, Cancel, dragging; then the request applied as the main
 // window applies it, checked in keymap.bin and in the virtual keyboard.
 #include "DialogTestSupport.h"
-#include "KeyMapFixture.h"
+#include "KeyAssignmentFixture.h"
 
-#include "dialogs/CKeyMap.h"
+#include "dialogs/KeyAssignmentDialog.h"
 #include "dialogs/SkinnedDialogs.h"
 #include "macro/MacroLibrary.h"
 #include "platform/KeyCapture.h"
@@ -17,12 +17,12 @@ class KeyMapTest : public QObject {
     Q_OBJECT
 private slots:
     void combineRecordReloadsAndSavesUnchanged() {
-        KeyMapFixture f;
+        KeyAssignmentFixture f;
         giveCombine(f.records.working[kQKey], {'A', 'S'});
         f.open(kQKey);
         QCOMPARE(f.edit("combineEdit")->text(), QStringLiteral("A + S "));
         QVERIFY(f.edit("combineEdit")->hasFocus());
-        f.click(CKeyMap::Save);
+        f.click(KeyAssignmentDialog::Save);
         QVERIFY(f.closedWithOk());
         QCOMPARE(f.request().category, AssignmentCategory::Combine);
         QCOMPARE(f.request().keyCount, 2);
@@ -34,7 +34,7 @@ private slots:
         QCOMPARE(f.keyboardAction(kQKey), (KeyAction{0, 0x04, 0x16, 0}));
     }
     void aFourthCombinedKeyStartsANewCombination() {
-        KeyMapFixture f;
+        KeyAssignmentFixture f;
         f.open(kQKey);
         f.focusEdit("combineEdit");
         for (Qt::Key key : {Qt::Key_A, Qt::Key_B, Qt::Key_C})
@@ -42,7 +42,7 @@ private slots:
         QCOMPARE(f.edit("combineEdit")->text(), QStringLiteral("A + B + C "));
         f.type(Qt::Key_D);
         QCOMPARE(f.edit("combineEdit")->text(), QStringLiteral("D "));
-        f.click(CKeyMap::Save);
+        f.click(KeyAssignmentDialog::Save);
         QVERIFY(f.closedWithOk());
         QCOMPARE(f.request().keyCount, 1);
         QCOMPARE(f.request().capturedKeys[0], uint8_t{'D'});
@@ -51,12 +51,12 @@ private slots:
         QCOMPARE(f.readKeymapFile().first.keyAction(keyAt(kQKey).matrixSlot()), (KeyAction{0, 0x07, 0, 0}));
     }
     void deleteAllEmptiesTheCombination() {
-        KeyMapFixture f;
+        KeyAssignmentFixture f;
         f.open(kQKey);
         f.focusEdit("combineEdit");
         f.type(Qt::Key_A);
         f.type(Qt::Key_S);
-        choosePopupCommand(CKeyMap::kDeleteAllCommand);
+        choosePopupCommand(KeyAssignmentDialog::kDeleteAllCommand);
         QContextMenuEvent menuRequest(QContextMenuEvent::Mouse, QPoint(10, 5), f.edit("combineEdit")->mapToGlobal(QPoint(10, 5)));
         QApplication::sendEvent(f.edit("combineEdit"), &menuRequest);
         QCOMPARE(f.edit("combineEdit")->text(), QString());
@@ -66,13 +66,13 @@ private slots:
     }
 
     void singleModeKeepsTheLastKey() {
-        KeyMapFixture f;
+        KeyAssignmentFixture f;
         f.open(kEscKey);
         f.focusEdit("singleEdit");
         f.type(Qt::Key_F5);
         f.type(Qt::Key_F6);
         QCOMPARE(f.edit("singleEdit")->text(), QStringLiteral("F6 "));
-        f.click(CKeyMap::Save);
+        f.click(KeyAssignmentDialog::Save);
         QVERIFY(f.closedWithOk());
         QCOMPARE(f.request().category, AssignmentCategory::Single);
         QCOMPARE(f.request().keyCount, 1);
@@ -84,12 +84,12 @@ private slots:
         QCOMPARE(f.keyboardAction(kEscKey), (KeyAction{0, 0, 0x3F, 0}));
     }
     void clickingIntoSingleAfterACombineRecordRestoresTheKey() {
-        KeyMapFixture f;
+        KeyAssignmentFixture f;
         giveCombine(f.records.working[kQKey], {'A', 'S'});
         f.open(kQKey);
         f.focusEdit("singleEdit");
         QCOMPARE(f.edit("combineEdit")->text(), QString());
-        f.click(CKeyMap::Save);
+        f.click(KeyAssignmentDialog::Save);
         QVERIFY(f.closedWithOk());
         QCOMPARE(f.request().category, AssignmentCategory::RestoreKey);
         f.applyRequest(kQKey);
@@ -99,12 +99,12 @@ private slots:
     }
     // A record from a damaged file: more keys than a combination holds and a count past the end.
     void aDamagedCombineRecordStaysWithinThreeKeys() {
-        KeyMapFixture f;
+        KeyAssignmentFixture f;
         giveCombine(f.records.working[kQKey], {'A', 'S', 'D', 'F', 'G'});
         f.records.working[kQKey].keyCount = 200;
         f.open(kQKey);
         QCOMPARE(f.edit("combineEdit")->text(), QStringLiteral("A + S + D "));
-        f.click(CKeyMap::Save);
+        f.click(KeyAssignmentDialog::Save);
         QVERIFY(f.closedWithOk());
         QCOMPARE(f.request().keyCount, 3);
         QCOMPARE(f.request().capturedKeys[3], uint8_t{0});
@@ -119,7 +119,7 @@ private slots:
     }
 
     void escapeAndEnterNeverCloseTheDialog() {
-        KeyMapFixture f;
+        KeyAssignmentFixture f;
         f.open(kEscKey);
         f.focusEdit("singleEdit");
         f.type(Qt::Key_Escape);
@@ -128,30 +128,30 @@ private slots:
         // Captured like any other key: Enter was the last one.
         QCOMPARE(f.edit("singleEdit")->text(), QStringLiteral("Enter "));
         // Without the capture the keys reach the dialog, which still does not close.
-        f.dialog->findChild<KeyCapture *>()->removehook();
+        f.dialog->findChild<KeyCapture *>()->removeHook();
         QTest::keyClick(f.dialog.get(), Qt::Key_Escape);
         QTest::keyClick(f.dialog.get(), Qt::Key_Return);
         QVERIFY(f.dialog->isVisible());
     }
     void defaultWithDisableTickedLeavesTheKeyEnabled() {
-        KeyMapFixture f;
+        KeyAssignmentFixture f;
         f.open(kF1Key);
-        f.click(CKeyMap::DisableBox);
+        f.click(KeyAssignmentDialog::DisableBox);
         QVERIFY(f.dialog->state().disableBox());
-        f.click(CKeyMap::Default);
+        f.click(KeyAssignmentDialog::Default);
         QVERIFY(f.closedWithOk());
         QCOMPARE(f.request().keyCount, kRestoreDefaultKeyCount);
         f.applyRequest(kF1Key);
         QVERIFY(f.readKeymapFile().first.enableBit(keyAt(kF1Key).enableBit));
     }
     void disableTickedDisablesTheKeyOnTheKeyboard() {
-        KeyMapFixture f;
+        KeyAssignmentFixture f;
         f.open(kF1Key);
         f.focusEdit("singleEdit");
         f.type(Qt::Key_F2);
         // The box's hit area reaches 5 pixels beyond its picture.
-        f.click(CKeyMap::buttonRect(CKeyMap::DisableBox).topLeft() - QPoint(5, 5));
-        f.click(CKeyMap::Save);
+        f.click(KeyAssignmentDialog::buttonRect(KeyAssignmentDialog::DisableBox).topLeft() - QPoint(5, 5));
+        f.click(KeyAssignmentDialog::Save);
         QVERIFY(f.closedWithOk());
         QVERIFY(!f.request().keyEnabled);
         f.applyRequest(kF1Key);
@@ -163,20 +163,20 @@ private slots:
     }
     void cancelAndCloseGiveNoRequest_data() {
         QTest::addColumn<int>("button");
-        QTest::newRow("Cancel") << int(CKeyMap::Cancel);
-        QTest::newRow("close") << int(CKeyMap::Close);
+        QTest::newRow("Cancel") << int(KeyAssignmentDialog::Cancel);
+        QTest::newRow("close") << int(KeyAssignmentDialog::Close);
     }
     void cancelAndCloseGiveNoRequest() {
         QFETCH(int, button);
-        KeyMapFixture f;
+        KeyAssignmentFixture f;
         QWidget mainWindow;
         mainWindow.setGeometry(100, 80, 400, 300);
         mainWindow.show();
         QPoint openedAt;
-        whenModalOpens(QStringLiteral("CKeyMap"), [&](QWidget &dialog) {
+        whenModalOpens(QStringLiteral("KeyAssignmentDialog"), [&](QWidget &dialog) {
             openedAt = dialog.pos();
             QTest::keyClick(&dialog, Qt::Key_A);
-            QTest::mouseClick(&dialog, Qt::LeftButton, {}, CKeyMap::buttonRect(CKeyMap::Button(button)).center());
+            QTest::mouseClick(&dialog, Qt::LeftButton, {}, KeyAssignmentDialog::buttonRect(KeyAssignmentDialog::Button(button)).center());
         });
         SkinnedDialogs dialogs(f.services);
         DialogContext context{Language::English, programFolder().toStdString(), f.dataFolder(), f.images, f.records,
@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(openedAt, mainWindow.mapToGlobal(QPoint(0, 0)));
     }
     void draggingTheBackgroundMovesTheDialog() {
-        KeyMapFixture f;
+        KeyAssignmentFixture f;
         f.open(kF1Key);
         const QPoint start = f.dialog->pos();
         const QPoint grip(5, 240); // background, no button
@@ -205,14 +205,14 @@ private slots:
     }
     void labelsStayInsideTheirButtons() {
         QFETCH(Language, language);
-        KeyMapFixture f(language);
+        KeyAssignmentFixture f(language);
         f.open(kQKey);
         const QImage surface = f.dialog->composeImage();
-        for (CKeyMap::Button button : {CKeyMap::PageSingle, CKeyMap::PageMacro, CKeyMap::PageBasic})
-            QVERIFY2(labelPixelsPast(surface, CKeyMap::buttonRect(button).right(), 39, 15) == 0,
+        for (KeyAssignmentDialog::Button button : {KeyAssignmentDialog::PageSingle, KeyAssignmentDialog::PageMacro, KeyAssignmentDialog::PageBasic})
+            QVERIFY2(labelPixelsPast(surface, KeyAssignmentDialog::buttonRect(button).right(), 39, 15) == 0,
                      qPrintable(QStringLiteral("the title of page button %1 runs past it").arg(int(button))));
-        for (CKeyMap::Button button : {CKeyMap::Default, CKeyMap::Cancel, CKeyMap::Save})
-            QVERIFY2(labelPixelsPast(surface, CKeyMap::buttonRect(button).right(), 248, 15) == 0,
+        for (KeyAssignmentDialog::Button button : {KeyAssignmentDialog::Default, KeyAssignmentDialog::Cancel, KeyAssignmentDialog::Save})
+            QVERIFY2(labelPixelsPast(surface, KeyAssignmentDialog::buttonRect(button).right(), 248, 15) == 0,
                      qPrintable(QStringLiteral("the label of button %1 runs past it").arg(int(button))));
     }
 
@@ -224,7 +224,7 @@ private slots:
     void screenshotsOfEveryPage() {
         QFETCH(Language, language);
         const QString suffix = language == Language::Chinese ? QStringLiteral("chinese") : QStringLiteral("english");
-        KeyMapFixture f(language);
+        KeyAssignmentFixture f(language);
         appendNewMacro(f.macros);
         appendNewMacro(f.macros);
         giveCombine(f.records.working[kQKey], {0xA2, 'C'});
@@ -236,24 +236,24 @@ private slots:
         f.type(Qt::Key_C);
         QVERIFY(!f.edit("singleEdit")->text().isEmpty() || f.edit("combineEdit")->text().size() > 0);
         saveScreenshot(*f.dialog, "key_assignment_single_combine_" + suffix);
-        f.click(CKeyMap::PageMacro);
+        f.click(KeyAssignmentDialog::PageMacro);
         f.macroList()->setCurrentRow(1);
         saveScreenshot(*f.dialog, "key_assignment_macro_" + suffix);
-        f.click(CKeyMap::PageBasic);
+        f.click(KeyAssignmentDialog::PageBasic);
         const auto media = f.tree()->findItems(language == Language::Chinese ? QStringLiteral("多媒体") : QStringLiteral("Media"),
                                                Qt::MatchExactly);
         media.first()->setExpanded(true);
         f.tree()->setCurrentItem(media.first()->child(1));
         f.tree()->setFocus();
         saveScreenshot(*f.dialog, "key_assignment_basic_" + suffix);
-        f.click(CKeyMap::PageAdvance);
+        f.click(KeyAssignmentDialog::PageAdvance);
         f.services.fileAnswer = std::filesystem::path("/home/player/Music/theme.mp3");
-        f.click(CKeyMap::browseRect(0).center());
-        f.click(CKeyMap::DisableBox);
-        QTest::mouseMove(f.dialog.get(), CKeyMap::buttonRect(CKeyMap::Save).center());
+        f.click(KeyAssignmentDialog::browseRect(0).center());
+        f.click(KeyAssignmentDialog::DisableBox);
+        QTest::mouseMove(f.dialog.get(), KeyAssignmentDialog::buttonRect(KeyAssignmentDialog::Save).center());
         saveScreenshot(*f.dialog, "key_assignment_advance_" + suffix);
     }
 };
 
 QTEST_MAIN(KeyMapTest)
-#include "tst_key_map.moc"
+#include "tst_key_assignment.moc"

@@ -1,8 +1,8 @@
 #pragma once
-// CBitSlider: a horizontal slider that keeps the platform slider's range, position, keyboard
+// ImageSlider: a horizontal slider that keeps the platform slider's range, position, keyboard
 // and dragging, but draws nothing itself. Whenever it is painted or the pointer moves over it,
 // it works out where its thumb image goes and tells its owner (sliderNotified), which draws the
-// track and thumb into its own surface at the slider's rectangle with DrawImageSlider.
+// track and thumb into its own surface at the slider's rectangle with drawImageSlider.
 // A click anywhere on the track moves the thumb straight to the clicked value; the wheel does
 // nothing.
 
@@ -16,7 +16,7 @@ class QPainter;
 
 namespace quenlar::controls {
 
-class CBitSlider : public QSlider {
+class ImageSlider : public QSlider {
     Q_OBJECT
 public:
     // The slider tells its owner it was painted or the pointer moved over it.
@@ -29,12 +29,12 @@ public:
     static constexpr int kReportRateSliderId = 1010;
     static constexpr int kBrightnessSliderId = 1017;
 
-    explicit CBitSlider(QWidget *parent = nullptr);
+    explicit ImageSlider(QWidget *parent = nullptr);
 
     // Take the thumb size from the program's thumb bitmap.
-    void AttachThumb();
+    void attachThumb();
     // Load the two track strips and resize the control (not moving it) to the filled track.
-    void LoadTrack();
+    void loadTrack();
 
     int thumbX() const { return thumbX_; }
     int thumbY() const { return thumbY_; }
@@ -51,7 +51,7 @@ public:
     int channelRight() const;
 
     // Recompute thumbX and thumbY from the slider's thumb and notify the owner.
-    void PlaceThumb();
+    void placeThumb();
 
 public slots:
     // Set the position and redraw (the owner's set-position request, kSetPositionMessage).
@@ -82,7 +82,7 @@ private:
 // The owner's drawing of a slider into its surface: the filled track up to the thumb, the empty
 // track after it, and the skin's "Thumb.png" (15 x 14) at the thumb. `owner` is the widget whose
 // coordinates the painter uses. A negative thumbX is drawn as 0.
-void DrawImageSlider(QPainter &surface, const QWidget &owner, const CBitSlider &slider, SkinImageCache &cache,
+void drawImageSlider(QPainter &surface, const QWidget &owner, const ImageSlider &slider, SkinImageCache &cache,
                      const QString &skinFolder);
 
 } // namespace quenlar::controls

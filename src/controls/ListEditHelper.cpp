@@ -1,12 +1,12 @@
-#include "controls/EditHelper.h"
+#include "controls/ListEditHelper.h"
 
 #include <QKeyEvent>
 
 namespace quenlar::controls {
 
-CEditHelper::CEditHelper(QWidget *parent) : QLineEdit(parent) {}
+ListEditHelper::ListEditHelper(QWidget *parent) : QLineEdit(parent) {}
 
-void CEditHelper::keyPressEvent(QKeyEvent *event) {
+void ListEditHelper::keyPressEvent(QKeyEvent *event) {
     QLineEdit::keyPressEvent(event);
     // Enter and Escape end the edit on their release; their presses stay here, so they never
     // reach a dialog as its OK or Cancel.
@@ -14,7 +14,7 @@ void CEditHelper::keyPressEvent(QKeyEvent *event) {
         event->accept();
 }
 
-void CEditHelper::keyReleaseEvent(QKeyEvent *event) {
+void ListEditHelper::keyReleaseEvent(QKeyEvent *event) {
     if (!event->isAutoRepeat()) {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
             emit endEditRequested(true);
@@ -24,7 +24,7 @@ void CEditHelper::keyReleaseEvent(QKeyEvent *event) {
     QLineEdit::keyReleaseEvent(event);
 }
 
-void CEditHelper::focusOutEvent(QFocusEvent *event) {
+void ListEditHelper::focusOutEvent(QFocusEvent *event) {
     emit endEditRequested(true);
     QLineEdit::focusOutEvent(event);
 }

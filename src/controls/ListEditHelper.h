@@ -1,5 +1,5 @@
 #pragma once
-// CEditHelper: the single-line editor the transparent list box opens over the item being
+// ListEditHelper: the single-line editor the transparent list box opens over the item being
 // edited. Releasing Enter asks the list to commit, releasing Escape to cancel, and losing the
 // focus to commit; each then goes on with the ordinary editor handling.
 
@@ -7,13 +7,13 @@
 
 namespace quenlar::controls {
 
-class CEditHelper : public QLineEdit {
+class ListEditHelper : public QLineEdit {
     Q_OBJECT
 public:
     // The editor's request to its list to end the edit.
     static constexpr int kEditHelperEndMessage = 34881;
 
-    explicit CEditHelper(QWidget *parent = nullptr);
+    explicit ListEditHelper(QWidget *parent = nullptr);
 
 signals:
     // kEditHelperEndMessage: commit = wParam (1 commit, 0 cancel).

@@ -2,7 +2,7 @@
 // expand buttons and the placement of scrolled content.
 #include "controls/ProgramBitmaps.h"
 #include "controls/TreePlacement.h"
-#include "controls/VividTree.h"
+#include "controls/FunctionTree.h"
 
 #include <QScrollBar>
 #include <QtTest>
@@ -18,16 +18,16 @@ constexpr QRgb kBand = qRgb(102, 46, 47);
 // the focus away.
 struct TreeFixture {
     QWidget dialog;
-    VividTree *tree;
+    FunctionTree *tree;
     QWidget *other;
     QTreeWidgetItem *search, *media, *play;
 
     TreeFixture() {
         dialog.resize(330, 240);
-        tree = new VividTree(&dialog);
+        tree = new FunctionTree(&dialog);
         tree->setGeometry(10, 60, 295, 160);
-        tree->LoadTreeBitmaps();
-        tree->m_iBackgroundMode = VividTree::SolidBackground;
+        tree->loadTreeBitmaps();
+        tree->setBackgroundMode(FunctionTree::SolidBackground);
         other = new QWidget(&dialog);
         other->setFocusPolicy(Qt::StrongFocus);
         other->setGeometry(0, 0, 10, 10);
@@ -44,22 +44,22 @@ struct TreeFixture {
 
 } // namespace
 
-class VividTreeTest : public QObject {
+class FunctionTreeTest : public QObject {
     Q_OBJECT
 private slots:
     void emptyTreePaintsOnlyItsBackground_data() {
         QTest::addColumn<int>("mode");
-        QTest::newRow("bitmap, tiled") << int(VividTree::BitmapBackground);
-        QTest::newRow("gradient") << int(VividTree::GradientBackground);
-        QTest::newRow("solid") << int(VividTree::SolidBackground);
+        QTest::newRow("bitmap, tiled") << int(FunctionTree::BitmapBackground);
+        QTest::newRow("gradient") << int(FunctionTree::GradientBackground);
+        QTest::newRow("solid") << int(FunctionTree::SolidBackground);
     }
     void emptyTreePaintsOnlyItsBackground() {
         QFETCH(int, mode);
-        VividTree tree;
+        FunctionTree tree;
         tree.resize(200, 120);
-        tree.LoadTreeBitmaps();
+        tree.loadTreeBitmaps();
         tree.setTileBackground(true);
-        tree.m_iBackgroundMode = mode;
+        tree.setBackgroundMode(mode);
         tree.show();
         const QImage image = tree.renderTree();
         QCOMPARE(image.size(), tree.viewport()->size());
@@ -67,15 +67,15 @@ private slots:
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
                 const QRgb pixel = image.pixel(x, y);
-                if (mode == VividTree::SolidBackground)
+                if (mode == FunctionTree::SolidBackground)
                     QCOMPARE(pixel, kSolid);
-                else if (mode == VividTree::BitmapBackground)
+                else if (mode == FunctionTree::BitmapBackground)
                     QCOMPARE(pixel, tile.pixel(x % tile.width(), y % tile.height()));
                 else
                     QCOMPARE(pixel, image.pixel(x, 0)); // a horizontal gradient: every row alike
             }
         }
-        if (mode == VividTree::GradientBackground) {
+        if (mode == FunctionTree::GradientBackground) {
             QVERIFY(qRed(image.pixel(0, 0)) >= 250);
             QVERIFY(qAbs(qRed(image.pixel(image.width() - 1, 0)) - 213) <= 3);
             QVERIFY(qAbs(qBlue(image.pixel(image.width() - 1, 0)) - 224) <= 3);
@@ -122,7 +122,7 @@ private slots:
         const QImage expanded = ProgramBitmaps::treeExpanded().convertToFormat(QImage::Format_RGB32);
         auto buttonAt = [&](QTreeWidgetItem *item) {
             const QRect cell = f.tree->visualItemRect(item);
-            return QPoint(cell.left() + VividTree::kTextShift - 9 - 2, cell.top() + 4);
+            return QPoint(cell.left() + FunctionTree::kTextShift - 9 - 2, cell.top() + 4);
         };
         QImage image = f.tree->renderTree();
         QPoint at = buttonAt(f.media);
@@ -152,8 +152,8 @@ private slots:
                     firstInk = x;
                     break;
                 }
-        QVERIFY(firstInk >= cell.left() + VividTree::kTextShift);
-        QVERIFY(firstInk <= cell.left() + VividTree::kTextShift + 3);
+        QVERIFY(firstInk >= cell.left() + FunctionTree::kTextShift);
+        QVERIFY(firstInk <= cell.left() + FunctionTree::kTextShift + 3);
         bool white = false;
         for (int x = firstInk; x < firstInk + 40; ++x)
             for (int y = cell.top(); y <= cell.bottom(); ++y)
@@ -163,7 +163,7 @@ private slots:
 
     // Scrolling down moves the gradient with the content: the top row no longer shows the start.
     void scrolledGradientFollowsTheContent() {
-        VividTree tree;
+        FunctionTree tree;
         tree.resize(200, 100);
         tree.setGradient(Qt::white, Qt::black, false);
         for (int i = 0; i < 40; ++i)
@@ -214,7 +214,7 @@ private slots:
     }
 
     void iconIsKeptNotDrawn() {
-        VividTree tree;
+        FunctionTree tree;
         QPixmap pixmap(16, 16);
         pixmap.fill(Qt::red);
         const QIcon icon(pixmap);
@@ -223,5 +223,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(VividTreeTest)
-#include "tst_vivid_tree.moc"
+QTEST_MAIN(FunctionTreeTest)
+#include "tst_function_tree.moc"

@@ -1,6 +1,6 @@
 // The image slider: click to value with its rounding rule, the wheel swallowed, the owner told
 // at every paint and mouse move, and the owner's drawing of track and thumb.
-#include "controls/BitSlider.h"
+#include "controls/ImageSlider.h"
 #include "controls/SkinDrawing.h"
 #include "controls/SliderMath.h"
 
@@ -15,13 +15,13 @@ namespace {
 // An owner like the main window: one slider set up in the owner's order.
 struct SliderFixture {
     QWidget owner;
-    CBitSlider *slider;
-    explicit SliderFixture(int max, int id = CBitSlider::kSpeedSliderId) {
+    ImageSlider *slider;
+    explicit SliderFixture(int max, int id = ImageSlider::kSpeedSliderId) {
         owner.resize(300, 60);
-        slider = new CBitSlider(&owner);
+        slider = new ImageSlider(&owner);
         slider->move(28, 20);
-        slider->AttachThumb();
-        slider->LoadTrack();
+        slider->attachThumb();
+        slider->loadTrack();
         slider->setRange(0, max);
         slider->setSingleStep(1);
         slider->setPageStep(1);
@@ -56,13 +56,13 @@ private slots:
         QFETCH(int, max);
         QFETCH(int, expected);
         int value = -999;
-        QVERIFY(ClickToValue(d, w, 0, max, value));
+        QVERIFY(clickToValue(d, w, 0, max, value));
         QCOMPARE(value, expected);
     }
 
     void channelWithoutWidthGivesNoValue() {
         int value = 42;
-        QVERIFY(!ClickToValue(10, 0, 0, 9, value));
+        QVERIFY(!clickToValue(10, 0, 0, 9, value));
         QCOMPARE(value, 42);
     }
 
@@ -78,7 +78,7 @@ private slots:
         QFETCH(int, left);
         QFETCH(int, right);
         QFETCH(int, thumbX);
-        const ThumbPlacement placement = PlaceThumb(left, right, 15, 0);
+        const ThumbPlacement placement = placeThumb(left, right, 15, 0);
         QCOMPARE(placement.thumbX, thumbX);
         QCOMPARE(placement.thumbY, 0);
     }
@@ -137,12 +137,12 @@ private slots:
 
     // The thumb image's left edge runs from 0 to 205 over the range.
     void thumbTravelsTheTrack() {
-        SliderFixture f(9, CBitSlider::kReportRateSliderId);
-        QSignalSpy spy(f.slider, &CBitSlider::sliderNotified);
+        SliderFixture f(9, ImageSlider::kReportRateSliderId);
+        QSignalSpy spy(f.slider, &ImageSlider::sliderNotified);
         QList<int> xs;
         for (int v = 0; v <= 9; ++v) {
             f.slider->setValue(v);
-            f.slider->PlaceThumb();
+            f.slider->placeThumb();
             xs << f.slider->thumbX();
         }
         QCOMPARE(xs.first(), 0);
@@ -150,19 +150,19 @@ private slots:
         for (int i = 1; i < xs.size(); ++i)
             QVERIFY(xs[i] > xs[i - 1]);
         QCOMPARE(spy.count(), 10);
-        QCOMPARE(spy.first().first().toInt(), CBitSlider::kReportRateSliderId);
+        QCOMPARE(spy.first().first().toInt(), ImageSlider::kReportRateSliderId);
     }
 
     // Every mouse move over the control tells the owner, with or without a button held, and a
     // drag follows the pointer.
     void movesAndDragsNotifyTheOwner() {
-        SliderFixture f(9, CBitSlider::kBrightnessSliderId);
-        QSignalSpy spy(f.slider, &CBitSlider::sliderNotified);
+        SliderFixture f(9, ImageSlider::kBrightnessSliderId);
+        QSignalSpy spy(f.slider, &ImageSlider::sliderNotified);
         QTest::mouseMove(f.slider, QPoint(50, 8));
         QTest::mouseMove(f.slider, QPoint(60, 8));
         QVERIFY(spy.count() >= 2);
         for (const auto &args : spy)
-            QCOMPARE(args.first().toInt(), CBitSlider::kBrightnessSliderId);
+            QCOMPARE(args.first().toInt(), ImageSlider::kBrightnessSliderId);
         spy.clear();
         const int start = f.slider->channelLeft();
         QTest::mousePress(f.slider, Qt::LeftButton, {}, QPoint(start, 8));
@@ -185,13 +185,13 @@ private slots:
         QVERIFY(thumb.save(dir.path() + "/Thumb.png"));
         SliderFixture f(9);
         f.slider->setValue(5);
-        f.slider->PlaceThumb();
+        f.slider->placeThumb();
         const int tx = f.slider->thumbX();
         QImage surface(300, 60, QImage::Format_RGB32);
         surface.fill(qRgb(1, 1, 1));
         SkinImageCache cache;
         QPainter p(&surface);
-        DrawImageSlider(p, f.owner, *f.slider, cache, dir.path() + "/");
+        drawImageSlider(p, f.owner, *f.slider, cache, dir.path() + "/");
         p.end();
         const QImage filled = f.slider->filledTrack(), empty = f.slider->emptyTrack();
         QCOMPARE(surface.pixel(28 + tx - 1, 20 + 8), filled.pixel(tx - 1, 8));
@@ -208,4 +208,4 @@ private slots:
 };
 
 QTEST_MAIN(BitSliderTest)
-#include "tst_bit_slider.moc"
+#include "tst_image_slider.moc"

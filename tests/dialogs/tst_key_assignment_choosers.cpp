@@ -3,9 +3,9 @@
 // choosers list and take what this system's sounds, programs, files and folders are, with the
 // typed name kept as it is.
 #include "DialogTestSupport.h"
-#include "KeyMapFixture.h"
+#include "KeyAssignmentFixture.h"
 
-#include "dialogs/CKeyMap.h"
+#include "dialogs/KeyAssignmentDialog.h"
 #include "dialogs/QtDialogServices.h"
 
 #include <QAbstractButton>
@@ -28,7 +28,7 @@ namespace {
 QLineEdit *nameField(QWidget &chooser) { return chooser.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")); }
 
 // A key assignment dialog whose questions are the program's own boxes and choosers.
-struct DesktopKeyMap : KeyMapFixture {
+struct DesktopKeyMap : KeyAssignmentFixture {
     QtDialogServices desktop;
     DesktopKeyMap() { answering = &desktop; }
     void openCapturing(int key) {
@@ -73,15 +73,15 @@ private slots:
             if (!closedByEnter)
                 static_cast<QDialog &>(chooser).reject();
         }, "QFileDialog");
-        f.click(CKeyMap::PageAdvance);
-        f.click(CKeyMap::browseRect(3).center());
+        f.click(KeyAssignmentDialog::PageAdvance);
+        f.click(KeyAssignmentDialog::browseRect(3).center());
         QCOMPARE(typed, folder.path());
         QVERIFY2(closedByEnter, "Enter did not take the folder typed into the chooser");
         QCOMPARE(f.dialog->state().selectedRow(), 3);
         QCOMPARE(QString::fromStdU16String(f.request().actionPath), folder.path());
 
         QApplication::setActiveWindow(f.dialog.get()); // as the desktop does when the chooser goes
-        f.click(CKeyMap::PageSingle);
+        f.click(KeyAssignmentDialog::PageSingle);
         f.type(Qt::Key_F7);
         QCOMPARE(f.edit("singleEdit")->text(), QStringLiteral("F7 "));
     }
@@ -99,9 +99,9 @@ private slots:
             if (!closedByEnter)
                 static_cast<QMessageBox &>(box).button(QMessageBox::Ok)->click();
         }, "QMessageBox");
-        f.click(CKeyMap::PageBasic);
+        f.click(KeyAssignmentDialog::PageBasic);
         f.tree()->setCurrentItem(f.tree()->findItems(QStringLiteral("Media"), Qt::MatchExactly).first());
-        f.click(CKeyMap::Save);
+        f.click(KeyAssignmentDialog::Save);
         QCOMPARE(text, QStringLiteral("Please select Sub item"));
         QVERIFY2(closedByEnter, "Enter did not close the message box");
         QVERIFY(f.dialog->isVisible());
@@ -155,8 +155,8 @@ private slots:
             if (!closedByEnter)
                 chooser.reject();
         }, "QFileDialog");
-        f.click(CKeyMap::PageAdvance);
-        f.click(CKeyMap::browseRect(row).center());
+        f.click(KeyAssignmentDialog::PageAdvance);
+        f.click(KeyAssignmentDialog::browseRect(row).center());
         QCOMPARE(shownFilters, filters);
         QCOMPARE(suffix, QString());
         if (refusal.isEmpty()) {
@@ -200,12 +200,12 @@ private slots:
                 listed << view->model()->index(i, 0, view->rootIndex()).data().toString();
             chooser.reject();
         }, "QFileDialog");
-        f.click(CKeyMap::PageAdvance);
-        f.click(CKeyMap::browseRect(1).center());
+        f.click(KeyAssignmentDialog::PageAdvance);
+        f.click(KeyAssignmentDialog::browseRect(1).center());
         listed.sort();
         QCOMPARE(listed, (QStringList{"bin", "editor.desktop", "runme"}));
     }
 };
 
 QTEST_MAIN(KeyMapChoosersTest)
-#include "tst_key_map_choosers.moc"
+#include "tst_key_assignment_choosers.moc"

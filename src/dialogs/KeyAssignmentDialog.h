@@ -1,5 +1,5 @@
 #pragma once
-// CKeyMap: the key assignment dialog. Four pages (Single/Combine, Macro, Basic, Advance), the
+// KeyAssignmentDialog: the key assignment dialog. Four pages (Single/Combine, Macro, Basic, Advance), the
 // Disable box and Default, Cancel and Save. Keys typed into the Single and Combine fields are
 // captured through the key capture in its one-message-per-press mode while the dialog is open. The decisions are
 // KeyAssignmentState's; this class draws, places the child controls and forwards events.
@@ -19,13 +19,13 @@
 namespace quenlar {
 class KeyCapture;
 namespace controls {
-class VividTree;
+class FunctionTree;
 }
 } // namespace quenlar
 
 namespace quenlar::dialogs {
 
-class CKeyMap : public SkinnedDialog {
+class KeyAssignmentDialog : public SkinnedDialog {
     Q_OBJECT
 public:
     // Control ids of the dialog's template, kept as the child controls' object names' suffixes.
@@ -40,9 +40,9 @@ public:
     enum Button { Close, PageSingle, PageMacro, PageBasic, PageAdvance, Strip, DisableBox, Default, Cancel, Save,
                   ButtonCount };
 
-    CKeyMap(const QString &programFolder, Language language, const KeyNameTable &names, DialogServices &services,
+    KeyAssignmentDialog(const QString &programFolder, Language language, const KeyNameTable &names, DialogServices &services,
             QWidget *parent = nullptr);
-    ~CKeyMap() override;
+    ~KeyAssignmentDialog() override;
 
     // Rebuilds everything for KeyTable index keyIndex; call before exec().
     void prepare(int keyIndex, const HostKeyRecord &record, bool keyEnabled, const MacroTable &macros);
@@ -82,7 +82,7 @@ private:
     DialogServices &services_;
     KeyAssignmentState state_;
     KeyCapture *capture_;
-    controls::VividTree *tree_;
+    controls::FunctionTree *tree_;
     QLineEdit *singleEdit_;
     QLineEdit *combineEdit_;
     QListWidget *macroList_;

@@ -1,4 +1,4 @@
-#include "dialogs/CMacroRecordDlg.h"
+#include "dialogs/MacroManagerDialog.h"
 
 #include "controls/ListEditRules.h"
 #include "dialogs/MacroEventMenu.h"
@@ -20,7 +20,7 @@ struct HotSpotLook {
 };
 
 
-const std::array<HotSpotLook, CMacroRecordDlg::HotSpotCount> kHotSpots{{
+const std::array<HotSpotLook, MacroManagerDialog::HotSpotCount> kHotSpots{{
     {inclusive(290, 100, 379, 124), "Record-normal.png", "Record-over.png"},
     {inclusive(368, 168, 382, 182), "Pane.png", "PaneMakingTick.png"},
     {inclusive(296, 315, 310, 329), "Pane.png", "PaneMakingTick.png"},
@@ -33,8 +33,8 @@ const std::array<HotSpotLook, CMacroRecordDlg::HotSpotCount> kHotSpots{{
 constexpr int kTextHeight = 15;
 constexpr int kLabelMargin = 2; // between a label's end and its button's right edge
 
-bool isButton(CMacroRecordDlg::HotSpot spot) {
-    return spot != CMacroRecordDlg::DelayBox && spot != CMacroRecordDlg::LoopBox;
+bool isButton(MacroManagerDialog::HotSpot spot) {
+    return spot != MacroManagerDialog::DelayBox && spot != MacroManagerDialog::LoopBox;
 }
 
 QString fromView(std::u16string_view text) {
@@ -43,23 +43,23 @@ QString fromView(std::u16string_view text) {
 
 } // namespace
 
-CMacroRecordDlg::CMacroRecordDlg(const QString &programFolder, Language language, const KeyNameTable &names,
+MacroManagerDialog::MacroManagerDialog(const QString &programFolder, Language language, const KeyNameTable &names,
                                  UserPrompts &prompts, MacroClock clock, QWidget *parent)
     : SkinnedDialog(programFolder, language, controls::SkinWindow::MacroManager, parent) {
-    setObjectName(QStringLiteral("CMacroRecordDlg"));
+    setObjectName(QStringLiteral("MacroManagerDialog"));
     capture_.setMacroWindow(this);
     session_ = std::make_unique<MacroEditSession>(names, prompts, capture_, language, std::move(clock));
-    connect(&capture_, &KeyCapture::hookKey, this, &CMacroRecordDlg::onHookKey);
+    connect(&capture_, &KeyCapture::hookKey, this, &MacroManagerDialog::onHookKey);
     sizeToBackground(QStringLiteral("MacroManagement.png"));
 
     auto makeList = [this](const char *name, int x, controls::ListEditMode mode) {
-        auto *list = new controls::CTransparentListBox(this);
+        auto *list = new controls::TransparentListBox(this);
         list->setObjectName(QString::fromLatin1(name));
         list->setGeometry(x, 80, 113, 275);
-        list->SetAppearance(Qt::black, 2, 16, QStringLiteral("Arial"), Qt::white, QColor(0, 255, 255), true);
-        list->SetEditMode(mode);
+        list->setAppearance(Qt::black, 2, 16, QStringLiteral("Arial"), Qt::white, QColor(0, 255, 255), true);
+        list->setEditMode(mode);
         // An in-place edit starting in either list (1780) stops recording.
-        connect(list, &controls::CTransparentListBox::listEditBegin, this, [this] {
+        connect(list, &controls::TransparentListBox::listEditBegin, this, [this] {
             session_->editStarting();
             update();
         });
@@ -83,7 +83,7 @@ CMacroRecordDlg::CMacroRecordDlg(const QString &programFolder, Language language
     });
     // 1781 from the event list: a committed delay edit. The list writes the line itself; it is
     // rebuilt from the session afterwards, so a refused change shows the old delay again.
-    connect(eventList_, &controls::CTransparentListBox::listEditDone, this, [this](int line, int ms) {
+    connect(eventList_, &controls::TransparentListBox::listEditDone, this, [this](int line, int ms) {
         session_->editDelay(line, ms);
         QTimer::singleShot(0, this, [this] { refreshEventList(); });
     });
@@ -103,15 +103,15 @@ CMacroRecordDlg::CMacroRecordDlg(const QString &programFolder, Language language
     });
 
     nameTimer_.setInterval(kNameTimerMs);
-    connect(&nameTimer_, &QTimer::timeout, this, &CMacroRecordDlg::copyNamesFromList);
+    connect(&nameTimer_, &QTimer::timeout, this, &MacroManagerDialog::copyNamesFromList);
 }
 
-CMacroRecordDlg::~CMacroRecordDlg() {
+MacroManagerDialog::~MacroManagerDialog() {
     nameTimer_.stop();
     session_->close();
 }
 
-void CMacroRecordDlg::prepare(const MacroTable &master) {
+void MacroManagerDialog::prepare(const MacroTable &master) {
     hover_.fill(0);
     lastHotSpot_.reset();
     session_->open(master);
@@ -121,24 +121,24 @@ void CMacroRecordDlg::prepare(const MacroTable &master) {
     nameTimer_.start();
 }
 
-void CMacroRecordDlg::refreshMacroList() {
+void MacroManagerDialog::refreshMacroList() {
     updatingLists_ = true;
-    macroList_->EndEdit(false);
+    macroList_->endEdit(false);
     macroList_->clear();
     for (int i = 0; i < session_->macroCount(); ++i)
-        macroList_->AddString(fromView(session_->macroName(i)));
+        macroList_->addString(fromView(session_->macroName(i)));
     if (const auto selected = session_->selectedMacro())
         macroList_->setCurrentRow(*selected);
     updatingLists_ = false;
     macroList_->viewport()->update();
 }
 
-void CMacroRecordDlg::refreshEventList() {
+void MacroManagerDialog::refreshEventList() {
     updatingLists_ = true;
-    eventList_->EndEdit(false);
+    eventList_->endEdit(false);
     eventList_->clear();
     for (const EventLine &line : session_->lines())
-        eventList_->AddString(QString::fromStdString(line.text));
+        eventList_->addString(QString::fromStdString(line.text));
     if (const auto selected = session_->selectedLine())
         eventList_->setCurrentRow(*selected);
     else
@@ -149,13 +149,13 @@ void CMacroRecordDlg::refreshEventList() {
     eventList_->viewport()->update();
 }
 
-void CMacroRecordDlg::refreshOptions() {
+void MacroManagerDialog::refreshOptions() {
     loopField_->setText(QString::fromStdString(session_->loopFieldText()));
     loopField_->setEnabled(session_->loopMode());
     update();
 }
 
-void CMacroRecordDlg::copyNamesFromList() {
+void MacroManagerDialog::copyNamesFromList() {
     // The names typed into the macro list reach the working table; a name the table cannot hold
     // is refused with a message and the list shows the old one again.
     if (copyingNames_ || macroList_->editor())
@@ -178,23 +178,23 @@ void CMacroRecordDlg::copyNamesFromList() {
     copyingNames_ = false;
 }
 
-void CMacroRecordDlg::onHookKey(int vk, bool release) {
+void MacroManagerDialog::onHookKey(int vk, bool release) {
     session_->onHookKey(vk, release);
     refreshEventList();
 }
 
-QRect CMacroRecordDlg::hotSpotRect(HotSpot spot) { return kHotSpots[spot].rect; }
+QRect MacroManagerDialog::hotSpotRect(HotSpot spot) { return kHotSpots[spot].rect; }
 
-std::optional<CMacroRecordDlg::HotSpot> CMacroRecordDlg::hotSpotAt(const QPoint &point) const {
+std::optional<MacroManagerDialog::HotSpot> MacroManagerDialog::hotSpotAt(const QPoint &point) const {
     for (int i = 0; i < HotSpotCount; ++i)
         if (kHotSpots[i].rect.contains(point))
             return static_cast<HotSpot>(i);
     return std::nullopt;
 }
 
-bool CMacroRecordDlg::onButton(const QPoint &point) const { return hotSpotAt(point).has_value(); }
+bool MacroManagerDialog::onButton(const QPoint &point) const { return hotSpotAt(point).has_value(); }
 
-void CMacroRecordDlg::mouseMoveEvent(QMouseEvent *event) {
+void MacroManagerDialog::mouseMoveEvent(QMouseEvent *event) {
     SkinnedDialog::mouseMoveEvent(event);
     const std::optional<HotSpot> spot = hotSpotAt(event->position().toPoint());
     if (spot == lastHotSpot_)
@@ -208,7 +208,7 @@ void CMacroRecordDlg::mouseMoveEvent(QMouseEvent *event) {
     update();
 }
 
-void CMacroRecordDlg::mouseReleaseEvent(QMouseEvent *event) {
+void MacroManagerDialog::mouseReleaseEvent(QMouseEvent *event) {
     const bool wasDragging = dragging();
     SkinnedDialog::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || wasDragging)
@@ -219,7 +219,7 @@ void CMacroRecordDlg::mouseReleaseEvent(QMouseEvent *event) {
     }
 }
 
-void CMacroRecordDlg::click(HotSpot spot) {
+void MacroManagerDialog::click(HotSpot spot) {
     switch (spot) {
     case Record:
         session_->toggleRecording();
@@ -249,8 +249,8 @@ void CMacroRecordDlg::click(HotSpot spot) {
         break;
     case Ok:
         // Edits still open are committed first.
-        macroList_->EndEdit(true);
-        eventList_->EndEdit(true);
+        macroList_->endEdit(true);
+        eventList_->endEdit(true);
         copyNamesFromList();
         session_->accept();
         accept();
@@ -264,7 +264,7 @@ void CMacroRecordDlg::click(HotSpot spot) {
     update();
 }
 
-bool CMacroRecordDlg::eventFilter(QObject *watched, QEvent *event) {
+bool MacroManagerDialog::eventFilter(QObject *watched, QEvent *event) {
     const QEvent::Type type = event->type();
     if (watched == eventList_->viewport() &&
         (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::MouseButtonRelease)) {
@@ -280,7 +280,7 @@ bool CMacroRecordDlg::eventFilter(QObject *watched, QEvent *event) {
     return SkinnedDialog::eventFilter(watched, event);
 }
 
-void CMacroRecordDlg::showContextMenu(const QPoint &globalPos) {
+void MacroManagerDialog::showContextMenu(const QPoint &globalPos) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("eventMenu"));
     fillMacroEventMenu(menu, language());
@@ -290,16 +290,16 @@ void CMacroRecordDlg::showContextMenu(const QPoint &globalPos) {
     refreshEventList();
 }
 
-void CMacroRecordDlg::done(int result) {
+void MacroManagerDialog::done(int result) {
     nameTimer_.stop();
-    macroList_->EndEdit(true);
+    macroList_->endEdit(true);
     copyNamesFromList();
     if (result != QDialog::Accepted)
         session_->close();
     SkinnedDialog::done(result);
 }
 
-int CMacroRecordDlg::hotSpotState(HotSpot spot) const {
+int MacroManagerDialog::hotSpotState(HotSpot spot) const {
     if (spot == DelayBox)
         return session_->delayMode() ? 1 : 0;
     if (spot == LoopBox)
@@ -307,7 +307,7 @@ int CMacroRecordDlg::hotSpotState(HotSpot spot) const {
     return hover_[spot];
 }
 
-void CMacroRecordDlg::compose(QPainter &p) {
+void MacroManagerDialog::compose(QPainter &p) {
     image(p, QStringLiteral("MacroManagement.png"), 0, 0);
     for (int i = 0; i < HotSpotCount; ++i) {
         const int state = hotSpotState(static_cast<HotSpot>(i));

@@ -1,6 +1,6 @@
 // The key assignment dialog's page area: the Advance page's cells and choosers, and painting.
-#include "dialogs/CKeyMap.h"
-#include "dialogs/CKeyMapLayout.h"
+#include "dialogs/KeyAssignmentDialog.h"
+#include "dialogs/KeyAssignmentLayout.h"
 
 #include "keymap/ApplyAssignment.h"
 #include "keymap/AssignmentCategory.h"
@@ -39,11 +39,11 @@ constexpr int kMarkerX[] = {35, 115, 200, 280};
 constexpr QPoint kTitleAt[] = {{6, 39}, {115, 39}, {182, 39}, {259, 39}};
 } // namespace
 
-QRect CKeyMap::radioRect(int row) { return inclusive(15, 72, 25, 81).translated(0, kRowStep * row); }
-QRect CKeyMap::pathRect(int row) { return inclusive(83, 68, 243, 83).translated(0, kRowStep * row); }
-QRect CKeyMap::browseRect(int row) { return inclusive(256, 68, 302, 83).translated(0, kRowStep * row); }
+QRect KeyAssignmentDialog::radioRect(int row) { return inclusive(15, 72, 25, 81).translated(0, kRowStep * row); }
+QRect KeyAssignmentDialog::pathRect(int row) { return inclusive(83, 68, 243, 83).translated(0, kRowStep * row); }
+QRect KeyAssignmentDialog::browseRect(int row) { return inclusive(256, 68, 302, 83).translated(0, kRowStep * row); }
 
-void CKeyMap::clickAdvanceCells(const QPoint &point) {
+void KeyAssignmentDialog::clickAdvanceCells(const QPoint &point) {
     for (int row = 0; row < kAdvanceRows; ++row) {
         if (radioRect(row).contains(point)) {
             state_.clickRadio(row);
@@ -59,7 +59,7 @@ void CKeyMap::clickAdvanceCells(const QPoint &point) {
     state_.clickOutsideCells();
 }
 
-void CKeyMap::browse(int row) {
+void KeyAssignmentDialog::browse(int row) {
     state_.browseStarted(row);
     std::optional<std::filesystem::path> chosen;
     if (row < 3) {
@@ -84,7 +84,7 @@ void CKeyMap::browse(int row) {
     state_.browseChosen(row, probe.actionPath);
 }
 
-void CKeyMap::compose(QPainter &p) {
+void KeyAssignmentDialog::compose(QPainter &p) {
     const auto &table = buttons();
     auto drawButton = [&](int b) {
         image(p, QString::fromLatin1(hover_[b] ? table[b].over : table[b].normal), table[b].rect.left(),

@@ -3,9 +3,9 @@
 // chooser through the X server, as a user's keyboard would, then presses Enter. The chooser must
 // get the text and take the folder; the dialog's field must not have captured any of it.
 #include "DialogTestSupport.h"
-#include "KeyMapFixture.h"
+#include "KeyAssignmentFixture.h"
 
-#include "dialogs/CKeyMap.h"
+#include "dialogs/KeyAssignmentDialog.h"
 #include "dialogs/QtDialogServices.h"
 
 #include <QFileDialog>
@@ -44,7 +44,7 @@ private slots:
     void xdotoolTypesIntoTheFolderChooser() {
         QTemporaryDir folder;
         QtDialogServices desktop;
-        KeyMapFixture f;
+        KeyAssignmentFixture f;
         f.answering = &desktop;
         giveCombine(f.records.working[kQKey], {'A', 'S'});
         f.open(kQKey);
@@ -82,8 +82,8 @@ private slots:
             if (!closedByEnter)
                 static_cast<QDialog &>(chooser).reject();
         }, "QFileDialog");
-        f.click(CKeyMap::PageAdvance);
-        f.click(CKeyMap::browseRect(3).center());
+        f.click(KeyAssignmentDialog::PageAdvance);
+        f.click(KeyAssignmentDialog::browseRect(3).center());
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(typed, folder.path());
         QVERIFY2(closedByEnter, "Enter from the X server did not take the folder");
@@ -93,4 +93,4 @@ private slots:
 };
 
 QTEST_MAIN(KeyMapX11Test)
-#include "tst_key_map_x11.moc"
+#include "tst_key_assignment_x11.moc"

@@ -1,5 +1,5 @@
 #pragma once
-// VividTree: the tree of the skinned windows. It keeps the platform tree's items, selection,
+// FunctionTree: the tree of the skinned windows. It keeps the platform tree's items, selection,
 // expansion and scrolling and replaces the painting: a background (bitmap, gradient or solid),
 // white item text, a full-width band behind the selected item while the tree has the focus
 // (or always, with showSelectionAlways), and its own expand and collapse buttons.
@@ -11,7 +11,7 @@
 
 namespace quenlar::controls {
 
-class VividTree : public QTreeWidget {
+class FunctionTree : public QTreeWidget {
     Q_OBJECT
 public:
     enum BackgroundMode : int { BitmapBackground = 0, GradientBackground = 1, SolidBackground = 2 };
@@ -20,10 +20,10 @@ public:
     static constexpr QRgb kBandColour = 0xFF662E2F;  // RGB(102, 46, 47)
     static constexpr int kTextShift = 7;             // item text starts this far right of the platform's place
 
-    explicit VividTree(QWidget *parent = nullptr);
+    explicit FunctionTree(QWidget *parent = nullptr);
 
     // Loads the background bitmap and the two button bitmaps from the program's bitmaps.
-    void LoadTreeBitmaps();
+    void loadTreeBitmaps();
 
     int m_iBackgroundMode = GradientBackground;
 

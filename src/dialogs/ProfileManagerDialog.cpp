@@ -1,4 +1,4 @@
-#include "dialogs/CConfigureDlg.h"
+#include "dialogs/ProfileManagerDialog.h"
 
 #include "dialogs/MacroEventMenu.h"
 #include "model/DataFolderLock.h"
@@ -9,24 +9,24 @@
 
 namespace quenlar::dialogs {
 
-CConfigureDlg::CConfigureDlg(const QString &programFolder, Language language,
+ProfileManagerDialog::ProfileManagerDialog(const QString &programFolder, Language language,
                              const std::filesystem::path &profileFolder, UserPrompts &prompts, KeyboardState &working,
                              HostKeyRecords &records, QWidget *parent)
     : SkinnedDialog(programFolder, language, controls::SkinWindow::ProfileManager, parent),
       store_(profileFolder, language, prompts, working, records), prompts_(prompts) {
-    setObjectName(QStringLiteral("CConfigureDlg"));
+    setObjectName(QStringLiteral("ProfileManagerDialog"));
     escapeCloses_ = true;
     sizeToBackground(QStringLiteral("Config.png"));
-    list_ = new controls::CTransparentListBox(this);
+    list_ = new controls::TransparentListBox(this);
     list_->setObjectName(QStringLiteral("profileList"));
     list_->setGeometry(1, 34, 260, 540);
     list_->setSorted(true);
     list_->setNotify(true);
-    list_->SetAppearance(Qt::black, 2, 15, QStringLiteral("Arial"), Qt::white, QColor(0, 255, 255), true);
-    list_->SetEditMode(controls::ListEditMode::RenameReported);
+    list_->setAppearance(Qt::black, 2, 15, QStringLiteral("Arial"), Qt::white, QColor(0, 255, 255), true);
+    list_->setEditMode(controls::ListEditMode::RenameReported);
     list_->viewport()->installEventFilter(this);
     // 1781 in rename-reported mode: (index when the edit began, index after it).
-    connect(list_, &controls::CTransparentListBox::listEditDone, this, [this](int before, int after) {
+    connect(list_, &controls::TransparentListBox::listEditDone, this, [this](int before, int after) {
         if (before < 0 || before >= listed_.size() || after < 0 || after >= list_->count())
             return;
         const QString name = listed_[before];
@@ -39,30 +39,30 @@ CConfigureDlg::CConfigureDlg(const QString &programFolder, Language language,
     });
 }
 
-void CConfigureDlg::done(int result) {
-    list_->EndEdit(true); // a rename still being typed is kept
+void ProfileManagerDialog::done(int result) {
+    list_->endEdit(true); // a rename still being typed is kept
     SkinnedDialog::done(result);
 }
 
-void CConfigureDlg::prepare(const QPoint &mainWindowTopLeft) {
+void ProfileManagerDialog::prepare(const QPoint &mainWindowTopLeft) {
     move(mainWindowTopLeft - QPoint(1, 1));
     store_.reload();
     refreshList();
     list_->setFocus();
 }
 
-void CConfigureDlg::refreshList() {
-    list_->EndEdit(false);
+void ProfileManagerDialog::refreshList() {
+    list_->endEdit(false);
     list_->clear();
     listed_.clear();
     for (const ProfileEntry &entry : store_.profiles())
-        list_->AddString(QString::fromStdString(entry.name));
+        list_->addString(QString::fromStdString(entry.name));
     for (int i = 0; i < list_->count(); ++i)
         listed_ << list_->item(i)->text();
     list_->viewport()->update();
 }
 
-int CConfigureDlg::storeIndexOf(const QString &name) const {
+int ProfileManagerDialog::storeIndexOf(const QString &name) const {
     const std::string wanted = name.toStdString();
     const auto &profiles = store_.profiles();
     for (std::size_t i = 0; i < profiles.size(); ++i)
@@ -74,7 +74,7 @@ int CConfigureDlg::storeIndexOf(const QString &name) const {
 // quenlar-ctl may change the profiles while the manager is open: each command runs under the
 // data folder's lock on the profiles as they are then, the list read again and the selection
 // found again by its name.
-void CConfigureDlg::underDataFolderLock(const std::function<void()> &command) {
+void ProfileManagerDialog::underDataFolderLock(const std::function<void()> &command) {
     DataFolderLock lock(store_.folder().parent_path(), "quenlar-uk");
     if (Result taken = lock.acquire(); !taken) {
         prompts_.inform(taken.message(), windowTitle().toStdString());
@@ -84,7 +84,7 @@ void CConfigureDlg::underDataFolderLock(const std::function<void()> &command) {
     command();
 }
 
-void CConfigureDlg::runCommand(int command) {
+void ProfileManagerDialog::runCommand(int command) {
     const QList<QListWidgetItem *> selected = list_->selectedItems();
     const QString keep = selected.isEmpty() ? QString() : selected.first()->text();
     if (command != kMenuNew && command != kMenuCopy && command != kMenuSave && command != kMenuLoad &&
@@ -107,7 +107,7 @@ void CConfigureDlg::runCommand(int command) {
             list_->setCurrentItem(found.first());
 }
 
-QRect CConfigureDlg::areaRect(Area area) {
+QRect ProfileManagerDialog::areaRect(Area area) {
     switch (area) {
     case CloseArea: return inclusive(248, 11, 262, 24);
     case NewArea: return inclusive(14, 576, 79, 624);
@@ -117,14 +117,14 @@ QRect CConfigureDlg::areaRect(Area area) {
     return {};
 }
 
-bool CConfigureDlg::onButton(const QPoint &point) const {
+bool ProfileManagerDialog::onButton(const QPoint &point) const {
     for (int a = 0; a < AreaCount; ++a)
         if (areaRect(static_cast<Area>(a)).contains(point))
             return true;
     return false;
 }
 
-void CConfigureDlg::mouseReleaseEvent(QMouseEvent *event) {
+void ProfileManagerDialog::mouseReleaseEvent(QMouseEvent *event) {
     const bool wasDragging = dragging();
     SkinnedDialog::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || wasDragging)
@@ -138,7 +138,7 @@ void CConfigureDlg::mouseReleaseEvent(QMouseEvent *event) {
         runCommand(kMenuDelete);
 }
 
-bool CConfigureDlg::eventFilter(QObject *watched, QEvent *event) {
+bool ProfileManagerDialog::eventFilter(QObject *watched, QEvent *event) {
     if (watched == list_->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::RightButton) {
@@ -149,7 +149,7 @@ bool CConfigureDlg::eventFilter(QObject *watched, QEvent *event) {
     return SkinnedDialog::eventFilter(watched, event);
 }
 
-void CConfigureDlg::showMenu(const QPoint &globalPos) {
+void ProfileManagerDialog::showMenu(const QPoint &globalPos) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("profileMenu"));
     const struct {
@@ -167,7 +167,7 @@ void CConfigureDlg::showMenu(const QPoint &globalPos) {
         runCommand(*chosen);
 }
 
-void CConfigureDlg::compose(QPainter &p) {
+void ProfileManagerDialog::compose(QPainter &p) {
     image(p, QStringLiteral("Config.png"), 0, 0);
     text(p, tr2("Profile", "配置"), 10, 10, 15);
     image(p, QStringLiteral("button-close-normal.png"), 247, 10);

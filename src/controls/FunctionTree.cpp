@@ -1,4 +1,4 @@
-#include "controls/VividTree.h"
+#include "controls/FunctionTree.h"
 
 #include "controls/ProgramBitmaps.h"
 #include "controls/TreePlacement.h"
@@ -23,7 +23,7 @@ ScrollState scrollState(const QScrollBar *bar) {
 
 } // namespace
 
-VividTree::VividTree(QWidget *parent) : QTreeWidget(parent) {
+FunctionTree::FunctionTree(QWidget *parent) : QTreeWidget(parent) {
     setHeaderHidden(true);
     setColumnCount(1);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -49,19 +49,19 @@ VividTree::VividTree(QWidget *parent) : QTreeWidget(parent) {
     });
 }
 
-void VividTree::LoadTreeBitmaps() {
+void FunctionTree::loadTreeBitmaps() {
     background_ = ProgramBitmaps::treeBackground();
     collapsed_ = ProgramBitmaps::treeCollapsed();
     expanded_ = ProgramBitmaps::treeExpanded();
 }
 
-void VividTree::setGradient(const QColor &start, const QColor &end, bool horizontal) {
+void FunctionTree::setGradient(const QColor &start, const QColor &end, bool horizontal) {
     gradientStart_ = start;
     gradientEnd_ = end;
     horizontalGradient_ = horizontal;
 }
 
-void VividTree::paintBackground(QPainter &painter, int xOrigin, int yOrigin, int virtualWidth, int virtualHeight) {
+void FunctionTree::paintBackground(QPainter &painter, int xOrigin, int yOrigin, int virtualWidth, int virtualHeight) {
     switch (m_iBackgroundMode) {
     case BitmapBackground:
         if (background_.isNull())
@@ -93,7 +93,7 @@ void VividTree::paintBackground(QPainter &painter, int xOrigin, int yOrigin, int
     }
 }
 
-QImage VividTree::renderTree() {
+QImage FunctionTree::renderTree() {
     const QRect client = viewport()->rect();
     const int itemHeight = std::max(1, sizeHintForRow(0) > 0 ? sizeHintForRow(0) : fontMetrics().height());
     const TreePlacement placement =
@@ -130,7 +130,7 @@ QImage VividTree::renderTree() {
     return image;
 }
 
-void VividTree::paintEvent(QPaintEvent *) {
+void FunctionTree::paintEvent(QPaintEvent *) {
     const QImage image = renderTree();
     QPainter screen(viewport());
     screen.drawImage(0, 0, image);

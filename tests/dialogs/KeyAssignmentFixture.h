@@ -4,8 +4,8 @@
 #include "DialogTestSupport.h"
 #include "KeyboardTestRig.h"
 
-#include "controls/VividTree.h"
-#include "dialogs/CKeyMap.h"
+#include "controls/FunctionTree.h"
+#include "dialogs/KeyAssignmentDialog.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,26 +19,26 @@ inline const int kQKey = keyIndexOf('Q');
 
 using namespace quenlar::dialogs;
 
-struct KeyMapFixture : KeyboardTestRig {
+struct KeyAssignmentFixture : KeyboardTestRig {
     ScriptedServices services;
     // The dialog's questions go to `services` unless this names other answers (the real boxes).
     DialogServices *answering = nullptr;
-    std::unique_ptr<CKeyMap> dialog;
+    std::unique_ptr<KeyAssignmentDialog> dialog;
 
-    explicit KeyMapFixture(Language lang = Language::English) { language = lang; }
+    explicit KeyAssignmentFixture(Language lang = Language::English) { language = lang; }
 
     void open(int key) {
-        dialog = std::make_unique<CKeyMap>(programFolder(), language, names, answering ? *answering : services);
+        dialog = std::make_unique<KeyAssignmentDialog>(programFolder(), language, names, answering ? *answering : services);
         dialog->prepare(key, records.working[key], images.working.enableBit(keyAt(key).enableBit), macros);
         dialog->show();
         QApplication::setActiveWindow(dialog.get());
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     }
     QLineEdit *edit(const char *name) { return dialog->findChild<QLineEdit *>(QString::fromLatin1(name)); }
-    controls::VividTree *tree() { return dialog->findChild<controls::VividTree *>(QStringLiteral("functionTree")); }
+    controls::FunctionTree *tree() { return dialog->findChild<controls::FunctionTree *>(QStringLiteral("functionTree")); }
     QListWidget *macroList() { return dialog->findChild<QListWidget *>(QStringLiteral("macroList")); }
     void click(const QPoint &point) { QTest::mouseClick(dialog.get(), Qt::LeftButton, {}, point); }
-    void click(CKeyMap::Button button) { click(CKeyMap::buttonRect(button).center()); }
+    void click(KeyAssignmentDialog::Button button) { click(KeyAssignmentDialog::buttonRect(button).center()); }
     void focusEdit(const char *name) { QTest::mouseClick(edit(name), Qt::LeftButton); }
     void type(Qt::Key key) {
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog.get();

@@ -2,6 +2,7 @@
 
 #include "app/LowerBar.h"
 #include "app/PanelPainter.h"
+#include "app/StartupTiming.h"
 #include "app/Texts.h"
 #include "app/TrayIcon.h"
 #include "controls/SkinDrawing.h"
@@ -145,9 +146,13 @@ QStringList MainWindow::keyboardNotice() const {
 }
 
 void MainWindow::paintEvent(QPaintEvent *) {
+    if (startup::timing())
+        startup::paintBegins();
     const QImage frame = composeFrame();
     QPainter painter(this);
     painter.drawImage(0, 0, frame);
+    if (startup::timing())
+        startup::painted(readAllStarted_, readAllApplied_);
 }
 
 void MainWindow::mousePressEvent(QMouseEvent *event) {

@@ -44,9 +44,9 @@ public:
     MainWindow(ApplicationState &app, Services services, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The initialisation: version file, skin size, sliders, macro library, the keyboard link,
-    // the tray icon, keymap.bin and the commit; then the read of the keyboard on its worker and
-    // the window shown.
+    // The initialisation: version file, macro library, the keyboard link, keymap.bin and the
+    // commit, and the read of the keyboard started on its worker; then the skin size, the tray
+    // icon, the sliders and the window shown (its icon follows).
     void initialise();
 
     // PaintMainWindow: the whole window composed off screen. It only reads: the handlers change
@@ -69,6 +69,8 @@ public:
     QStringList keyboardNotice() const;
     bool hasTrayIcon() const;
     TrayIcon *trayIcon() { return tray_; }
+    // Before initialise(): skin images decoded ahead, for the first paint (outlives the window).
+    void useSkinPrefetch(controls::SkinImagePrefetch *prefetch) { cache_.usePrefetch(prefetch); }
     // Before initialise(): whether the desktop has a system tray, instead of asking it (tests).
     void assumeSystemTray(bool available) { systemTray_ = available; }
 
@@ -171,6 +173,7 @@ private:
     int lastSeenPosition_[3] = {-1, -1, -1};  // speed, brightness, report rate at the last 1913
     int refreshCount_ = 0;
     bool readAllStarted_ = false;
+    bool readAllApplied_ = false;  // the read's outcome reached the window (shown or told)
     std::atomic<bool> readAllFinished_{false};
     bool closing_ = false;
     bool tornDown_ = false;

@@ -4,11 +4,11 @@
 
 #include "app/DataFileWatcher.h"
 #include "app/SharedDataFiles.h"
+#include "app/StartupTiming.h"
 #include "app/Texts.h"
 #include "app/TrayIcon.h"
 #include "app/WindowCommands.h"
 #include "controls/ProgramBitmaps.h"
-#include "controls/SkinDrawing.h"
 #include "keymap/HostAction.h"
 #include "keymap/KeymapFile.h"
 #include "macro/MacroLibraryFile.h"
@@ -18,18 +18,16 @@
 #include <QEvent>
 #include <QIcon>
 #include <QPixmap>
+#include <QTimer>
 
 #include <optional>
 
 namespace quenlar {
 
 void MainWindow::initialise() {
-    const QString suffix = keyboardSuffix(app_.language, services_.virtualKeyboard);
-    setWindowTitle(QString::fromLatin1(kWindowTitle) + suffix);
-    setWindowIcon(QIcon(QPixmap::fromImage(controls::ProgramBitmaps::programIcon(64))));
+    // The data files and the keyboard come first, so that the keyboard's read (which is mostly
+    // the protocol's pauses) runs while the window builds its looks and paints.
     app_.packaged = readPackagedVersion(app_.paths.versionFile());
-    const QSize skinSize = controls::loadSkinImageSize(cache_, skinFolder(), QStringLiteral("main.png"));
-    setFixedSize(skinSize.isEmpty() ? QSize(1000, 644) : skinSize);
     app_.keyChanged.fill(0);
     layout_.clearHover();
     picture_.hoverKey = picture_.lastHoverKey = KeyboardPicture::kNoKey;
@@ -43,13 +41,10 @@ void MainWindow::initialise() {
     }
     if (!*loadedMacros)
         services_.prompts.inform(loadedMacros->message(), kWindowTitle);
+    startup::mark("macro-library");
 
     const bool connected = services_.link.open(hostActionHandler());
-
-    tray_ = new TrayIcon(app_.language, systemTray_.value_or(QSystemTrayIcon::isSystemTrayAvailable()),
-                         QString::fromLatin1(kTrayTip) + suffix, this);
-    connect(tray_, &TrayIcon::activated, this, &MainWindow::onTrayActivated);
-    connect(tray_, &TrayIcon::exitChosen, this, &MainWindow::exitCommand);
+    startup::mark("keyboard-open");
 
     app_.records.working = HostKeyRecords{};
     std::optional<Result> loadedKeymap;
@@ -64,6 +59,34 @@ void MainWindow::initialise() {
     app_.images.commit();
     app_.records.commit();
     rememberLoadedFiles(app_);
+    startup::mark("keymap-bin");
+
+    // The keyboard's read runs only now that keymap.bin is in the working image.
+    if (services_.link.configOpen()) {
+        readAllStarted_ = true;
+        startup::mark("read-all-start");
+        services_.link.startReadAllWorker(app_.images.working, [this](ReadAllOutcome outcome) {
+            startup::mark("read-all-done");
+            // The worker waits until the window has shown what it read.
+            QMetaObject::invokeMethod(
+                this, [this, &outcome] { onReadAllFinished(outcome); }, Qt::BlockingQueuedConnection);
+            readAllFinished_ = true;
+        });
+    }
+
+    const QString suffix = keyboardSuffix(app_.language, services_.virtualKeyboard);
+    setWindowTitle(QString::fromLatin1(kWindowTitle) + suffix);
+    // The background's size from its file, while it may still be decoding for the first paint.
+    const QSize skinSize = cache_.imageSize(skinFolder(), QStringLiteral("main.png"));
+    setFixedSize(skinSize.isEmpty() ? QSize(1000, 644) : skinSize);
+    startup::mark("skin-size");
+
+    tray_ = new TrayIcon(app_.language, systemTray_.value_or(QSystemTrayIcon::isSystemTrayAvailable()),
+                         QString::fromLatin1(kTrayTip) + suffix, this);
+    connect(tray_, &TrayIcon::activated, this, &MainWindow::onTrayActivated);
+    connect(tray_, &TrayIcon::exitChosen, this, &MainWindow::exitCommand);
+    startup::mark("tray-icon");
+
     // Another program's change of the data files shows here; the window's own writes find
     // nothing new.
     auto *watcher = new DataFileWatcher(QString::fromStdString(app_.paths.dataFolder),
@@ -73,18 +96,13 @@ void MainWindow::initialise() {
     connect(watcher, &DataFileWatcher::changed, this, &MainWindow::onDataFilesChanged);
     setSlidersFromState();
     picture_.paintMode = false;
-
-    // The keyboard's read runs only now that keymap.bin is in the working image.
-    if (services_.link.configOpen()) {
-        readAllStarted_ = true;
-        services_.link.startReadAllWorker(app_.images.working, [this](ReadAllOutcome outcome) {
-            // The worker waits until the window has shown what it read.
-            QMetaObject::invokeMethod(
-                this, [this, &outcome] { onReadAllFinished(outcome); }, Qt::BlockingQueuedConnection);
-            readAllFinished_ = true;
-        });
-    }
+    startup::mark("file-watcher-sliders");
     show();
+    startup::mark("show");
+    // The icon's letter waits for the fonts, which the first paint needs first.
+    QTimer::singleShot(0, this, [this] {
+        setWindowIcon(QIcon(QPixmap::fromImage(controls::ProgramBitmaps::programIcon(64))));
+    });
     if (!connected)
         showNoKeyboardBalloon();
 }
@@ -99,6 +117,7 @@ KeyEventListener::HostActionHandler MainWindow::hostActionHandler() {
 void MainWindow::onReadAllFinished(const ReadAllOutcome &outcome) {
     if (closing_)
         return;
+    readAllApplied_ = true;
     if (!outcome.result.ok()) {
         services_.prompts.inform(outcome.result.message(app_.language), kWindowTitle);
         update();

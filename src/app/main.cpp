@@ -8,7 +8,10 @@
 #include "app/MainWindow.h"
 #include "app/ProgramOptions.h"
 #include "app/SecondStart.h"
+#include "app/StartupTiming.h"
 #include "app/Texts.h"
+#include "controls/SkinFont.h"
+#include "controls/SkinImageCache.h"
 #include "device/HidLink.h"
 #include "device/KeyboardLock.h"
 #include "dialogs/QtUserPrompts.h"
@@ -35,6 +38,7 @@
 using namespace quenlar;
 
 int main(int argc, char **argv) {
+    startup::mark("main");
     const std::span<const char *const> arguments(argv, static_cast<std::size_t>(argc));
     if (argc == 2 && std::string(argv[1]) == "--version") {
         std::printf("quenlar-uk %s\n", QUENLAR_VERSION);
@@ -53,6 +57,11 @@ int main(int argc, char **argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pellidor UK"));
     QApplication::setQuitOnLastWindowClosed(false);
+    startup::mark("qapplication");
+    // The system's font list is read on a thread of its own while the program starts, the
+    // Chinese face opened only for a Chinese interface; a second start waits for it on its way out.
+    const Language language = readInterfaceLanguage();
+    controls::SkinFontWarmUp fonts(language == Language::Chinese);
 
     std::string dataError;
     DataPaths paths = resolveDataPaths(arguments, programFolder(), &dataError);
@@ -68,7 +77,13 @@ int main(int argc, char **argv) {
         return differences.isEmpty() ? kSecondStartShown : kSecondStartOtherOptions;
     }
 
-    const Language language = readInterfaceLanguage();
+    startup::mark("single-instance");
+    // The biggest images of the window's first paint are decoded on a thread of their own
+    // while the window starts; the paint takes them from there.
+    controls::SkinImagePrefetch skins(QString::fromStdString(paths.skinFolder(language)),
+                                      {QStringLiteral("main.png"), QStringLiteral("kb_BK.png"),
+                                       QStringLiteral("kb_hl.png"), QStringLiteral("logo.png")});
+    startup::mark("skins-started");
     if (!dataError.empty())
         std::fprintf(stderr, "quenlar-uk: %s\n", dataError.c_str());
     paths.removeStaleTemporaries();
@@ -96,12 +111,15 @@ int main(int argc, char **argv) {
         keyboardLock = std::make_unique<KeyboardLock>(std::move(*lockOptions));
     HidLink link(*transport, sleeper, *trace);
     link.useKeyboardLock(keyboardLock.get());
+    startup::mark("language-transport");
 
     dialogs::QtUserPrompts prompts;
     dialogs::SkinnedDialogs dialogs(prompts);
     DesktopShell shell;
     MainWindow window(*app, MainWindow::Services{link, dialogs, prompts, shell, virtualKeyboard != nullptr});
     prompts.setParent(&window);
+    window.useSkinPrefetch(&skins);
+    startup::mark("window-built");
 
     QObject::connect(&instance, &SingleInstance::showRequested, &window, [&](const QStringList &requested) {
         window.showFromElsewhere();
@@ -125,6 +143,7 @@ int main(int argc, char **argv) {
         QObject::connect(monitor.get(), &UsbDeviceMonitor::deviceRemoved, &window, &MainWindow::onDeviceRemoved);
     }
 
+    startup::mark("udev-monitor");
     window.initialise();
     const int result = application.exec();
     if (virtualKeyboard)

@@ -1,5 +1,7 @@
 #include "controls/SkinFont.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QStringList>
 
 #include <algorithm>
@@ -25,5 +27,19 @@ QFont skinFont(const QString &face, int cellHeight, int weight) {
 }
 
 QFont skinTextFont(int cellHeight) { return skinFont(QStringLiteral("Arial"), cellHeight, 300); }
+
+SkinFontWarmUp::SkinFontWarmUp(bool chinese)
+    : thread_([chinese] {
+          // Text drawn into an image of its own: the font list and the faces are shared by all
+          // threads afterwards.
+          QImage scratch(64, 32, QImage::Format_RGB32);
+          QPainter painter(&scratch);
+          painter.setFont(skinTextFont(16));
+          painter.drawText(0, 20, QStringLiteral("Apply"));
+          if (chinese)
+              painter.drawText(0, 20, QStringLiteral("应用"));
+      }) {}
+
+SkinFontWarmUp::~SkinFontWarmUp() { thread_.join(); }
 
 } // namespace quenlar::controls

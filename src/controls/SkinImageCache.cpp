@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
+
 namespace quenlar::controls {
 
 QImage decodeOpaque(const QString &path) {
@@ -11,6 +13,8 @@ QImage decodeOpaque(const QString &path) {
     QImage decoded = reader.read();
     if (decoded.isNull())
         return {};
+    if (decoded.format() == QImage::Format_RGB32)
+        return decoded;  // a file without alpha: every pixel is stored opaque already (0xFFRRGGBB)
     // Non-premultiplied first, so that transparent pixels keep their colour values.
     QImage image = decoded.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
@@ -37,8 +41,79 @@ QString SkinImageCache::resolve(const QString &folder, const QString &fileName) 
 void SkinImageCache::load(Entry &entry, const QDateTime &modified, qint64 size) {
     entry.modified = modified;
     entry.size = size;
+    if (prefetch_) {
+        if (auto decoded = prefetch_->take(entry.path); decoded && decoded->modified == modified && decoded->size == size) {
+            entry.image = std::move(decoded->image);
+            ++decodeCount_;
+            return;
+        }
+    }
     entry.image = decodeOpaque(entry.path);
     ++decodeCount_;
+}
+
+namespace {
+DecodedSkinImage decodeFile(const QString &path) {
+    const QFileInfo info(path);
+    return {decodeOpaque(path), info.lastModified(), info.size()};
+}
+} // namespace
+
+SkinImagePrefetch::SkinImagePrefetch(const QString &folder, const QStringList &fileNames) {
+    for (const QString &name : fileNames)
+        files_.push_back({folder + name, State::Queued, {}});
+    thread_ = std::thread([this] { run(); });
+}
+
+SkinImagePrefetch::~SkinImagePrefetch() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    thread_.join();
+}
+
+void SkinImagePrefetch::run() {
+    std::unique_lock lock(mutex_);
+    for (File &file : files_) {
+        if (stopping_)
+            return;
+        if (file.state != State::Queued)
+            continue;  // the window decoded it itself
+        file.state = State::Decoding;
+        const QString path = file.path;
+        lock.unlock();
+        DecodedSkinImage decoded = decodeFile(path);
+        lock.lock();
+        file.decoded = std::move(decoded);
+        file.state = State::Done;
+        decoded_.notify_all();
+    }
+}
+
+std::optional<DecodedSkinImage> SkinImagePrefetch::take(const QString &path) {
+    std::unique_lock lock(mutex_);
+    const auto file = std::find_if(files_.begin(), files_.end(), [&](const File &f) { return f.path == path; });
+    if (file == files_.end() || file->state == State::Taken)
+        return std::nullopt;
+    if (file->state == State::Queued) {
+        // Not begun: quicker here than waiting for the files ahead of it.
+        file->state = State::Taken;
+        lock.unlock();
+        return decodeFile(path);
+    }
+    decoded_.wait(lock, [&] { return file->state == State::Done; });
+    file->state = State::Taken;
+    return std::move(file->decoded);
+}
+
+QSize SkinImageCache::imageSize(const QString &folder, const QString &fileName) {
+    if (fileName.isEmpty())
+        return {};
+    if (const auto it = entries_.constFind(folder + fileName); it != entries_.constEnd() && !it->image.isNull())
+        return it->image.size();
+    const QString path = resolve(folder, fileName);
+    return path.isEmpty() ? QSize() : QImageReader(path).size();
 }
 
 const QImage *SkinImageCache::image(const QString &folder, const QString &fileName) {

@@ -13,8 +13,53 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <QStringList>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace quenlar::controls {
+
+// One skin image file decoded, with the file's modification time and size at the time.
+struct DecodedSkinImage {
+    QImage image;  // null when the file could not be decoded
+    QDateTime modified;
+    qint64 size = -1;
+};
+
+// Image files of a skin folder decoded ahead, in the order named, on a thread of its own while
+// the program starts: the window's first paint then finds its biggest images ready. Other files
+// are decoded where they are asked for, as without a prefetch.
+class SkinImagePrefetch {
+public:
+    SkinImagePrefetch(const QString &folder, const QStringList &fileNames);
+    ~SkinImagePrefetch();  // stops after the file being decoded
+    SkinImagePrefetch(const SkinImagePrefetch &) = delete;
+    SkinImagePrefetch &operator=(const SkinImagePrefetch &) = delete;
+
+    // The file `path` decoded, once: waits while the thread decodes it, and decodes it on the
+    // calling thread when the thread has not come to it yet. Nothing for a file not prefetched
+    // or already taken.
+    std::optional<DecodedSkinImage> take(const QString &path);
+
+private:
+    enum class State { Queued, Decoding, Done, Taken };
+    struct File {
+        QString path;
+        State state = State::Queued;
+        DecodedSkinImage decoded;
+    };
+    void run();
+
+    std::mutex mutex_;
+    std::condition_variable decoded_;
+    std::vector<File> files_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
 
 class SkinImageCache {
 public:
@@ -22,11 +67,19 @@ public:
     // decoded. The pointer stays valid until the next call on this cache.
     const QImage *image(const QString &folder, const QString &fileName);
 
+    // The size of the image folder + fileName as its file states it, without decoding it where
+    // it is not decoded yet; an empty size when the file is missing or not an image.
+    QSize imageSize(const QString &folder, const QString &fileName);
+
     // Forget every decoded image.
     void clear() { entries_.clear(); }
 
     // How many files have been decoded since construction (for tests and the benchmark).
     int decodeCount() const { return decodeCount_; }
+
+    // Take images from `prefetch` (which must outlive the cache) instead of decoding them here,
+    // where its file is still as it was decoded.
+    void usePrefetch(SkinImagePrefetch *prefetch) { prefetch_ = prefetch; }
 
 private:
     struct Entry {
@@ -41,6 +94,7 @@ private:
 
     QHash<QString, Entry> entries_;
     int decodeCount_ = 0;
+    SkinImagePrefetch *prefetch_ = nullptr;
 };
 
 // Decode a PNG (or any image file Qt reads) into an opaque image that keeps the colour values

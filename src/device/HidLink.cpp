@@ -73,6 +73,7 @@ bool HidLink::openInterface(bool config) {
         (config ? configError_ : eventError_).clear();
         (config ? configHandle_ : eventHandle_) = std::move(handle);
         if (config) {
+            configIsOpen_ = true;
             std::lock_guard keyLock(keyMutex_);
             deviceKey_ = transport_.deviceKey(match.path);
         }
@@ -87,10 +88,7 @@ bool HidLink::openConfig() { return configOpen() || openInterface(true); }
 
 bool HidLink::openEvent() { return eventOpen() || openInterface(false); }
 
-bool HidLink::configOpen() const {
-    std::lock_guard lock(mutex_);
-    return configHandle_ != nullptr;
-}
+bool HidLink::configOpen() const { return configIsOpen_; }
 
 bool HidLink::eventOpen() const {
     std::lock_guard lock(mutex_);
@@ -125,6 +123,7 @@ void HidLink::closeLink() {
     listener_.stop();
     std::lock_guard lock(mutex_);
     configHandle_.reset();
+    configIsOpen_ = false;
     eventHandle_.reset();
 }
 

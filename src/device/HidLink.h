@@ -61,6 +61,7 @@ public:
     // --- connection -------------------------------------------------------------------------
     bool openConfig();
     bool openEvent();
+    // Never waits for a running sequence (the window asks while it paints).
     bool configOpen() const;
     bool eventOpen() const;
     // The path of the interface found by the last successful search.
@@ -141,6 +142,7 @@ private:
 
     mutable std::mutex mutex_;  // held for every sequence and every open or close
     std::unique_ptr<HidHandle> configHandle_;
+    std::atomic<bool> configIsOpen_{false};  // configHandle_ is set; readable without mutex_
     std::unique_ptr<HidHandle> eventHandle_;
     std::string devicePath_;
     std::string configError_;  // why the last search could not open what it found

@@ -1,18 +1,34 @@
-// bench_main_window: the main window's start-up to its first complete paint on the virtual
-// keyboard, and one hover repaint, each beside the same figure for an empty Qt window of the
-// same size (the floor), in milliseconds and as ratios.
-//   QT_QPA_PLATFORM=offscreen bench_main_window [repeats]
+// bench_main_window: the program's start-up against an empty Qt window's, each measured from
+// process start in a process of its own, best of several runs; and one hover repaint against
+// the empty window's repaint.
+//   xvfb-run -a bench_main_window [runs] [--program=QUENLAR_UK]   (or QT_QPA_PLATFORM=offscreen)
+// --program times another build of the window (say, of an earlier version) the same way.
+//
+// (a) process start to the window's first complete paint (drawn from keymap.bin, before the
+//     keyboard answered), against process start to the empty window's first paint;
+// (b) process start to the window showing what it read from the keyboard, on the virtual
+//     keyboard with the protocol's real pauses, against the empty window's start plus the pauses
+//     the link makes on the way there (the read of everything and the refresh's queries, summed
+//     from the sequences the link runs, with a sleeper that only counts).
+// Both programs run with QUENLAR_STARTUP_TIMING set, which makes them write the moment of each
+// start-up step and end; the steps of the best run are printed as a table.
 #include "WindowFixture.h"
 
+#include "app/WindowCommands.h"
+
 #include <QApplication>
-#include <QProcess>
+#include <QDir>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <vector>
 
 using namespace quenlar;
@@ -21,6 +37,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+constexpr double kFirstPaintTarget = 1.5;
+constexpr double kShownTarget = 1.05;
+
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 double median(std::vector<double> v) {
@@ -28,7 +47,7 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// The floor: a plain window of the main window's size that fills itself.
+// The floor of the hover repaint: a plain window of the main window's size that fills itself.
 class EmptyWindow : public QWidget {
 public:
     bool painted = false;
@@ -48,25 +67,6 @@ bool waitFor(const std::function<bool()> &done) {
     return done();
 }
 
-double emptyStartup() {
-    const auto start = Clock::now();
-    EmptyWindow window;
-    window.show();
-    waitFor([&] { return window.painted; });
-    return ms(Clock::now() - start);
-}
-
-// From nothing to the first paint of the window showing the keyboard's configuration: the
-// link opened, keymap.bin and the macro library loaded, the keyboard read and the refresh shown.
-double mainStartup() {
-    const auto start = Clock::now();
-    WindowFixture f;
-    f.window->initialise();
-    waitFor([&] { return f.window->readAllFinished(); });
-    f.window->repaint();
-    return ms(Clock::now() - start);
-}
-
 double repaintTime(QWidget &window, const std::function<void(int)> &before, int count) {
     std::vector<double> times;
     for (int i = 0; i < count; ++i) {
@@ -78,92 +78,191 @@ double repaintTime(QWidget &window, const std::function<void(int)> &before, int 
     return median(times);
 }
 
-// A whole program start: this executable started again as a child that builds one window and
-// prints the moment (steady clock, shared by all processes) its first complete paint ended.
-// Process start and Qt's own start-up count for both windows alike; the exit does not.
-double processStartup(const char *mode) {
-    QProcess child;
-    const auto start = Clock::now();
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode)});
-    child.waitForFinished(30000);
-    bool ok = false;
-    const qint64 paintedAt = child.readAllStandardOutput().trimmed().toLongLong(&ok);
-    if (child.exitCode() != 0 || !ok)
-        return -1.0;
-    return ms(Clock::time_point(std::chrono::nanoseconds(paintedAt)) - start);
-}
-
-void printPaintMoment() {
-    std::printf("%lld\n", static_cast<long long>(
-                              std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count()));
-    std::fflush(stdout);
-}
-
-int runChild(const QString &mode) {
-    if (mode == QLatin1String("--child=empty")) {
-        EmptyWindow window;
-        window.show();
-        if (!waitFor([&] { return window.painted; }))
-            return 1;
-        printPaintMoment();
-        return 0;
+// A sleeper that adds up the pauses it is asked for and does not sleep.
+class CountingSleeper final : public Sleeper {
+public:
+    void sleepMs(int ms) override {
+        total += ms;
+        ++count;
     }
-    WindowFixture f;
-    f.window->initialise();
-    if (!waitFor([&] { return f.window->readAllFinished(); }))
-        return 1;
-    f.window->repaint();
-    printPaintMoment();
-    return 0;
+    int total = 0;
+    int count = 0;
+};
+
+struct Pauses {
+    CountingSleeper readAll, refresh;
+};
+
+// The pauses on the way from the keyboard's opening to the window showing its read: the read of
+// everything, then the refresh after it (MainWindow::refresh with kRefreshFull).
+Pauses protocolPauses() {
+    Pauses pauses;
+    QTemporaryDir dir;
+    VirtualKeyboard keyboard;
+    ReportTrace trace;
+    DataPaths paths;
+    paths.dataFolder = dir.path().toStdString() + "/";
+    ApplicationState app(Language::English, paths);
+    {
+        HidLink link(keyboard, pauses.readAll, trace);
+        link.open([](uint8_t) {});
+        const ReadAllOutcome read = link.readAll(app.images.working);
+        if (!read.result.ok())
+            std::fprintf(stderr, "bench: the read of the virtual keyboard failed\n");
+        app.images.working = read.state;
+    }
+    HidLink link(keyboard, pauses.refresh, trace);
+    link.open([](uint8_t) {});
+    (void)refreshData(app, link, true);
+    return pauses;
+}
+
+// One start of a program: the moment of each step it wrote, in ms since it was started.
+struct Run {
+    std::map<std::string, double> steps;
+    bool ok = false;
+    double at(const char *step) const {
+        const auto it = steps.find(step);
+        return it == steps.end() ? -1.0 : it->second;
+    }
+};
+
+Run startProcess(const QString &program, const QStringList &arguments, const QString &runtimeFolder) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUENLAR_STARTUP_TIMING"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);  // its own single-instance lock
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    const auto start = Clock::now();
+    child.start(program, arguments);
+    Run run;
+    if (!child.waitForFinished(30000)) {
+        std::fprintf(stderr, "bench: %s did not end within 30 s\n", qPrintable(program));
+        child.kill();
+        child.waitForFinished(5000);
+        return run;
+    }
+    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        if (words.size() != 3 || words[0] != "startup")
+            continue;
+        const Clock::time_point moment(std::chrono::nanoseconds(words[2].toLongLong()));
+        run.steps[words[1].toStdString()] = ms(moment - start);
+    }
+    run.ok = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && run.at("first-paint") > 0;
+    if (!run.ok)
+        std::fprintf(stderr, "bench: %s failed: %s\n", qPrintable(program),
+                     child.readAllStandardError().left(2000).constData());
+    return run;
+}
+
+double best(const std::vector<Run> &runs, const char *step) {
+    double result = -1.0;
+    for (const Run &run : runs)
+        if (run.ok && run.at(step) >= 0 && (result < 0 || run.at(step) < result))
+            result = run.at(step);
+    return result;
+}
+
+void printSteps(const Run &run) {
+    std::vector<std::pair<double, std::string>> ordered;
+    for (const auto &[name, at] : run.steps)
+        ordered.emplace_back(at, name);
+    std::sort(ordered.begin(), ordered.end());
+    std::printf("%-24s %12s %10s\n", "step (ended)", "since start", "step ms");
+    double previous = 0;
+    for (const auto &[at, name] : ordered) {
+        std::printf("%-24s %12.1f %10.1f\n", name.c_str(), at, at - previous);
+        previous = at;
+    }
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
-    if (argc > 1 && QByteArray(argv[1]).startsWith("--child="))
-        return runChild(QString::fromLatin1(argv[1]));
-    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-
-    std::vector<double> emptyProcess, mainProcess;
-    for (int i = 0; i < repeats; ++i) {
-        emptyProcess.push_back(processStartup("--child=empty"));
-        mainProcess.push_back(processStartup("--child=main"));
+    int runs = 3;
+    QString program = QString::fromLatin1(QUENLAR_UK_PATH);
+    for (const QString &argument : QCoreApplication::arguments().mid(1)) {
+        if (argument.startsWith(QLatin1String("--program=")))
+            program = argument.mid(10);
+        else
+            runs = std::max(1, argument.toInt());
     }
 
-    // Cold start-ups first (fonts and images are loaded the first time), then warm medians.
-    const double emptyCold = emptyStartup();
-    const double mainCold = mainStartup();
-    std::vector<double> emptyWarm, mainWarm;
-    for (int i = 0; i < repeats; ++i) {
-        emptyWarm.push_back(emptyStartup());
-        mainWarm.push_back(mainStartup());
+    const Pauses pauses = protocolPauses();
+    const int pauseTotal = pauses.readAll.total + pauses.refresh.total;
+
+    // The runtime folder (single-instance lock and socket) on a memory file system where there is
+    // one, as a desktop's /run/user/ID is.
+    QTemporaryDir data;
+    const QString shm = QStringLiteral("/dev/shm");
+    QTemporaryDir runtime((QDir(shm).exists() ? shm : QDir::tempPath()) + QStringLiteral("/quenlar-bench-XXXXXX"));
+    const QString empty = QString::fromLatin1(QUENLAR_EMPTY_WINDOW_PATH);
+    const QStringList arguments{QStringLiteral("--device=virtual"), QStringLiteral("--data-dir=") + data.path()};
+    // Not counted: the first start writes keymap.bin, which the others draw from; both
+    // programs' files are in the page cache afterwards.
+    (void)startProcess(empty, {}, runtime.path());
+    if (!startProcess(program, arguments, runtime.path()).ok)
+        return 0;
+
+    std::vector<Run> emptyRuns, mainRuns;
+    for (int i = 0; i < runs; ++i) {
+        emptyRuns.push_back(startProcess(empty, {}, runtime.path()));
+        mainRuns.push_back(startProcess(program, arguments, runtime.path()));
     }
 
-    EmptyWindow empty;
-    empty.show();
-    waitFor([&] { return empty.painted; });
-    const double emptyRepaint = repaintTime(empty, [](int) {}, 200);
+    // The hover repaint: each repaint follows a pointer move from one caption button to the next.
+    EmptyWindow emptyWindow;
+    emptyWindow.show();
+    waitFor([&] { return emptyWindow.painted; });
+    const double emptyRepaint = repaintTime(emptyWindow, [](int) {}, 200);
+    double hoverRepaint = -1;
+    {
+        WindowFixture f;
+        f.window->initialise();
+        waitFor([&] { return f.window->readAllFinished(); });
+        const QPoint buttons[] = {{944, 12}, {965, 12}, {986, 12}};
+        hoverRepaint =
+            repaintTime(*f.window, [&](int i) { QTest::mouseMove(f.window.get(), buttons[i % 3]); }, 200);
+    }
 
-    WindowFixture f;
-    f.window->initialise();
-    waitFor([&] { return f.window->readAllFinished(); });
-    // Each repaint follows a pointer move from one caption button to the next.
-    const QPoint buttons[] = {{944, 12}, {965, 12}, {986, 12}};
-    const double hoverRepaint =
-        repaintTime(*f.window, [&](int i) { QTest::mouseMove(f.window.get(), buttons[i % 3]); }, 200);
+    const double emptyPaint = best(emptyRuns, "first-paint");
+    const double firstPaint = best(mainRuns, "first-paint");
+    const double shown = best(mainRuns, "shown");
+    const double floorShown = emptyPaint + pauseTotal;
+    const double ratioA = firstPaint / emptyPaint, ratioB = shown / floorShown;
+    std::printf("start-up from process start, best of %d runs (ms)\n", runs);
+    std::printf("%-48s %9s %9s %7s %8s\n", "figure", "program", "floor", "ratio", "target");
+    std::printf("%-48s %9.1f %9.1f %7.2f %5s%.2f %s\n", "(a) first complete paint / empty window's", firstPaint,
+                emptyPaint, ratioA, "<= ", kFirstPaintTarget, ratioA <= kFirstPaintTarget ? "met" : "NOT met");
+    std::printf("%-48s %9.1f %9.1f %7.2f %5s%.2f %s\n", "(b) keyboard's read shown / empty + pauses", shown,
+                floorShown, ratioB, "<= ", kShownTarget, ratioB <= kShownTarget ? "met" : "NOT met");
+    std::printf("pauses on the way: read of everything %d ms (%d pauses), refresh %d ms (%d pauses)\n",
+                pauses.readAll.total, pauses.readAll.count, pauses.refresh.total, pauses.refresh.count);
+    std::printf("(b) against the read's pauses alone: %.2f\n", shown / (emptyPaint + pauses.readAll.total));
+    for (const Run &run : mainRuns)
+        if (run.ok && run.at("read-all-start") >= 0)
+            std::printf("run: the keyboard's read started %.1f ms %s the first paint%s\n",
+                        std::abs(run.at("first-paint") - run.at("read-all-start")),
+                        run.at("read-all-start") <= run.at("first-paint") ? "before" : "after",
+                        run.at("shown") >= 0 && run.at("shown") <= run.at("first-paint")
+                            ? ", which already showed its read (figure (a) does not hold)"
+                            : "");
+    std::printf("hover repaint (median of 200): %.3f ms, empty window %.3f ms, ratio %.2f\n", hoverRepaint,
+                emptyRepaint, hoverRepaint / emptyRepaint);
 
-    std::printf("%-44s %10s %10s %8s\n", "figure", "main ms", "empty ms", "ratio");
-    std::printf("%-44s %10.2f %10.2f %8.2f\n", "program start to first complete paint", median(mainProcess),
-                median(emptyProcess), median(mainProcess) / median(emptyProcess));
-    std::printf("%-44s %10.2f %10.2f %8.2f\n", "in-process start-up to first paint (cold)", mainCold, emptyCold,
-                mainCold / emptyCold);
-    std::printf("%-44s %10.2f %10.2f %8.2f\n", "in-process start-up to first paint (warm)", median(mainWarm),
-                median(emptyWarm), median(mainWarm) / median(emptyWarm));
-    std::printf("%-44s %10.3f %10.3f %8.2f\n", "hover repaint (median of 200)", hoverRepaint, emptyRepaint,
-                hoverRepaint / emptyRepaint);
-    std::printf("targets: hover repaint under 4 ms (%s); start-up within 3x the empty window (%s)\n",
-                hoverRepaint < 4.0 ? "met" : "NOT met",
-                median(mainProcess) <= 3 * median(emptyProcess) ? "met" : "NOT met");
+    const auto bestRun = std::min_element(mainRuns.begin(), mainRuns.end(), [](const Run &a, const Run &b) {
+        return (a.ok ? a.at("first-paint") : 1e9) < (b.ok ? b.at("first-paint") : 1e9);
+    });
+    std::printf("\nthe program's steps in its run with the quickest first paint:\n");
+    printSteps(*bestRun);
+    const auto bestEmpty = std::min_element(emptyRuns.begin(), emptyRuns.end(), [](const Run &a, const Run &b) {
+        return (a.ok ? a.at("first-paint") : 1e9) < (b.ok ? b.at("first-paint") : 1e9);
+    });
+    std::printf("\nthe empty window's steps in its quickest run:\n");
+    printSteps(*bestEmpty);
     return 0;
 }

@@ -240,6 +240,46 @@ private slots:
         QCOMPARE(skinFolder("/opt/q/", Language(language), SkinWindow(window)), expected);
     }
 
+    // Images decoded ahead on the prefetch's thread are the ones the cache would decode itself;
+    // a file changed after its prefetch, or not decodable, is treated as without the prefetch;
+    // sizes are read without decoding.
+    void prefetchedImagesAreTheCachesOwn() {
+        QImage a(30, 20, QImage::Format_ARGB32), b(5, 7, QImage::Format_ARGB32);
+        a.fill(qRgba(10, 200, 30, 0));  // transparent: the stored colour must survive
+        b.fill(qRgb(250, 20, 90));
+        writePng("a.png", a);
+        writePng("b.png", b);
+        QFile broken(folder_ + "broken.png");
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not an image at all");
+        broken.close();
+        SkinImageCache plain;
+        const QImage expectedA = *plain.image(folder_, "a.png");
+        const QStringList names{"b.png", "a.png", "broken.png"};
+        {
+            SkinImagePrefetch prefetch(folder_, names);
+            QVERIFY(prefetch.take(folder_ + "a.png").has_value());  // taken once ...
+            QVERIFY(!prefetch.take(folder_ + "a.png").has_value()); // ... and only once
+            QVERIFY(!prefetch.take(folder_ + "Disable.png").has_value()); // not named
+        }
+        SkinImagePrefetch prefetch(folder_, names);
+        QImage changed(5, 7, QImage::Format_ARGB32);
+        changed.fill(qRgb(1, 2, 3));
+        writePng("b.png", changed);
+        setFileTime(folder_ + "b.png", QDateTime::currentDateTime().addSecs(60));
+        SkinImageCache cache;
+        cache.usePrefetch(&prefetch);
+        // The sizes come from the files' headers, before anything is decoded.
+        QCOMPARE(cache.imageSize(folder_, "A.PNG"), QSize(30, 20));
+        QVERIFY(cache.imageSize(folder_, "broken.png").isEmpty());
+        QVERIFY(cache.imageSize(folder_, "none.png").isEmpty());
+        QCOMPARE(cache.decodeCount(), 0);
+        QCOMPARE(*cache.image(folder_, "a.png"), expectedA);
+        QCOMPARE(cache.image(folder_, "b.png")->pixel(0, 0), qRgb(1, 2, 3));
+        QVERIFY(cache.image(folder_, "broken.png") == nullptr);
+        QCOMPARE(cache.decodeCount(), 3);
+    }
+
     void regionRectanglesIncludeAllEdgesAndStatesPickImages() {
         RegionRecord region{{936, 5, 952, 20}, "button-help-normal.png", "button-help-over.png", "", 0};
         QVERIFY(region.rect.contains(936, 5) && region.rect.contains(952, 20));

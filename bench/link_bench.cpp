@@ -34,7 +34,7 @@ struct Operation {
     enum class Kind { ReadAll, Write, FactoryReset, Refresh };
     const char *name;
     Kind kind;
-    void (*change)(KeyboardState &) = nullptr;  // the change a write sends
+    void (*change)(KeyboardState &) = nullptr; // the change a write sends
 };
 
 const Operation kOperations[] = {
@@ -77,13 +77,17 @@ double runOnce(const Operation &operation, VirtualFirmware firmware, Sleeper &sl
         *pausesBefore = summing ? summing->total : 0;
     const auto start = std::chrono::steady_clock::now();
     switch (operation.kind) {
-    case Operation::Kind::ReadAll: ok = link.readAll(KeyboardState{}).result.ok(); break;
+    case Operation::Kind::ReadAll:
+        ok = link.readAll(KeyboardState{}).result.ok();
+        break;
     case Operation::Kind::Write: {
         const KeyboardState sent = images.working;
         ok = link.writeAll(images).result.ok() && images.synced == sent;
         break;
     }
-    case Operation::Kind::FactoryReset: ok = link.factoryReset(images.synced, images.working).ok(); break;
+    case Operation::Kind::FactoryReset:
+        ok = link.factoryReset(images.synced, images.working).ok();
+        break;
     case Operation::Kind::Refresh:
         ok = link.getReportRate(images.working).ok() && link.getLighting(images.working).ok();
         break;

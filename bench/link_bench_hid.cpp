@@ -76,10 +76,12 @@ private:
 
 struct Sequence {
     const char *name;
-    void (*change)(KeyboardState &);  // nullptr: time the read-all itself
+    void (*change)(KeyboardState &); // nullptr: time the read-all itself
 };
 
-void lightingOnly(KeyboardState &s) { s.lightBrightness = s.lightBrightness == 9 ? 10 : 9; }
+void lightingOnly(KeyboardState &s) {
+    s.lightBrightness = s.lightBrightness == 9 ? 10 : 9;
+}
 
 // Runs one sequence on this transport; returns the milliseconds of the timed part (and, with a
 // counting transport, the requests of the timed part).

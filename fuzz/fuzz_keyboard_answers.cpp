@@ -27,7 +27,7 @@ public:
         if (!choice)
             return -1;
         if (*choice % 17 == 0)
-            return 0;  // nothing arrived in time
+            return 0; // nothing arrived in time
         return fill(buffer);
     }
 

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         case 0:
             if (offset)
                 (void)InsertEventAt(buffer, *offset, (b & 1) ? 0x81 : 0x01, static_cast<uint8_t>(c | 1),
-                                    static_cast<uint8_t>(c | 2));  // key bytes are never 0
+                                    static_cast<uint8_t>(c | 2)); // key bytes are never 0
             break;
         case 1:
             if (offset && *offset < buffer.usedBytes)

@@ -31,13 +31,13 @@ struct ApplicationState {
     Language language;
     DataPaths paths;
 
-    KeyboardImages images;         // working image and SyncedState
-    HostKeyRecordImages records;   // HostKeyRecords and SyncedHostKeyRecords
-    MacroTable macros{};           // the macro library (MacroDefine.bin)
+    KeyboardImages images;       // working image and SyncedState
+    HostKeyRecordImages records; // HostKeyRecords and SyncedHostKeyRecords
+    MacroTable macros{};         // the macro library (MacroDefine.bin)
     KeyNameTable keyNames;
-    KeyChangedFlags keyChanged{};  // KeyChangedFlags: 1 = the picture shows the key lit
+    KeyChangedFlags keyChanged{}; // KeyChangedFlags: 1 = the picture shows the key lit
 
-    DeviceInfo device{};           // the keyboard's firmware version as last read
+    DeviceInfo device{}; // the keyboard's firmware version as last read
     PackagedVersion packaged{};
     // The report-rate step the keyboard itself last reported or accepted; the refresh puts it
     // back into the working image (a profile does not choose the report rate).

@@ -11,7 +11,7 @@ struct PackagedVersion;
 
 class HelpPanel {
 public:
-    bool open = false;  // HelpOpen
+    bool open = false; // HelpOpen
 
     enum class Line { Outside, HomePage, UpdateFirmware, Version, Below };
     // The line of the panel's sensitive area (830, 22)-(996, 99) under (x, y).

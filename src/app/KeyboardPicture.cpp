@@ -46,7 +46,9 @@ bool KeyboardPicture::onPointerMoved(int x, int y) {
     return true;
 }
 
-std::optional<int> KeyboardPicture::shownLayer(uint8_t lightEffect) { return effectCustomLayer(lightEffect); }
+std::optional<int> KeyboardPicture::shownLayer(uint8_t lightEffect) {
+    return effectCustomLayer(lightEffect);
+}
 
 void KeyboardPicture::toggleCell(KeyboardState &state, int layer, int key) {
     auto cells = state.customLayer(layer);

@@ -27,12 +27,12 @@ public:
     static constexpr int kEnterKey = 54;
     static constexpr int kWindowsKey = 96;
     static constexpr int kFnKey = 100;
-    static constexpr int kFirstUnpaintedKey = 108;  // 108..112 have no cell in the layers
+    static constexpr int kFirstUnpaintedKey = 108; // 108..112 have no cell in the layers
     static constexpr uint8_t kNoKey = 255;
 
-    uint8_t hoverKey = kNoKey;      // HoverKey
-    uint8_t lastHoverKey = kNoKey;  // LastHoverKey
-    bool paintMode = false;         // PaintMode: false = assignment view
+    uint8_t hoverKey = kNoKey;     // HoverKey
+    uint8_t lastHoverKey = kNoKey; // LastHoverKey
+    bool paintMode = false;        // PaintMode: false = assignment view
 
     // HitTestKey: the first key whose rectangle holds (x, y), edges included; 255 for none. In
     // the assignment view the Windows and Fn keys cannot be selected.

@@ -16,10 +16,14 @@ constexpr int kDirectionButtonsLeft = 29, kDirectionButtonStep = 50, kDirectionB
 
 char buttonSide(LightDirection direction) {
     switch (direction) {
-    case LightDirection::Up: return 'T';
-    case LightDirection::Down: return 'B';
-    case LightDirection::Right: return 'R';
-    case LightDirection::Left: return 'L';
+    case LightDirection::Up:
+        return 'T';
+    case LightDirection::Down:
+        return 'B';
+    case LightDirection::Right:
+        return 'R';
+    case LightDirection::Left:
+        return 'L';
     }
     return 'L';
 }
@@ -72,7 +76,7 @@ void LightingPanel::listClick(int x, int y, KeyboardState &state, bool &paintMod
 }
 
 void LightingPanel::applyDirection(int regionCode, KeyboardState &state) {
-    const int button = regionCode - region::kDirection1;  // 0..3
+    const int button = regionCode - region::kDirection1; // 0..3
     if (button < 0 || button > 3)
         return;
     state.lightDirection = static_cast<uint8_t>(directionForButton(state.lightEffect, button));
@@ -140,7 +144,8 @@ void LightingPanel::drawList(PanelPainter &p) const {
     if (!effectListOpen)
         return;
     for (int i = 0; i < kListRows; ++i) {
-        const QRect row(QPoint(kListLeft, kListTop + kRowHeight * i), QPoint(kListRight, kListTop + kRowHeight + kRowHeight * i));
+        const QRect row(QPoint(kListLeft, kListTop + kRowHeight * i),
+                        QPoint(kListRight, kListTop + kRowHeight + kRowHeight * i));
         p.painter.fillRect(row, i == effectListRow ? QColor(80, 0, 0) : QColor(59, 59, 59));
         drawEffectName(p, lightingEffects()[i], kListLeft, kListTop + kRowHeight * i, 18);
     }

@@ -25,12 +25,12 @@ class LightingPanel {
 public:
     static constexpr int kListLeft = 28, kListRight = 248, kListTop = 173, kRowHeight = 20;
     static constexpr int kListRows = kLightingEffectCount;
-    static constexpr int kListBottom = kListTop + kRowHeight * kListRows;  // 533, excluded
+    static constexpr int kListBottom = kListTop + kRowHeight * kListRows; // 533, excluded
 
     LightingPanel(controls::ImageSlider &speed, controls::ImageSlider &brightness);
 
-    bool effectListOpen = false;  // EffectListOpen
-    uint8_t effectListRow = 255;  // EffectListRow
+    bool effectListOpen = false; // EffectListOpen
+    uint8_t effectListRow = 255; // EffectListRow
 
     // The list row under (x, y), or -1 outside the list.
     static int listRowAt(int x, int y);

@@ -20,8 +20,8 @@ inline constexpr int kGameModeOn = 10, kGameModeOff = 11;
 inline constexpr int kResponseSelector = 12;
 inline constexpr int kProfile = 14, kFactoryReset = 15, kRevert = 16, kApply = 17;
 inline constexpr int kLightHeader = 18, kGameHeader = 19, kResponseHeader = 20, kReportHeader = 21;
-inline constexpr int kColourCell0 = 22;  // 22..29, inert
-inline constexpr int kLogoStrip = 30;    // inert
+inline constexpr int kColourCell0 = 22; // 22..29, inert
+inline constexpr int kLogoStrip = 30;   // inert
 inline constexpr int kWinLockOn = 31, kWinLockOff = 32;
 inline constexpr int kKeymapSwitch = 33, kDiySwitch = 34;
 inline constexpr int kTableSize = 22;
@@ -29,10 +29,10 @@ inline constexpr int kTableSize = 22;
 
 // Which of the left panel's sections show only their header. All unfolded at start.
 struct PanelFolding {
-    bool light = false;     // LightFolded
-    bool game = false;      // GameFolded
-    bool response = false;  // ResponseFolded
-    bool report = false;    // ReportFolded
+    bool light = false;    // LightFolded
+    bool game = false;     // GameFolded
+    bool response = false; // ResponseFolded
+    bool report = false;   // ReportFolded
     void foldAll() { light = game = response = report = true; }
 };
 
@@ -45,7 +45,7 @@ public:
     // The layout rule: c = 30 folded / 225 unfolded Light section; f = 40 / 75 response section.
     int c() const { return folding.light ? 30 : 225; }
     int f() const { return folding.response ? 40 : 75; }
-    int responseListTop() const { return c() + 47; }       // ResponseListTop
+    int responseListTop() const { return c() + 47; } // ResponseListTop
     int reportBlockTop() const { return c() + 220 + f(); }
 
     // The region table with the layout applied.

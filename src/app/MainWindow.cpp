@@ -19,20 +19,24 @@ namespace quenlar {
 MainWindow::MainWindow(ApplicationState &app, Services services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), app_(app), services_(services), speed_(this),
       brightness_(this), report_(this), lighting_(speed_, brightness_), options_(report_) {
-    setAttribute(Qt::WA_OpaquePaintEvent);  // the painting covers every pixel
+    setAttribute(Qt::WA_OpaquePaintEvent); // the painting covers every pixel
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setupSliders();
     app_.prompts = &services_.prompts;
 }
 
-MainWindow::~MainWindow() { teardown(); }
+MainWindow::~MainWindow() {
+    teardown();
+}
 
 QString MainWindow::skinFolder() const {
     return QString::fromStdString(app_.paths.skinFolder(app_.language));
 }
 
-bool MainWindow::hasTrayIcon() const { return tray_ && tray_->available(); }
+bool MainWindow::hasTrayIcon() const {
+    return tray_ && tray_->available();
+}
 
 void MainWindow::setupSliders() {
     const struct {
@@ -54,7 +58,7 @@ void MainWindow::setupSliders() {
         connect(&s.slider, &controls::ImageSlider::sliderNotified, this, &MainWindow::onSliderNotified);
         connect(&s.slider, &QSlider::valueChanged, this, [this, &slider = s.slider] { onSliderMoved(slider); });
     }
-    report_.hide();  // placed under its header once the image is loaded (setSlidersFromState)
+    report_.hide(); // placed under its header once the image is loaded (setSlidersFromState)
 }
 
 void MainWindow::setSlidersFromState() {
@@ -80,7 +84,9 @@ void MainWindow::onSliderMoved(const controls::ImageSlider &slider) {
     if (!slider.isVisible())
         return;
     KeyboardState &state = app_.images.working;
-    uint8_t &field = &slider == &speed_ ? state.lightSpeed : &slider == &brightness_ ? state.lightBrightness : state.reportRate;
+    uint8_t &field = &slider == &speed_        ? state.lightSpeed
+                     : &slider == &brightness_ ? state.lightBrightness
+                                               : state.reportRate;
     field = static_cast<uint8_t>(slider.value());
 }
 
@@ -88,10 +94,17 @@ void MainWindow::onSliderNotified(int controlId) {
     controls::ImageSlider *slider = nullptr;
     int index = 0;
     switch (controlId) {
-    case controls::ImageSlider::kSpeedSliderId: slider = &speed_, index = 0; break;
-    case controls::ImageSlider::kBrightnessSliderId: slider = &brightness_, index = 1; break;
-    case controls::ImageSlider::kReportRateSliderId: slider = &report_, index = 2; break;
-    default: return;
+    case controls::ImageSlider::kSpeedSliderId:
+        slider = &speed_, index = 0;
+        break;
+    case controls::ImageSlider::kBrightnessSliderId:
+        slider = &brightness_, index = 1;
+        break;
+    case controls::ImageSlider::kReportRateSliderId:
+        slider = &report_, index = 2;
+        break;
+    default:
+        return;
     }
     if (!slider->isVisible() || slider->value() == lastSeenPosition_[index])
         return;
@@ -212,31 +225,68 @@ void MainWindow::mouseReleaseEvent(QMouseEvent *event) {
 void MainWindow::dispatchRegion(int code) {
     KeyboardState &state = app_.images.working;
     switch (code) {
-    case region::kHelp: help_.open = !help_.open; break;
-    case region::kMinimise: minimiseCommand(); break;
-    case region::kClose: closeCommand(); break;
-    case region::kEffectSelector: lighting_.openList(layout_.folding.light); break;
+    case region::kHelp:
+        help_.open = !help_.open;
+        break;
+    case region::kMinimise:
+        minimiseCommand();
+        break;
+    case region::kClose:
+        closeCommand();
+        break;
+    case region::kEffectSelector:
+        lighting_.openList(layout_.folding.light);
+        break;
     case region::kDirection1:
     case region::kDirection2:
     case region::kDirection3:
-    case region::kDirection4: LightingPanel::applyDirection(code, state); break;
-    case region::kMacroButton: macroCommand(); break;
+    case region::kDirection4:
+        LightingPanel::applyDirection(code, state);
+        break;
+    case region::kMacroButton:
+        macroCommand();
+        break;
     case region::kGameModeOn:
     case region::kGameModeOff:
     case region::kWinLockOn:
-    case region::kWinLockOff: OptionsPanel::applyGameModeRegion(code, state); break;
-    case region::kResponseSelector: options_.responseListOpen = true; break;
-    case region::kProfile: profileCommand(); break;
-    case region::kFactoryReset: factoryResetCommand(); break;
-    case region::kRevert: revertCommand(); break;
-    case region::kApply: applyCommand(); break;
-    case region::kLightHeader: layout_.folding.light = !layout_.folding.light; break;
-    case region::kGameHeader: layout_.folding.game = !layout_.folding.game; break;
-    case region::kResponseHeader: layout_.folding.response = !layout_.folding.response; break;
-    case region::kReportHeader: layout_.folding.report = !layout_.folding.report; break;
-    case region::kKeymapSwitch: picture_.paintMode = false; break;
-    case region::kDiySwitch: picture_.paintMode = true; break;
-    default: break;  // inert regions and empty spots
+    case region::kWinLockOff:
+        OptionsPanel::applyGameModeRegion(code, state);
+        break;
+    case region::kResponseSelector:
+        options_.responseListOpen = true;
+        break;
+    case region::kProfile:
+        profileCommand();
+        break;
+    case region::kFactoryReset:
+        factoryResetCommand();
+        break;
+    case region::kRevert:
+        revertCommand();
+        break;
+    case region::kApply:
+        applyCommand();
+        break;
+    case region::kLightHeader:
+        layout_.folding.light = !layout_.folding.light;
+        break;
+    case region::kGameHeader:
+        layout_.folding.game = !layout_.folding.game;
+        break;
+    case region::kResponseHeader:
+        layout_.folding.response = !layout_.folding.response;
+        break;
+    case region::kReportHeader:
+        layout_.folding.report = !layout_.folding.report;
+        break;
+    case region::kKeymapSwitch:
+        picture_.paintMode = false;
+        break;
+    case region::kDiySwitch:
+        picture_.paintMode = true;
+        break;
+    default:
+        break; // inert regions and empty spots
     }
 }
 
@@ -255,10 +305,16 @@ void MainWindow::keyPressEvent(QKeyEvent *event) {
     // Enter, Escape and F1 neither close the window nor ask for help.
     switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: keypadEnter_ = event->modifiers().testFlag(Qt::KeypadModifier); event->accept(); return;
+    case Qt::Key_Enter:
+        keypadEnter_ = event->modifiers().testFlag(Qt::KeypadModifier);
+        event->accept();
+        return;
     case Qt::Key_Escape:
-    case Qt::Key_F1: event->accept(); return;
-    default: QWidget::keyPressEvent(event);
+    case Qt::Key_F1:
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
     }
 }
 

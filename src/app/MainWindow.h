@@ -11,11 +11,11 @@
 #include "app/LightingPanel.h"
 #include "app/MainLayout.h"
 #include "app/OptionsPanel.h"
-#include "dialogs/WindowDialogs.h"
 #include "app/WindowVisibility.h"
 #include "controls/ImageSlider.h"
 #include "controls/SkinImageCache.h"
 #include "device/HidLink.h"
+#include "dialogs/WindowDialogs.h"
 #include "keymap/HostShell.h"
 #include "model/UserPrompts.h"
 
@@ -38,7 +38,7 @@ public:
         WindowDialogs &dialogs;
         UserPrompts &prompts;
         HostShell &shell;
-        bool virtualKeyboard = false;  // the link talks to the virtual keyboard (said in the caption)
+        bool virtualKeyboard = false; // the link talks to the virtual keyboard (said in the caption)
     };
 
     MainWindow(ApplicationState &app, Services services, QWidget *parent = nullptr);
@@ -105,7 +105,7 @@ public slots:
     void macroCommand();
     void minimiseCommand();
     void closeCommand();
-    void exitCommand();  // ends without writing keymap.bin
+    void exitCommand(); // ends without writing keymap.bin
     void aboutCommand();
 
 signals:
@@ -156,7 +156,7 @@ private:
 
     ApplicationState &app_;
     Services services_;
-    mutable controls::SkinImageCache cache_;  // filled as the painting asks for the skin's images
+    mutable controls::SkinImageCache cache_; // filled as the painting asks for the skin's images
     controls::ImageSlider speed_;
     controls::ImageSlider brightness_;
     controls::ImageSlider report_;
@@ -168,12 +168,12 @@ private:
     TrayIcon *tray_ = nullptr;
     std::optional<bool> systemTray_;
 
-    bool buttonHeld_ = false;   // ButtonHeld
-    bool keypadEnter_ = false;  // whether the last Enter came from the keypad
-    int lastSeenPosition_[3] = {-1, -1, -1};  // speed, brightness, report rate at the last 1913
+    bool buttonHeld_ = false;                // ButtonHeld
+    bool keypadEnter_ = false;               // whether the last Enter came from the keypad
+    int lastSeenPosition_[3] = {-1, -1, -1}; // speed, brightness, report rate at the last 1913
     int refreshCount_ = 0;
     bool readAllStarted_ = false;
-    bool readAllApplied_ = false;  // the read's outcome reached the window (shown or told)
+    bool readAllApplied_ = false; // the read's outcome reached the window (shown or told)
     std::atomic<bool> readAllFinished_{false};
     bool closing_ = false;
     bool tornDown_ = false;

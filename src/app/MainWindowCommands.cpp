@@ -65,7 +65,7 @@ void MainWindow::applyCommand() {
 
 void MainWindow::revertCommand() {
     leave(WindowLeave::Cancel);
-    (void)revertChanges(app_);  // keymap.bin that cannot be written keeps the reverted state in memory
+    (void)revertChanges(app_); // keymap.bin that cannot be written keeps the reverted state in memory
     picture_.paintMode = isCustomEffect(app_.images.working.lightEffect);
     setSlidersFromState();
 }
@@ -129,17 +129,22 @@ void MainWindow::assignKey(int key) {
 
 void MainWindow::helpClick(int x, int y) {
     switch (HelpPanel::lineAt(x, y)) {
-    case HelpPanel::Line::HomePage: QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePageAddress))); break;
+    case HelpPanel::Line::HomePage:
+        QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePageAddress)));
+        break;
     case HelpPanel::Line::UpdateFirmware:
         if (HelpPanel::updaterOffered(app_.device.versionCopy[0], app_.packaged.major))
             startUpdater();
         break;
-    default: break;
+    default:
+        break;
     }
     help_.open = false;
 }
 
-void MainWindow::minimiseCommand() { leave(WindowLeave::Minimise); }
+void MainWindow::minimiseCommand() {
+    leave(WindowLeave::Minimise);
+}
 
 void MainWindow::closeCommand() {
     // Changes never applied are not kept: keymap.bin gets what the keyboard holds.

@@ -50,7 +50,7 @@ void MainWindow::initialise() {
     std::optional<Result> loadedKeymap;
     {
         DataFolderLock lock(app_.paths.dataFolder, "quenlar-uk");
-        (void)lock.acquire();  // a busy folder was reported with the macro library
+        (void)lock.acquire(); // a busy folder was reported with the macro library
         loadedKeymap = loadKeymapFile(app_.paths.keymapFile(), KeymapLoadMode::Full, app_.images.working,
                                       app_.records.working, app_.language);
     }
@@ -100,9 +100,8 @@ void MainWindow::initialise() {
     show();
     startup::mark("show");
     // The icon's letter waits for the fonts, which the first paint needs first.
-    QTimer::singleShot(0, this, [this] {
-        setWindowIcon(QIcon(QPixmap::fromImage(controls::ProgramBitmaps::programIcon(64))));
-    });
+    QTimer::singleShot(0, this,
+                       [this] { setWindowIcon(QIcon(QPixmap::fromImage(controls::ProgramBitmaps::programIcon(64)))); });
     if (!connected)
         showNoKeyboardBalloon();
 }
@@ -110,7 +109,8 @@ void MainWindow::initialise() {
 KeyEventListener::HostActionHandler MainWindow::hostActionHandler() {
     return [this](uint8_t code) {
         // Queued to the window thread in the order the reports came.
-        QMetaObject::invokeMethod(this, [this, code] { onHostKey(code); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, code] { onHostKey(code); }, Qt::QueuedConnection);
     };
 }
 
@@ -196,7 +196,7 @@ bool MainWindow::takeChangesMadeElsewhere() {
         services_.prompts.inform(read.result.message(app_.language), kWindowTitle);
         return false;
     }
-    (void)takeKeyboardChanges(app_, read.state);  // keymap.bin that cannot be written: the next save tries again
+    (void)takeKeyboardChanges(app_, read.state); // keymap.bin that cannot be written: the next save tries again
     app_.device = read.device;
     setSlidersFromState();
     return true;
@@ -205,14 +205,15 @@ bool MainWindow::takeChangesMadeElsewhere() {
 void MainWindow::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
     // Back in the window after another program wrote the keyboard: show what it holds now.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !closing_ && (!readAllStarted_ || readAllFinished_))
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !closing_ &&
+        (!readAllStarted_ || readAllFinished_))
         (void)takeChangesMadeElsewhere();
 }
 
 void MainWindow::showNoKeyboardBalloon() {
     if (tray_)
         tray_->showNoKeyboardBalloon(QString::fromStdString(services_.link.openError()));
-    update();  // the window shows the same notice while no keyboard is there
+    update(); // the window shows the same notice while no keyboard is there
 }
 
 void MainWindow::showFromElsewhere() {
@@ -229,9 +230,14 @@ void MainWindow::onTrayActivated() {
 
 void MainWindow::leave(WindowLeave how) {
     switch (placementAfter(how, hasTrayIcon())) {
-    case WindowPlacement::HideToTray: hide(); break;
-    case WindowPlacement::Minimise: showMinimized(); break;
-    case WindowPlacement::StayShown: break;
+    case WindowPlacement::HideToTray:
+        hide();
+        break;
+    case WindowPlacement::Minimise:
+        showMinimized();
+        break;
+    case WindowPlacement::StayShown:
+        break;
     }
 }
 

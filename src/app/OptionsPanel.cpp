@@ -66,8 +66,11 @@ void OptionsPanel::applyGameModeRegion(int regionCode, KeyboardState &state) {
         if (state.gameMode == 1)
             state.winLock = 1;
         break;
-    case region::kWinLockOff: state.winLock = 0; break;
-    default: break;
+    case region::kWinLockOff:
+        state.winLock = 0;
+        break;
+    default:
+        break;
     }
 }
 

@@ -22,9 +22,9 @@ public:
 
     explicit OptionsPanel(controls::ImageSlider &reportSlider);
 
-    bool responseListOpen = false;  // ResponseListOpen
-    uint8_t responseListRow = 255;  // ResponseListRow
-    int reportSliderTop = 0;        // ReportSliderTop
+    bool responseListOpen = false; // ResponseListOpen
+    uint8_t responseListRow = 255; // ResponseListRow
+    int reportSliderTop = 0;       // ReportSliderTop
 
     // The row of the response list under (x, y) for a list starting at top, or -1.
     static int listRowAt(int x, int y, int top);

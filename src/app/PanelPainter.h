@@ -14,9 +14,9 @@ namespace quenlar {
 struct PanelPainter {
     QPainter &painter;
     controls::SkinImageCache &cache;
-    const QString &folder;  // the SkinFolder
+    const QString &folder; // the SkinFolder
     Language language;
-    const QWidget &window;  // whose coordinates the painter uses (for the sliders)
+    const QWidget &window; // whose coordinates the painter uses (for the sliders)
 
     void image(const char *fileName, int x, int y) const;
     void text(const QString &text, int x, int y, int height) const;

@@ -16,10 +16,10 @@ namespace quenlar {
 struct ProgramOptions {
     enum class Device { Hid, Virtual };
     Device device = Device::Hid;
-    std::string stateFile;  // virtual keyboard only; empty = in memory
-    std::string traceFile;  // empty = no trace
-    VirtualFirmware firmware = VirtualFirmware::AcknowledgeAll;  // virtual keyboard only
-    std::string error;      // not empty: the command line was refused, with this reason
+    std::string stateFile;                                      // virtual keyboard only; empty = in memory
+    std::string traceFile;                                      // empty = no trace
+    VirtualFirmware firmware = VirtualFirmware::AcknowledgeAll; // virtual keyboard only
+    std::string error; // not empty: the command line was refused, with this reason
 };
 
 // Unknown options are refused, except those Qt takes for itself (-platform and the like, which

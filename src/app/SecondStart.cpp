@@ -13,7 +13,9 @@ QString absolute(const std::string &file) {
     return file.empty() ? QString() : QDir::cleanPath(QFileInfo(QString::fromStdString(file)).absoluteFilePath());
 }
 
-QString shown(const QString &value) { return value.isEmpty() ? QStringLiteral("(none)") : value; }
+QString shown(const QString &value) {
+    return value.isEmpty() ? QStringLiteral("(none)") : value;
+}
 
 } // namespace
 
@@ -22,8 +24,7 @@ QStringList startDescription(const ProgramOptions &options, const std::string &d
     QString device = virtualDevice ? QStringLiteral("virtual") : QStringLiteral("hid");
     if (virtualDevice && !options.stateFile.empty())
         device += u':' + absolute(options.stateFile);
-    QStringList description{QStringLiteral("--device=") + device,
-                            QStringLiteral("--data-dir=") + absolute(dataFolder)};
+    QStringList description{QStringLiteral("--device=") + device, QStringLiteral("--data-dir=") + absolute(dataFolder)};
     if (virtualDevice)
         description << QStringLiteral("--firmware=") + QString::fromLatin1(firmwareName(options.firmware));
     description << QStringLiteral("--trace=") + absolute(options.traceFile);
@@ -53,7 +54,8 @@ QString otherStartNotice(Language language, const QList<SingleInstance::Differen
                     .arg(difference.name, pick(language, "here", "此处"), shown(difference.running),
                          pick(language, "asked for", "请求"), shown(difference.requested));
     return text + u'\n' +
-           pick(language, "Exit this window first to start with the other options.", "请先退出此窗口，再以其他选项启动。");
+           pick(language, "Exit this window first to start with the other options.",
+                "请先退出此窗口，再以其他选项启动。");
 }
 
 } // namespace quenlar

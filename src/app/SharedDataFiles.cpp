@@ -60,7 +60,8 @@ OtherCopy otherCopy(const std::filesystem::path &file, bool keymap, Language lan
     copy.bytes = readWholeFile(file);
     if (!copy.bytes)
         return copy; // missing or unreadable: nothing to merge (a save never replaces an unreadable file)
-    if (auto problem = keymap ? configurationProblem(*copy.bytes, language) : macroLibraryProblem(*copy.bytes, language)) {
+    if (auto problem =
+            keymap ? configurationProblem(*copy.bytes, language) : macroLibraryProblem(*copy.bytes, language)) {
         copy.problem = *problem;
         copy.bytes.reset();
     }

@@ -1,12 +1,11 @@
 #pragma once
 // The window shares keymap.bin and MacroDefine.bin with other programs (quenlar-ctl): it never
-// writes an older copy over a newer file. It remembers each file as it last loaded or saved it (the base); before a save, under the data
-// folder's lock, it reads the file again, and when another program changed it, every setting
-// the window did not change itself takes the file's value (a three-way merge per key action,
-// macro slot, preset colour, other field, key record and macro: model/ThreeWayMerge.h). Where
-// both changed the same setting differently, the user chooses whose to keep. When the files
-// change while the window is open, it takes in the same way what it has not changed itself,
-// without asking; those conflicts wait for the save.
+// writes an older copy over a newer file. It remembers each file as it last loaded or saved it (the base); before a
+// save, under the data folder's lock, it reads the file again, and when another program changed it, every setting the
+// window did not change itself takes the file's value (a three-way merge per key action, macro slot, preset colour,
+// other field, key record and macro: model/ThreeWayMerge.h). Where both changed the same setting differently, the user
+// chooses whose to keep. When the files change while the window is open, it takes in the same way what it has not
+// changed itself, without asking; those conflicts wait for the save.
 
 #include "app/ApplicationState.h"
 #include "model/Result.h"

@@ -23,7 +23,9 @@ TrayIcon::TrayIcon(Language language, bool systemTray, const QString &tip, QObje
     icon_->show();
 }
 
-TrayIcon::~TrayIcon() { remove(); }
+TrayIcon::~TrayIcon() {
+    remove();
+}
 
 void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)

@@ -32,8 +32,8 @@ public slots:
     void onActivated(QSystemTrayIcon::ActivationReason reason);
 
 signals:
-    void activated();      // a left click or double click
-    void exitChosen();     // the menu's "Exit"
+    void activated();  // a left click or double click
+    void exitChosen(); // the menu's "Exit"
 
 private:
     std::unique_ptr<QMenu> menu_;

@@ -7,7 +7,6 @@
 
 #include <memory>
 
-
 namespace quenlar {
 
 PackagedVersion readPackagedVersion(const std::filesystem::path &file) {

@@ -20,8 +20,8 @@ PackagedVersion readPackagedVersion(const std::filesystem::path &file);
 bool firmwareUpdateOffered(const VersionCopy &keyboard, PackagedVersion packaged);
 
 struct ApplyOutcome {
-    bool keyboardPresent = false;  // false: nothing was sent or committed
-    WriteAllOutcome write;         // how write-all went (when the keyboard was present)
+    bool keyboardPresent = false; // false: nothing was sent or committed
+    WriteAllOutcome write;        // how write-all went (when the keyboard was present)
     Result saved = Result::success();
     bool ok() const { return keyboardPresent && write.result.ok(); }
 };

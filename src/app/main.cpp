@@ -14,10 +14,10 @@
 #include "controls/SkinImageCache.h"
 #include "device/HidLink.h"
 #include "device/KeyboardLock.h"
-#include "dialogs/QtUserPrompts.h"
-#include "dialogs/SkinnedDialogs.h"
 #include "device/ReportTrace.h"
 #include "device/Sleeper.h"
+#include "dialogs/QtUserPrompts.h"
+#include "dialogs/SkinnedDialogs.h"
 #include "keymap/DataLocation.h"
 #include "keymap/ProgramFolder.h"
 #include "platform/HidapiTransport.h"
@@ -31,9 +31,9 @@
 #include <QMessageBox>
 
 #include <cstdio>
-#include <string>
 #include <memory>
 #include <span>
+#include <string>
 
 using namespace quenlar;
 
@@ -46,10 +46,11 @@ int main(int argc, char **argv) {
     }
     const ProgramOptions options = parseProgramOptions(arguments);
     if (!options.error.empty()) {
-        std::fprintf(stderr, "quenlar-uk: %s\nusage: quenlar-uk [--device=hid|virtual[:STATE_FILE]] "
-                             "[--firmware=NAME] [--trace=FILE] [--data-dir=DIR]\n"
-                             "  --firmware: how the virtual keyboard's firmware behaves: acknowledge-all, "
-                             "no-close-ack, one-preset-ack, loose-answers, typing or late-acks\n",
+        std::fprintf(stderr,
+                     "quenlar-uk: %s\nusage: quenlar-uk [--device=hid|virtual[:STATE_FILE]] "
+                     "[--firmware=NAME] [--trace=FILE] [--data-dir=DIR]\n"
+                     "  --firmware: how the virtual keyboard's firmware behaves: acknowledge-all, "
+                     "no-close-ack, one-preset-ack, loose-answers, typing or late-acks\n",
                      options.error.c_str());
         return 2;
     }
@@ -106,8 +107,8 @@ int main(int argc, char **argv) {
     RealSleeper sleeper;
     // Other programs on the same keyboard (quenlar-ctl) wait for the window's sequences and it for theirs.
     std::unique_ptr<KeyboardLock> keyboardLock;
-    if (auto lockOptions = lockOptionsFor("quenlar-uk", options.device == ProgramOptions::Device::Virtual,
-                                          options.stateFile))
+    if (auto lockOptions =
+            lockOptionsFor("quenlar-uk", options.device == ProgramOptions::Device::Virtual, options.stateFile))
         keyboardLock = std::make_unique<KeyboardLock>(std::move(*lockOptions));
     HidLink link(*transport, sleeper, *trace);
     link.useKeyboardLock(keyboardLock.get());
@@ -121,11 +122,14 @@ int main(int argc, char **argv) {
     window.useSkinPrefetch(&skins);
     startup::mark("window-built");
 
-    QObject::connect(&instance, &SingleInstance::showRequested, &window, [&](const QStringList &requested) {
-        window.showFromElsewhere();
-        if (const auto differences = SingleInstance::differences(description, requested); !differences.isEmpty())
-            prompts.inform(otherStartNotice(language, differences).toStdString(), kWindowTitle);
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        &instance, &SingleInstance::showRequested, &window,
+        [&](const QStringList &requested) {
+            window.showFromElsewhere();
+            if (const auto differences = SingleInstance::differences(description, requested); !differences.isEmpty())
+                prompts.inform(otherStartNotice(language, differences).toStdString(), kWindowTitle);
+        },
+        Qt::QueuedConnection);
     QObject::connect(&window, &MainWindow::finished, &application, &QApplication::quit);
 
     std::unique_ptr<UsbDeviceMonitor> monitor;

@@ -77,8 +77,8 @@ void FunctionTree::paintBackground(QPainter &painter, int xOrigin, int yOrigin, 
         break;
     case GradientBackground: {
         const QPointF start(xOrigin, yOrigin);
-        const QPointF end = horizontalGradient_ ? QPointF(xOrigin + virtualWidth, yOrigin)
-                                                : QPointF(xOrigin, yOrigin + virtualHeight);
+        const QPointF end =
+            horizontalGradient_ ? QPointF(xOrigin + virtualWidth, yOrigin) : QPointF(xOrigin, yOrigin + virtualHeight);
         QLinearGradient gradient(start, end);
         gradient.setColorAt(0.0, gradientStart_);
         gradient.setColorAt(1.0, gradientEnd_);

@@ -77,7 +77,9 @@ ImageSlider::ImageSlider(QWidget *parent) : QSlider(Qt::Horizontal, parent) {
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void ImageSlider::attachThumb() { thumbSize_ = ProgramBitmaps::thumbBitmap().size(); }
+void ImageSlider::attachThumb() {
+    thumbSize_ = ProgramBitmaps::thumbBitmap().size();
+}
 
 void ImageSlider::loadTrack() {
     filledTrack_ = ProgramBitmaps::filledTrack();
@@ -91,9 +93,13 @@ QRect ImageSlider::thumbRect() const {
     return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
 }
 
-int ImageSlider::channelLeft() const { return BitSliderStyle::kThumbLength / 2; }
+int ImageSlider::channelLeft() const {
+    return BitSliderStyle::kThumbLength / 2;
+}
 
-int ImageSlider::channelRight() const { return width() - 1 - BitSliderStyle::kThumbLength / 2; }
+int ImageSlider::channelRight() const {
+    return width() - 1 - BitSliderStyle::kThumbLength / 2;
+}
 
 ThumbPlacement ImageSlider::placement() const {
     const QRect thumb = thumbRect();
@@ -112,7 +118,9 @@ void ImageSlider::setPositionWithRedraw(int position) {
     update();
 }
 
-void ImageSlider::paintEvent(QPaintEvent *) { placeThumb(); }
+void ImageSlider::paintEvent(QPaintEvent *) {
+    placeThumb();
+}
 
 void ImageSlider::mouseMoveEvent(QMouseEvent *event) {
     QSlider::mouseMoveEvent(event);
@@ -129,7 +137,9 @@ void ImageSlider::mousePressEvent(QMouseEvent *event) {
         setPositionWithRedraw(value); // setValue clamps to the range
 }
 
-void ImageSlider::wheelEvent(QWheelEvent *event) { event->accept(); }
+void ImageSlider::wheelEvent(QWheelEvent *event) {
+    event->accept();
+}
 
 void drawImageSlider(QPainter &surface, const QWidget &owner, const ImageSlider &slider, SkinImageCache &cache,
                      const QString &skinFolder) {
@@ -140,8 +150,8 @@ void drawImageSlider(QPainter &surface, const QWidget &owner, const ImageSlider 
     const int thumbX = std::clamp(placed.thumbX, 0, std::max(0, R - L));
     copyOpaque(surface, QPoint(L, T), slider.filledTrack(), QRect(0, 0, thumbX, B - T));
     copyOpaque(surface, QPoint(L + thumbX, T), slider.emptyTrack(), QRect(thumbX, 0, R - (L + thumbX), B - T));
-    drawSkinImagePart(cache, surface, skinFolder, QStringLiteral("Thumb.png"),
-                      QRect(QPoint(0, 0), slider.thumbSize()), QPoint(L + thumbX, T + placed.thumbY + 1));
+    drawSkinImagePart(cache, surface, skinFolder, QStringLiteral("Thumb.png"), QRect(QPoint(0, 0), slider.thumbSize()),
+                      QPoint(L + thumbX, T + placed.thumbY + 1));
 }
 
 } // namespace quenlar::controls

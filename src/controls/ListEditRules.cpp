@@ -48,6 +48,8 @@ int committedDelay(const QString &text) {
     return static_cast<int>(std::clamp<long long>(value, kDelayMin, kDelayMax));
 }
 
-QString delayLineText(int value) { return QString::number(value) + QStringLiteral(" ms"); }
+QString delayLineText(int value) {
+    return QString::number(value) + QStringLiteral(" ms");
+}
 
 } // namespace quenlar::controls

@@ -8,16 +8,16 @@
 namespace quenlar::controls {
 
 struct ProgramBitmaps {
-    static QImage filledTrack();      // 220 x 17, a red bar
-    static QImage emptyTrack();       // 220 x 17, a dark grey bar
-    static QImage thumbBitmap();      // 15 x 14, gives the thumb size
-    static QImage listIconPress();    // 10 x 14
-    static QImage listIconRelease();  // 10 x 14
-    static QImage listIconDelay();    // 14 x 14
-    static QImage listBackground();   // 127 x 305; lists show it from its pixel (7, 22) on
-    static QImage treeCollapsed();    // 9 x 9
-    static QImage treeExpanded();     // 9 x 9
-    static QImage treeBackground();   // 64 x 64 tile
+    static QImage filledTrack();         // 220 x 17, a red bar
+    static QImage emptyTrack();          // 220 x 17, a dark grey bar
+    static QImage thumbBitmap();         // 15 x 14, gives the thumb size
+    static QImage listIconPress();       // 10 x 14
+    static QImage listIconRelease();     // 10 x 14
+    static QImage listIconDelay();       // 14 x 14
+    static QImage listBackground();      // 127 x 305; lists show it from its pixel (7, 22) on
+    static QImage treeCollapsed();       // 9 x 9
+    static QImage treeExpanded();        // 9 x 9
+    static QImage treeBackground();      // 64 x 64 tile
     static QImage programIcon(int size); // square, any size (16, 32, 64, 256)
 };
 

@@ -26,6 +26,8 @@ QString skinFolder(const QString &programFolder, Language language, SkinWindow w
     return folder;
 }
 
-QString executableFolder() { return QCoreApplication::applicationDirPath() + QLatin1Char('/'); }
+QString executableFolder() {
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
 
 } // namespace quenlar::controls

@@ -26,7 +26,9 @@ QFont skinFont(const QString &face, int cellHeight, int weight) {
     return font;
 }
 
-QFont skinTextFont(int cellHeight) { return skinFont(QStringLiteral("Arial"), cellHeight, 300); }
+QFont skinTextFont(int cellHeight) {
+    return skinFont(QStringLiteral("Arial"), cellHeight, 300);
+}
 
 SkinFontWarmUp::SkinFontWarmUp(bool chinese)
     : thread_([chinese] {
@@ -40,6 +42,8 @@ SkinFontWarmUp::SkinFontWarmUp(bool chinese)
               painter.drawText(0, 20, QStringLiteral("应用"));
       }) {}
 
-SkinFontWarmUp::~SkinFontWarmUp() { thread_.join(); }
+SkinFontWarmUp::~SkinFontWarmUp() {
+    thread_.join();
+}
 
 } // namespace quenlar::controls

@@ -21,7 +21,7 @@ QFont skinTextFont(int cellHeight);
 class SkinFontWarmUp {
 public:
     explicit SkinFontWarmUp(bool chinese);
-    ~SkinFontWarmUp();  // waits for the thread
+    ~SkinFontWarmUp(); // waits for the thread
     SkinFontWarmUp(const SkinFontWarmUp &) = delete;
     SkinFontWarmUp &operator=(const SkinFontWarmUp &) = delete;
 

@@ -14,7 +14,7 @@ QImage decodeOpaque(const QString &path) {
     if (decoded.isNull())
         return {};
     if (decoded.format() == QImage::Format_RGB32)
-        return decoded;  // a file without alpha: every pixel is stored opaque already (0xFFRRGGBB)
+        return decoded; // a file without alpha: every pixel is stored opaque already (0xFFRRGGBB)
     // Non-premultiplied first, so that transparent pixels keep their colour values.
     QImage image = decoded.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
@@ -42,7 +42,8 @@ void SkinImageCache::load(Entry &entry, const QDateTime &modified, qint64 size) 
     entry.modified = modified;
     entry.size = size;
     if (prefetch_) {
-        if (auto decoded = prefetch_->take(entry.path); decoded && decoded->modified == modified && decoded->size == size) {
+        if (auto decoded = prefetch_->take(entry.path);
+            decoded && decoded->modified == modified && decoded->size == size) {
             entry.image = std::move(decoded->image);
             ++decodeCount_;
             return;
@@ -79,7 +80,7 @@ void SkinImagePrefetch::run() {
         if (stopping_)
             return;
         if (file.state != State::Queued)
-            continue;  // the window decoded it itself
+            continue; // the window decoded it itself
         file.state = State::Decoding;
         const QString path = file.path;
         lock.unlock();

@@ -25,7 +25,7 @@ namespace quenlar::controls {
 
 // One skin image file decoded, with the file's modification time and size at the time.
 struct DecodedSkinImage {
-    QImage image;  // null when the file could not be decoded
+    QImage image; // null when the file could not be decoded
     QDateTime modified;
     qint64 size = -1;
 };
@@ -36,7 +36,7 @@ struct DecodedSkinImage {
 class SkinImagePrefetch {
 public:
     SkinImagePrefetch(const QString &folder, const QStringList &fileNames);
-    ~SkinImagePrefetch();  // stops after the file being decoded
+    ~SkinImagePrefetch(); // stops after the file being decoded
     SkinImagePrefetch(const SkinImagePrefetch &) = delete;
     SkinImagePrefetch &operator=(const SkinImagePrefetch &) = delete;
 

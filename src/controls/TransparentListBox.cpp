@@ -57,7 +57,7 @@ TransparentListBox::~TransparentListBox() {
 }
 
 void TransparentListBox::setAppearance(const QColor &shadow, int shadowOffset, int fontHeight, const QString &face,
-                                        const QColor &text, const QColor &selectedText, bool shadowOn) {
+                                       const QColor &text, const QColor &selectedText, bool shadowOn) {
     shadowColour_ = shadow;
     shadowOffset_ = shadowOffset;
     textColour_ = text;
@@ -82,7 +82,9 @@ void TransparentListBox::setIcons(const QImage &press, const QImage &release, co
 }
 
 // The height of the text "XYZ" in the list's font: the font's ascent plus descent.
-int TransparentListBox::itemHeight() const { return std::max(1, QFontMetrics(font()).height()); }
+int TransparentListBox::itemHeight() const {
+    return std::max(1, QFontMetrics(font()).height());
+}
 
 void TransparentListBox::updateItemHeight() {
     const int h = itemHeight();
@@ -204,9 +206,9 @@ void TransparentListBox::beginEdit() {
     editor->setGeometry(itemRectAt(index).adjusted(0, -2, 0, 2));
     editor->setFont(font());
     editor->setFrame(true);
-    editor->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: rgb(42,42,46); color: white; border: 1px solid rgb(215,25,31);"
-        " selection-background-color: rgb(102,46,47); selection-color: white; padding: 0 1px; }"));
+    editor->setStyleSheet(
+        QStringLiteral("QLineEdit { background: rgb(42,42,46); color: white; border: 1px solid rgb(215,25,31);"
+                       " selection-background-color: rgb(102,46,47); selection-color: white; padding: 0 1px; }"));
     editor->setText(editorStartText(editMode_, selected.first()->text()));
     if (editMode_ == ListEditMode::DelayEdit)
         editor->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), editor));

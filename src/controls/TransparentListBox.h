@@ -35,8 +35,8 @@ public:
 
     // Stores the colours and shadow settings and makes the list's font (bold, `fontHeight`
     // pixels of cell height).
-    void setAppearance(const QColor &shadow, int shadowOffset, int fontHeight, const QString &face,
-                       const QColor &text, const QColor &selectedText, bool shadowOn);
+    void setAppearance(const QColor &shadow, int shadowOffset, int fontHeight, const QString &face, const QColor &text,
+                       const QColor &selectedText, bool shadowOn);
 
     int addString(const QString &text);
     int insertString(int index, const QString &text);
@@ -93,7 +93,7 @@ private:
     QColor textColour_;
     QColor selectedTextColour_;
     QColor shadowColour_{0, 0, 0};
-    QImage background_;          // the snapshot under the list, client-sized
+    QImage background_; // the snapshot under the list, client-sized
     bool backgroundValid_ = false;
     int shadowOffset_ = 3;
     bool shadow_ = false;

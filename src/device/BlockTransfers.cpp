@@ -9,9 +9,9 @@ namespace quenlar {
 namespace {
 
 struct BlockPacing {
-    int afterEachBlock;   // -1 = none
-    int afterFirstTwo;    // -1 = none; a pause after blocks 0 and 1 only
-    int afterLastBlock;   // -1 = none
+    int afterEachBlock; // -1 = none
+    int afterFirstTwo;  // -1 = none; a pause after blocks 0 and 1 only
+    int afterLastBlock; // -1 = none
 };
 
 // Sends the announcing command, then the section in 64-byte blocks (the last one zero-padded).
@@ -64,7 +64,8 @@ LinkResult writeKeyMatrix(ConfigInterface &config, const KeyboardState &state) {
 }
 
 LinkResult readKeyMatrix(ConfigInterface &config, KeyboardState &state) {
-    return readSection(config, readKeyMatrixReport(), state.keyMatrix, kKeyMatrixBlocks, -1, stepName(Command::ReadKeyMatrix));
+    return readSection(config, readKeyMatrixReport(), state.keyMatrix, kKeyMatrixBlocks, -1,
+                       stepName(Command::ReadKeyMatrix));
 }
 
 LinkResult writeKeyEnableMask(ConfigInterface &config, const KeyboardState &state) {
@@ -91,8 +92,8 @@ LinkResult readMacroSlot(ConfigInterface &config, KeyboardState &state, int slot
 }
 
 LinkResult writeCustomLayer(ConfigInterface &config, const KeyboardState &state, int layer) {
-    return writeSection(config, writeCustomLayerReport(layer), state.customLayer(layer), kCustomLayerBlocks, {5, -1, -1},
-                        stepName(Command::WriteCustomLayer, layer));
+    return writeSection(config, writeCustomLayerReport(layer), state.customLayer(layer), kCustomLayerBlocks,
+                        {5, -1, -1}, stepName(Command::WriteCustomLayer, layer));
 }
 
 LinkResult readCustomLayer(ConfigInterface &config, KeyboardState &state, int layer) {

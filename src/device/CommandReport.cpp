@@ -6,26 +6,46 @@ namespace quenlar {
 
 const char *commandName(Command command) {
     switch (command) {
-    case Command::GetVersion: return "GetVersion";
-    case Command::SetReportRate: return "SetReportRate";
-    case Command::GetReportRate: return "GetReportRate";
-    case Command::SetResponseTime: return "SetResponseTime";
-    case Command::GetResponseTime: return "GetResponseTime";
-    case Command::SetLighting: return "SetLighting";
-    case Command::GetLighting: return "GetLighting";
-    case Command::SetGameMode: return "SetGameMode";
-    case Command::GetGameMode: return "GetGameMode";
-    case Command::FactoryReset: return "FactoryReset";
-    case Command::SetPresetColour: return "SetPresetColour";
-    case Command::GetPresetColour: return "GetPresetColour";
-    case Command::WriteKeyMatrix: return "WriteKeyMatrix";
-    case Command::ReadKeyMatrix: return "ReadKeyMatrix";
-    case Command::WriteKeyEnableMask: return "WriteKeyEnableMask";
-    case Command::ReadKeyEnableMask: return "ReadKeyEnableMask";
-    case Command::WriteMacroSlot: return "WriteMacroSlot";
-    case Command::ReadMacroSlot: return "ReadMacroSlot";
-    case Command::WriteCustomLayer: return "WriteCustomLayer";
-    case Command::ReadCustomLayer: return "ReadCustomLayer";
+    case Command::GetVersion:
+        return "GetVersion";
+    case Command::SetReportRate:
+        return "SetReportRate";
+    case Command::GetReportRate:
+        return "GetReportRate";
+    case Command::SetResponseTime:
+        return "SetResponseTime";
+    case Command::GetResponseTime:
+        return "GetResponseTime";
+    case Command::SetLighting:
+        return "SetLighting";
+    case Command::GetLighting:
+        return "GetLighting";
+    case Command::SetGameMode:
+        return "SetGameMode";
+    case Command::GetGameMode:
+        return "GetGameMode";
+    case Command::FactoryReset:
+        return "FactoryReset";
+    case Command::SetPresetColour:
+        return "SetPresetColour";
+    case Command::GetPresetColour:
+        return "GetPresetColour";
+    case Command::WriteKeyMatrix:
+        return "WriteKeyMatrix";
+    case Command::ReadKeyMatrix:
+        return "ReadKeyMatrix";
+    case Command::WriteKeyEnableMask:
+        return "WriteKeyEnableMask";
+    case Command::ReadKeyEnableMask:
+        return "ReadKeyEnableMask";
+    case Command::WriteMacroSlot:
+        return "WriteMacroSlot";
+    case Command::ReadMacroSlot:
+        return "ReadMacroSlot";
+    case Command::WriteCustomLayer:
+        return "WriteCustomLayer";
+    case Command::ReadCustomLayer:
+        return "ReadCustomLayer";
     }
     return "unknown command";
 }
@@ -44,7 +64,9 @@ uint8_t commandChecksum(const CommandReport &report) {
     return static_cast<uint8_t>(0xFF - sum);
 }
 
-bool hasValidChecksum(const CommandReport &report) { return report[8] == commandChecksum(report); }
+bool hasValidChecksum(const CommandReport &report) {
+    return report[8] == commandChecksum(report);
+}
 
 CommandReport makeCommandReport(Command command, std::array<uint8_t, 6> parameters) {
     CommandReport report{};
@@ -57,32 +79,54 @@ CommandReport makeCommandReport(Command command, std::array<uint8_t, 6> paramete
 
 CommandPauses commandPauses(Command command) {
     switch (command) {
-    case Command::GetVersion: return {10, 10};
-    case Command::SetReportRate: return {10, -1};
-    case Command::GetReportRate: return {10, 10};
-    case Command::SetResponseTime: return {10, -1};
-    case Command::GetResponseTime: return {10, 10};
-    case Command::SetLighting: return {10, -1};
-    case Command::GetLighting: return {10, -1};
-    case Command::SetGameMode: return {20, -1};
-    case Command::GetGameMode: return {5, -1};
-    case Command::FactoryReset: return {300, -1};
-    case Command::SetPresetColour: return {20, -1};
-    case Command::GetPresetColour: return {1, 1};
-    case Command::WriteKeyMatrix: return {50, -1};
-    case Command::ReadKeyMatrix: return {-1, -1};
-    case Command::WriteKeyEnableMask: return {10, -1};
-    case Command::ReadKeyEnableMask: return {-1, -1};
-    case Command::WriteMacroSlot: return {1, -1};
-    case Command::ReadMacroSlot: return {-1, -1};
-    case Command::WriteCustomLayer: return {5, -1};
-    case Command::ReadCustomLayer: return {5, 5};
+    case Command::GetVersion:
+        return {10, 10};
+    case Command::SetReportRate:
+        return {10, -1};
+    case Command::GetReportRate:
+        return {10, 10};
+    case Command::SetResponseTime:
+        return {10, -1};
+    case Command::GetResponseTime:
+        return {10, 10};
+    case Command::SetLighting:
+        return {10, -1};
+    case Command::GetLighting:
+        return {10, -1};
+    case Command::SetGameMode:
+        return {20, -1};
+    case Command::GetGameMode:
+        return {5, -1};
+    case Command::FactoryReset:
+        return {300, -1};
+    case Command::SetPresetColour:
+        return {20, -1};
+    case Command::GetPresetColour:
+        return {1, 1};
+    case Command::WriteKeyMatrix:
+        return {50, -1};
+    case Command::ReadKeyMatrix:
+        return {-1, -1};
+    case Command::WriteKeyEnableMask:
+        return {10, -1};
+    case Command::ReadKeyEnableMask:
+        return {-1, -1};
+    case Command::WriteMacroSlot:
+        return {1, -1};
+    case Command::ReadMacroSlot:
+        return {-1, -1};
+    case Command::WriteCustomLayer:
+        return {5, -1};
+    case Command::ReadCustomLayer:
+        return {5, 5};
     }
     return {-1, -1};
 }
 
 namespace {
-uint8_t byteOf(int value) { return static_cast<uint8_t>(value); }
+uint8_t byteOf(int value) {
+    return static_cast<uint8_t>(value);
+}
 } // namespace
 
 CommandReport setReportRateReport(const KeyboardState &state) {
@@ -95,14 +139,18 @@ CommandReport setResponseTimeReport(const KeyboardState &state) {
 
 CommandReport setLightingReport(const KeyboardState &state, LightingPhase phase) {
     const uint8_t brightness = phase == LightingPhase::Close ? state.lightBrightness : 0;
-    return makeCommandReport(Command::SetLighting, {static_cast<uint8_t>(phase), state.lightEffect,
-                                                    lightSpeedOnWire(state.lightSpeed), brightness, state.lightColour,
-                                                    state.lightDirection});
+    return makeCommandReport(Command::SetLighting,
+                             {static_cast<uint8_t>(phase), state.lightEffect, lightSpeedOnWire(state.lightSpeed),
+                              brightness, state.lightColour, state.lightDirection});
 }
 
-CommandReport setGameModeReport(uint8_t value) { return makeCommandReport(Command::SetGameMode, {value}); }
+CommandReport setGameModeReport(uint8_t value) {
+    return makeCommandReport(Command::SetGameMode, {value});
+}
 
-CommandReport factoryResetReport() { return makeCommandReport(Command::FactoryReset, {kFactoryResetConfirm}); }
+CommandReport factoryResetReport() {
+    return makeCommandReport(Command::FactoryReset, {kFactoryResetConfirm});
+}
 
 CommandReport setPresetColourReport(const KeyboardState &state, int index) {
     assert(index >= 0 && index < kPresetColourCount);
@@ -115,10 +163,18 @@ CommandReport getPresetColourReport(int index) {
     return makeCommandReport(Command::GetPresetColour, {0, byteOf(index)});
 }
 
-CommandReport writeKeyMatrixReport() { return makeCommandReport(Command::WriteKeyMatrix, {0, 0, kKeyMatrixBlocks}); }
-CommandReport readKeyMatrixReport() { return makeCommandReport(Command::ReadKeyMatrix); }
-CommandReport writeKeyEnableMaskReport() { return makeCommandReport(Command::WriteKeyEnableMask, {0, 0, kEnableMaskSize}); }
-CommandReport readKeyEnableMaskReport() { return makeCommandReport(Command::ReadKeyEnableMask, {0, 0, kEnableMaskSize}); }
+CommandReport writeKeyMatrixReport() {
+    return makeCommandReport(Command::WriteKeyMatrix, {0, 0, kKeyMatrixBlocks});
+}
+CommandReport readKeyMatrixReport() {
+    return makeCommandReport(Command::ReadKeyMatrix);
+}
+CommandReport writeKeyEnableMaskReport() {
+    return makeCommandReport(Command::WriteKeyEnableMask, {0, 0, kEnableMaskSize});
+}
+CommandReport readKeyEnableMaskReport() {
+    return makeCommandReport(Command::ReadKeyEnableMask, {0, 0, kEnableMaskSize});
+}
 
 CommandReport writeMacroSlotReport(int slot) {
     assert(slot >= 0 && slot < kMacroSlotCount);
@@ -146,9 +202,13 @@ void applyVersionAnswer(const CommandReport &answer, DeviceVersion &version, Ver
     copy = {answer[2], answer[3], 0, 0};
 }
 
-void applyReportRateAnswer(const CommandReport &answer, KeyboardState &state) { state.reportRate = answer[2]; }
+void applyReportRateAnswer(const CommandReport &answer, KeyboardState &state) {
+    state.reportRate = answer[2];
+}
 
-void applyResponseTimeAnswer(const CommandReport &answer, KeyboardState &state) { state.responseTime = answer[2]; }
+void applyResponseTimeAnswer(const CommandReport &answer, KeyboardState &state) {
+    state.responseTime = answer[2];
+}
 
 void applyLightingAnswer(const CommandReport &answer, KeyboardState &state) {
     state.lightEffect = answer[3];
@@ -158,7 +218,9 @@ void applyLightingAnswer(const CommandReport &answer, KeyboardState &state) {
     state.lightDirection = answer[7];
 }
 
-void applyGameModeAnswer(const CommandReport &answer, KeyboardState &state) { state.gameMode = answer[2]; }
+void applyGameModeAnswer(const CommandReport &answer, KeyboardState &state) {
+    state.gameMode = answer[2];
+}
 
 void applyPresetColourAnswer(const CommandReport &answer, KeyboardState &state, int index) {
     auto colour = state.presetColour(index);

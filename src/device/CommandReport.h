@@ -24,7 +24,9 @@ using CommandReport = std::array<uint8_t, kCommandReportSize>;
 // The large sections travel as 64-byte blocks after the command that announces them, the last
 // block zero-padded.
 inline constexpr std::size_t kBlockSize = 64;
-constexpr int blockCount(std::size_t sectionSize) { return static_cast<int>((sectionSize + kBlockSize - 1) / kBlockSize); }
+constexpr int blockCount(std::size_t sectionSize) {
+    return static_cast<int>((sectionSize + kBlockSize - 1) / kBlockSize);
+}
 inline constexpr int kKeyMatrixBlocks = blockCount(sizeof(KeyboardState::keyMatrix));
 inline constexpr int kKeyEnableMaskBlocks = blockCount(kEnableMaskSize);
 inline constexpr int kMacroSlotBlocks = blockCount(kMacroSlotSize);
@@ -35,8 +37,12 @@ static_assert(kKeyMatrixBlocks == 8 && kKeyEnableMaskBlocks == 1 && kMacroSlotBl
 inline constexpr uint8_t kFactoryResetConfirm = 0xFF;
 
 // Lighting speed travels as 10 - speed, both ways (modulo 256).
-constexpr uint8_t lightSpeedOnWire(uint8_t speed) { return static_cast<uint8_t>(10 - speed); }
-constexpr uint8_t lightSpeedFromWire(uint8_t wire) { return static_cast<uint8_t>(10 - wire); }
+constexpr uint8_t lightSpeedOnWire(uint8_t speed) {
+    return static_cast<uint8_t>(10 - speed);
+}
+constexpr uint8_t lightSpeedFromWire(uint8_t wire) {
+    return static_cast<uint8_t>(10 - wire);
+}
 
 enum class Command : uint8_t {
     GetVersion = 0x80,
@@ -61,7 +67,9 @@ enum class Command : uint8_t {
     ReadCustomLayer = 0x92,
 };
 
-constexpr bool isQuery(uint8_t code) { return code >= 0x80; }
+constexpr bool isQuery(uint8_t code) {
+    return code >= 0x80;
+}
 
 const char *commandName(Command command);
 // "WriteMacroSlot 7", "GetLighting": how a step is named in messages.

@@ -3,7 +3,9 @@
 namespace quenlar {
 
 namespace {
-Command commandOf(const CommandReport &report) { return static_cast<Command>(report[1]); }
+Command commandOf(const CommandReport &report) {
+    return static_cast<Command>(report[1]);
+}
 } // namespace
 
 void ConfigInterface::pause(int ms) {

@@ -15,10 +15,10 @@
 namespace quenlar {
 
 struct FactoryResetResult {
-    LinkResult sent;            // the reset sequence
-    bool acknowledged = false;  // the keyboard acknowledged a step of it
-    LinkResult readBack;        // the read after it (not run when the sequence failed)
-    bool sameAsBefore = false;  // the read gave what the keyboard held before (the enable mask aside)
+    LinkResult sent;           // the reset sequence
+    bool acknowledged = false; // the keyboard acknowledged a step of it
+    LinkResult readBack;       // the read after it (not run when the sequence failed)
+    bool sameAsBefore = false; // the read gave what the keyboard held before (the enable mask aside)
 
     // The keyboard was reset and read back: the read image is what it holds now.
     bool ok() const { return sent.ok() && readBack.ok() && !notTaken(); }

@@ -47,7 +47,8 @@ private:
 };
 
 HidLink::HidLink(HidTransport &transport, Sleeper &sleeper, ReportTrace &trace, LinkTimeouts timeouts)
-    : transport_(transport), sleeper_(sleeper), trace_(trace), timeouts_(timeouts), listener_(ack_, trace, static_cast<int>(timeouts.listenerPoll.count())) {}
+    : transport_(transport), sleeper_(sleeper), trace_(trace), timeouts_(timeouts),
+      listener_(ack_, trace, static_cast<int>(timeouts.listenerPoll.count())) {}
 
 HidLink::~HidLink() {
     waitForArrivalWorker();
@@ -84,11 +85,17 @@ bool HidLink::openInterface(bool config) {
     return false;
 }
 
-bool HidLink::openConfig() { return configOpen() || openInterface(true); }
+bool HidLink::openConfig() {
+    return configOpen() || openInterface(true);
+}
 
-bool HidLink::openEvent() { return eventOpen() || openInterface(false); }
+bool HidLink::openEvent() {
+    return eventOpen() || openInterface(false);
+}
 
-bool HidLink::configOpen() const { return configIsOpen_; }
+bool HidLink::configOpen() const {
+    return configIsOpen_;
+}
 
 bool HidLink::eventOpen() const {
     std::lock_guard lock(mutex_);
@@ -289,11 +296,12 @@ void HidLink::startArrival(const KeyboardState &working, KeyEventListener::HostA
                            std::function<void(ArrivalOutcome)> done) {
     std::lock_guard lock(arrivalMutex_);
     ++arrivalGeneration_;
-    pendingArrival_ = std::make_unique<PendingArrival>(PendingArrival{working, std::move(onHostAction), std::move(done)});
+    pendingArrival_ =
+        std::make_unique<PendingArrival>(PendingArrival{working, std::move(onHostAction), std::move(done)});
     if (arrivalWorkerBusy_)
-        return;  // the running worker takes it when its current arrival is done
+        return; // the running worker takes it when its current arrival is done
     if (arrivalWorker_.joinable())
-        arrivalWorker_.join();  // finished: it cleared busy as its last step
+        arrivalWorker_.join(); // finished: it cleared busy as its last step
     arrivalWorkerBusy_ = true;
     arrivalWorker_ = std::thread([this] { arrivalWorkerLoop(); });
 }
@@ -315,7 +323,7 @@ void HidLink::arrivalWorkerLoop() {
         {
             std::lock_guard lock(arrivalMutex_);
             if (generation != arrivalGeneration_)
-                continue;  // removed again, or another arrival came: that one counts
+                continue; // removed again, or another arrival came: that one counts
         }
         KeyboardState state = arrival->working;
         DeviceInfo device;

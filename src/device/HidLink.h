@@ -34,21 +34,21 @@ inline constexpr int kArrivalSettleMs = 2000;
 
 struct DeviceInfo {
     DeviceVersion version{};
-    VersionCopy versionCopy{};  // (major, minor, 0, 0)
+    VersionCopy versionCopy{}; // (major, minor, 0, 0)
 };
 
 struct ReadAllOutcome {
     LinkResult result;
-    KeyboardState state;  // the image as read; meaningful only when result is ok
+    KeyboardState state; // the image as read; meaningful only when result is ok
     DeviceInfo device;
 };
 
 struct ArrivalOutcome {
-    bool configReopened = false;  // the configuration interface came back and was read
-    bool eventReopened = false;   // the event interface came back (listener running)
-    LinkResult readResult;        // how the read after the return went
-    KeyboardState state;          // startArrival: the image as read (when configReopened and read ok)
-    DeviceInfo device;            // startArrival: the version as read
+    bool configReopened = false; // the configuration interface came back and was read
+    bool eventReopened = false;  // the event interface came back (listener running)
+    LinkResult readResult;       // how the read after the return went
+    KeyboardState state;         // startArrival: the image as read (when configReopened and read ok)
+    DeviceInfo device;           // startArrival: the version as read
 };
 
 class HidLink {
@@ -140,18 +140,18 @@ private:
     ReportTrace &trace_;
     LinkTimeouts timeouts_;
 
-    mutable std::mutex mutex_;  // held for every sequence and every open or close
+    mutable std::mutex mutex_; // held for every sequence and every open or close
     std::unique_ptr<HidHandle> configHandle_;
-    std::atomic<bool> configIsOpen_{false};  // configHandle_ is set; readable without mutex_
+    std::atomic<bool> configIsOpen_{false}; // configHandle_ is set; readable without mutex_
     std::unique_ptr<HidHandle> eventHandle_;
     std::string devicePath_;
-    std::string configError_;  // why the last search could not open what it found
+    std::string configError_; // why the last search could not open what it found
     std::string eventError_;
     mutable std::mutex keyMutex_;
-    std::string deviceKey_;  // the configuration interface's name for the keyboard lock (under keyMutex_)
+    std::string deviceKey_; // the configuration interface's name for the keyboard lock (under keyMutex_)
 
     KeyboardLock *keyboardLock_ = nullptr;
-    std::atomic<int64_t> syncedWrites_{-1};  // the lock file's write count at the last full read or write
+    std::atomic<int64_t> syncedWrites_{-1}; // the lock file's write count at the last full read or write
 
     WriteAck ack_;
     KeyEventListener listener_;
@@ -162,9 +162,9 @@ private:
         KeyEventListener::HostActionHandler onHostAction;
         std::function<void(ArrivalOutcome)> done;
     };
-    std::mutex arrivalMutex_;  // guards the fields below
+    std::mutex arrivalMutex_; // guards the fields below
     std::unique_ptr<PendingArrival> pendingArrival_;
-    uint64_t arrivalGeneration_ = 0;  // raised by every arrival and removal
+    uint64_t arrivalGeneration_ = 0; // raised by every arrival and removal
     bool arrivalWorkerBusy_ = false;
     std::thread arrivalWorker_;
 };

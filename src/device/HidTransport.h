@@ -19,8 +19,8 @@ struct HidInterfaceInfo {
     std::string path;
     uint16_t vendorId = 0;
     uint16_t productId = 0;
-    int interfaceNumber = -1;           // USB interface number, -1 when unknown
-    bool declaresInputReport4 = false;  // the report descriptor declares input report id 4
+    int interfaceNumber = -1;          // USB interface number, -1 when unknown
+    bool declaresInputReport4 = false; // the report descriptor declares input report id 4
 };
 
 // One open interface. Every call returns the number of bytes moved, 0 for a read that timed

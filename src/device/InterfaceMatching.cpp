@@ -5,10 +5,14 @@
 namespace quenlar {
 
 namespace {
-bool contains(const std::string &path, const char *fragment) { return path.find(fragment) != std::string::npos; }
+bool contains(const std::string &path, const char *fragment) {
+    return path.find(fragment) != std::string::npos;
+}
 
 // Paths of the form "...&mi_01&col02#..." name the interface and collection themselves.
-bool pathNamesInterface(const std::string &path) { return contains(path, "mi_") || contains(path, "col0"); }
+bool pathNamesInterface(const std::string &path) {
+    return contains(path, "mi_") || contains(path, "col0");
+}
 
 template <typename Predicate>
 std::vector<HidInterfaceInfo> findAll(std::span<const HidInterfaceInfo> interfaces, Predicate matches) {

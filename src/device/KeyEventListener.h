@@ -30,8 +30,8 @@ namespace quenlar {
 
 inline constexpr int kListenerPollMs = 200;
 inline constexpr uint8_t kEventReportId = 4;
-inline constexpr uint8_t kAcknowledgementType = 4;  // 04 04 00 00: a write step completed
-inline constexpr uint8_t kHostKeyType = 1;          // 04 01 vk 00: a key of kind 10 was pressed
+inline constexpr uint8_t kAcknowledgementType = 4; // 04 04 00 00: a write step completed
+inline constexpr uint8_t kHostKeyType = 1;         // 04 01 vk 00: a key of kind 10 was pressed
 inline constexpr std::size_t kEventReadSize = 65;
 
 class KeyEventListener {

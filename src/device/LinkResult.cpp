@@ -10,16 +10,16 @@ std::string LinkResult::message(Language language) const {
     case LinkFailure::NoKeyboard:
         return zh ? "未找到键盘，请检查键盘是否已连接。" : "No keyboard found. Check that the keyboard is plugged in.";
     case LinkFailure::Disconnected:
-        return zh ? "键盘在执行 " + step + " 时断开了连接。"
-                  : "The keyboard was disconnected during " + step + ".";
+        return zh ? "键盘在执行 " + step + " 时断开了连接。" : "The keyboard was disconnected during " + step + ".";
     case LinkFailure::NoAcknowledgement:
         return zh ? "键盘在 3 秒内没有确认 " + step + "，更改可能没有全部写入键盘。"
                   : "The keyboard did not acknowledge " + step +
                         " within 3 seconds. The changes may not all have been written to the keyboard.";
     case LinkFailure::NotTaken:
         return zh ? "键盘在 " + step + " 之后读回的灯光设置与写入的不同，更改未完整写入键盘，请重新应用。"
-                  : "After " + step + " the keyboard reads back other lighting settings than were sent. "
-                                      "The changes were not completely written to the keyboard; apply them again.";
+                  : "After " + step +
+                        " the keyboard reads back other lighting settings than were sent. "
+                        "The changes were not completely written to the keyboard; apply them again.";
     case LinkFailure::NoBlockData:
         return zh ? "键盘在 1 秒内没有发送 " + step + " 的数据。"
                   : "The keyboard sent no data for " + step + " within 1 second.";

@@ -10,19 +10,18 @@ namespace quenlar {
 
 enum class LinkFailure {
     None,
-    NoKeyboard,         // the interface is not open
-    Disconnected,       // a report could not be sent or read: the keyboard went away
-    NoAcknowledgement,  // a write step was not acknowledged in time
-    NoBlockData,        // a block read got nothing in time
-    NotTaken,           // the keyboard reads back other settings than the write just sent
-    KeyboardBusy,       // another program kept the keyboard past the wait: step names it, process is its id
+    NoKeyboard,        // the interface is not open
+    Disconnected,      // a report could not be sent or read: the keyboard went away
+    NoAcknowledgement, // a write step was not acknowledged in time
+    NoBlockData,       // a block read got nothing in time
+    NotTaken,          // the keyboard reads back other settings than the write just sent
+    KeyboardBusy,      // another program kept the keyboard past the wait: step names it, process is its id
 };
 
 struct LinkResult {
     LinkFailure failure = LinkFailure::None;
-    std::string step;  // e.g. "WriteMacroSlot 7"
-    long process = 0;  // KeyboardBusy: the holding program's process id
-
+    std::string step; // e.g. "WriteMacroSlot 7"
+    long process = 0; // KeyboardBusy: the holding program's process id
 
     bool ok() const { return failure == LinkFailure::None; }
     explicit operator bool() const { return ok(); }

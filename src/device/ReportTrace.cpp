@@ -49,8 +49,7 @@ void ReportTrace::reportLine(std::string_view direction, std::string_view kind, 
 
 void ReportTrace::writeLine(std::string_view text) {
     std::lock_guard lock(mutex_);
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%.3f ", ms);
     *out_ << stamp << text << '\n';

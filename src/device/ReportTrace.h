@@ -28,7 +28,7 @@ namespace quenlar {
 
 class ReportTrace {
 public:
-    ReportTrace() = default;  // traces nothing
+    ReportTrace() = default; // traces nothing
     // Opens (and truncates) the trace file; check isOpen().
     explicit ReportTrace(const std::string &path);
     // Traces into a stream the caller keeps alive.

@@ -9,10 +9,10 @@ namespace quenlar {
 namespace {
 
 // Runs each step in turn and stops at the first failure.
-#define QUENLAR_TRY(expr)                                                                                          \
-    do {                                                                                                           \
-        if (LinkResult r_ = (expr); !r_)                                                                           \
-            return r_;                                                                                             \
+#define QUENLAR_TRY(expr)                                                                                              \
+    do {                                                                                                               \
+        if (LinkResult r_ = (expr); !r_)                                                                               \
+            return r_;                                                                                                 \
     } while (0)
 
 LinkResult queryInto(ConfigInterface &config, const CommandReport &request, KeyboardState &state,
@@ -51,7 +51,9 @@ LinkResult readSettingsAndMatrix(ConfigInterface &config, KeyboardState &state) 
     return readKeyEnableMask(config, state);
 }
 
-bool differs(std::span<const uint8_t> a, std::span<const uint8_t> b) { return !std::ranges::equal(a, b); }
+bool differs(std::span<const uint8_t> a, std::span<const uint8_t> b) {
+    return !std::ranges::equal(a, b);
+}
 
 bool lightingDiffers(const KeyboardState &a, const KeyboardState &b) {
     return a.lightEffect != b.lightEffect || a.lightSpeed != b.lightSpeed || a.lightBrightness != b.lightBrightness ||

@@ -27,7 +27,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    int pending_ = 0;  // since the last clear()
+    int pending_ = 0; // since the last clear()
     long count_ = 0;
 };
 

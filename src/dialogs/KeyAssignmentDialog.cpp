@@ -4,8 +4,8 @@
 #include "dialogs/MacroEventMenu.h"
 #include "dialogs/QtUserPrompts.h"
 
-#include "controls/ProgramBitmaps.h"
 #include "controls/FunctionTree.h"
+#include "controls/ProgramBitmaps.h"
 #include "keymap/BasicFunction.h"
 #include "model/KeyTable.h"
 #include "platform/KeyCapture.h"
@@ -23,7 +23,7 @@ const QString kControlStyle = QStringLiteral("background: rgb(109,109,109); colo
 } // namespace
 
 KeyAssignmentDialog::KeyAssignmentDialog(const QString &programFolder, Language language, const KeyNameTable &names,
-                 UserPrompts &prompts, QWidget *parent)
+                                         UserPrompts &prompts, QWidget *parent)
     : SkinnedDialog(programFolder, language, controls::SkinWindow::KeyAssignment, parent), names_(names),
       prompts_(prompts), state_(names, language), capture_(new KeyCapture(this)) {
     setObjectName(QStringLiteral("KeyAssignmentDialog"));
@@ -72,9 +72,12 @@ KeyAssignmentDialog::KeyAssignmentDialog(const QString &programFolder, Language 
                               QStringLiteral("} QListWidget::item:selected { background: rgb(102,46,47); }"));
 }
 
-KeyAssignmentDialog::~KeyAssignmentDialog() { removeHook(); }
+KeyAssignmentDialog::~KeyAssignmentDialog() {
+    removeHook();
+}
 
-void KeyAssignmentDialog::prepare(int keyIndex, const HostKeyRecord &record, bool keyEnabled, const MacroTable &macros) {
+void KeyAssignmentDialog::prepare(int keyIndex, const HostKeyRecord &record, bool keyEnabled,
+                                  const MacroTable &macros) {
     keyName_ = tr2("Current Key:", "当前按键:") + fromUtf8(names_.name(keyAt(keyIndex).virtualKey));
     setHoveredButton(std::nullopt);
     browseHover_ = kNoRow;
@@ -179,8 +182,7 @@ bool KeyAssignmentDialog::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::FocusIn && (watched == singleEdit_ || watched == combineEdit_)) {
         // Only a focus the user gives counts; the window regaining the focus changes nothing.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-            reason != Qt::OtherFocusReason) {
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::OtherFocusReason) {
             if (watched == singleEdit_)
                 state_.singleEditFocused();
             else
@@ -191,10 +193,14 @@ bool KeyAssignmentDialog::eventFilter(QObject *watched, QEvent *event) {
     return SkinnedDialog::eventFilter(watched, event);
 }
 
-QRect KeyAssignmentDialog::buttonRect(Button button) { return buttons()[button].rect; }
+QRect KeyAssignmentDialog::buttonRect(Button button) {
+    return buttons()[button].rect;
+}
 
 std::optional<KeyAssignmentDialog::Button> KeyAssignmentDialog::buttonAt(const QPoint &point) const {
-    if (buttonRect(DisableBox).adjusted(-kDisableMargin, -kDisableMargin, kDisableMargin, kDisableMargin).contains(point))
+    if (buttonRect(DisableBox)
+            .adjusted(-kDisableMargin, -kDisableMargin, kDisableMargin, kDisableMargin)
+            .contains(point))
         return DisableBox;
     if (const std::optional<int> b = SkinnedDialog::buttonAt(buttons(), point))
         return static_cast<Button>(*b);

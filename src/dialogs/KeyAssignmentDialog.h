@@ -4,12 +4,12 @@
 // captured through the key capture in its one-message-per-press mode while the dialog is open. The decisions are
 // KeyAssignmentState's; this class draws, places the child controls and forwards events.
 
-#include "model/UserPrompts.h"
 #include "dialogs/KeyAssignmentState.h"
 #include "dialogs/SkinnedDialog.h"
 #include "keymap/HostKeyRecord.h"
 #include "macro/MacroRecord.h"
 #include "model/KeyNameTable.h"
+#include "model/UserPrompts.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,11 +37,22 @@ public:
     static constexpr int kDeleteAllCommand = 32789;
 
     // Image buttons, in hit-test order after the Disable box.
-    enum Button { Close, PageSingle, PageMacro, PageBasic, PageAdvance, Strip, DisableBox, Default, Cancel, Save,
-                  ButtonCount };
+    enum Button {
+        Close,
+        PageSingle,
+        PageMacro,
+        PageBasic,
+        PageAdvance,
+        Strip,
+        DisableBox,
+        Default,
+        Cancel,
+        Save,
+        ButtonCount
+    };
 
-    KeyAssignmentDialog(const QString &programFolder, Language language, const KeyNameTable &names, UserPrompts &prompts,
-            QWidget *parent = nullptr);
+    KeyAssignmentDialog(const QString &programFolder, Language language, const KeyNameTable &names,
+                        UserPrompts &prompts, QWidget *parent = nullptr);
     ~KeyAssignmentDialog() override;
 
     // Rebuilds everything for KeyTable index keyIndex; call before exec().

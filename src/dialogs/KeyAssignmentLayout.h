@@ -33,7 +33,9 @@ inline constexpr int kDisableMargin = 5; // the Disable box's hit area is wider 
 inline constexpr int kRowStep = 30;      // the Advance page's rows
 inline constexpr int kTextHeight = 14;
 inline constexpr int kLabelMargin = 2; // between a label's end and its button's right edge
-inline QRect labelRect(int row) { return inclusive(30, 69, 72, 84).translated(0, kRowStep * row); }
+inline QRect labelRect(int row) {
+    return inclusive(30, 69, 72, 84).translated(0, kRowStep * row);
+}
 
 inline QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

@@ -40,9 +40,15 @@ constexpr int kMarkerX[] = {35, 115, 200, 280};
 constexpr QPoint kTitleAt[] = {{6, 39}, {115, 39}, {182, 39}, {259, 39}};
 } // namespace
 
-QRect KeyAssignmentDialog::radioRect(int row) { return inclusive(15, 72, 25, 81).translated(0, kRowStep * row); }
-QRect KeyAssignmentDialog::pathRect(int row) { return inclusive(83, 68, 243, 83).translated(0, kRowStep * row); }
-QRect KeyAssignmentDialog::browseRect(int row) { return inclusive(256, 68, 302, 83).translated(0, kRowStep * row); }
+QRect KeyAssignmentDialog::radioRect(int row) {
+    return inclusive(15, 72, 25, 81).translated(0, kRowStep * row);
+}
+QRect KeyAssignmentDialog::pathRect(int row) {
+    return inclusive(83, 68, 243, 83).translated(0, kRowStep * row);
+}
+QRect KeyAssignmentDialog::browseRect(int row) {
+    return inclusive(256, 68, 302, 83).translated(0, kRowStep * row);
+}
 
 void KeyAssignmentDialog::clickAdvanceCells(const QPoint &point) {
     for (int row = 0; row < kAdvanceRows; ++row) {
@@ -100,8 +106,8 @@ void KeyAssignmentDialog::compose(QPainter &p) {
         // Narrowed where the title would run past its page button ("Single/Combine").
         const QColor colour = t == page ? QColor(Qt::white) : kGreyTitle;
         const QRect button = table[PageSingle + t].rect;
-        fittedText(p, fromUtf8(pageTitle(static_cast<AssignmentPage>(t), language())), kTitleAt[t].x(),
-                   kTitleAt[t].y(), kTextHeight, button.right() - kTitleAt[t].x() - kLabelMargin, colour);
+        fittedText(p, fromUtf8(pageTitle(static_cast<AssignmentPage>(t), language())), kTitleAt[t].x(), kTitleAt[t].y(),
+                   kTextHeight, button.right() - kTitleAt[t].x() - kLabelMargin, colour);
     }
     if (state_.page() == AssignmentPage::SingleCombine) {
         text(p, tr2("Single", "单键"), 20, 69, kTextHeight);

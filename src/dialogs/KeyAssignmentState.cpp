@@ -70,7 +70,10 @@ void KeyAssignmentState::open(const HostKeyRecord &record, bool keyEnabled) {
     case 3:
         page_ = AssignmentPage::Basic;
         break;
-    case 4: case 5: case 6: case 7:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
         page_ = AssignmentPage::Advance;
         request_.actionPath = record.actionPathText();
         selectedRow_ = record.category - 4;
@@ -165,7 +168,9 @@ bool KeyAssignmentState::showPage(AssignmentPage page) {
     return changed;
 }
 
-void KeyAssignmentState::cancel() { clearCapture(); }
+void KeyAssignmentState::cancel() {
+    clearCapture();
+}
 
 KeyAssignmentState::SaveResult KeyAssignmentState::save(int macroSelection, const std::optional<TreeChoice> &tree) {
     AssignmentRequest &r = request_;

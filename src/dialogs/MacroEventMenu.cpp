@@ -9,7 +9,9 @@ QString pick(Language language, const char *english, const char *chinese) {
     return QString::fromUtf8(language == Language::Chinese ? chinese : english);
 }
 
-void addCommand(QMenu &menu, const QString &text, int command) { menu.addAction(text)->setData(command); }
+void addCommand(QMenu &menu, const QString &text, int command) {
+    menu.addAction(text)->setData(command);
+}
 
 void addButtonMenu(QMenu &menu, Language language, const char *english, const char *chinese, int down, int up,
                    int click) {
@@ -38,7 +40,8 @@ std::optional<int> execCommandMenu(QMenu &menu, const QPoint &globalPos) {
             if (action->menu())
                 listen(*action->menu());
             else
-                QObject::connect(action, &QAction::triggered, &menu, [&chosen, action] { chosen = action->data().toInt(); });
+                QObject::connect(action, &QAction::triggered, &menu,
+                                 [&chosen, action] { chosen = action->data().toInt(); });
         }
     };
     listen(menu);
@@ -48,20 +51,47 @@ std::optional<int> execCommandMenu(QMenu &menu, const QPoint &globalPos) {
 
 bool runMacroEventCommand(MacroEditSession &session, int command) {
     switch (command) {
-    case kInsertBefore: session.insertBefore(); return true;
-    case kInsertAfter: session.insertAfter(); return true;
-    case kInsertDelay: session.insertDelay(); return true;
-    case kDeleteEvent: session.deleteSelected(); return true;
-    case kLeftDown: session.insertMouseKey(MouseButton::Left, MouseKeyAction::Down); return true;
-    case kLeftUp: session.insertMouseKey(MouseButton::Left, MouseKeyAction::Up); return true;
-    case kLeftClick: session.insertMouseKey(MouseButton::Left, MouseKeyAction::Click); return true;
-    case kRightDown: session.insertMouseKey(MouseButton::Right, MouseKeyAction::Down); return true;
-    case kRightUp: session.insertMouseKey(MouseButton::Right, MouseKeyAction::Up); return true;
-    case kRightClick: session.insertMouseKey(MouseButton::Right, MouseKeyAction::Click); return true;
-    case kMiddleDown: session.insertMouseKey(MouseButton::Middle, MouseKeyAction::Down); return true;
-    case kMiddleUp: session.insertMouseKey(MouseButton::Middle, MouseKeyAction::Up); return true;
-    case kMiddleClick: session.insertMouseKey(MouseButton::Middle, MouseKeyAction::Click); return true;
-    default: return false;
+    case kInsertBefore:
+        session.insertBefore();
+        return true;
+    case kInsertAfter:
+        session.insertAfter();
+        return true;
+    case kInsertDelay:
+        session.insertDelay();
+        return true;
+    case kDeleteEvent:
+        session.deleteSelected();
+        return true;
+    case kLeftDown:
+        session.insertMouseKey(MouseButton::Left, MouseKeyAction::Down);
+        return true;
+    case kLeftUp:
+        session.insertMouseKey(MouseButton::Left, MouseKeyAction::Up);
+        return true;
+    case kLeftClick:
+        session.insertMouseKey(MouseButton::Left, MouseKeyAction::Click);
+        return true;
+    case kRightDown:
+        session.insertMouseKey(MouseButton::Right, MouseKeyAction::Down);
+        return true;
+    case kRightUp:
+        session.insertMouseKey(MouseButton::Right, MouseKeyAction::Up);
+        return true;
+    case kRightClick:
+        session.insertMouseKey(MouseButton::Right, MouseKeyAction::Click);
+        return true;
+    case kMiddleDown:
+        session.insertMouseKey(MouseButton::Middle, MouseKeyAction::Down);
+        return true;
+    case kMiddleUp:
+        session.insertMouseKey(MouseButton::Middle, MouseKeyAction::Up);
+        return true;
+    case kMiddleClick:
+        session.insertMouseKey(MouseButton::Middle, MouseKeyAction::Click);
+        return true;
+    default:
+        return false;
     }
 }
 

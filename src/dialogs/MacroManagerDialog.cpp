@@ -37,7 +37,7 @@ QString fromView(std::u16string_view text) {
 } // namespace
 
 MacroManagerDialog::MacroManagerDialog(const QString &programFolder, Language language, const KeyNameTable &names,
-                                 UserPrompts &prompts, MacroClock clock, QWidget *parent)
+                                       UserPrompts &prompts, MacroClock clock, QWidget *parent)
     : SkinnedDialog(programFolder, language, controls::SkinWindow::MacroManager, parent) {
     setObjectName(QStringLiteral("MacroManagerDialog"));
     capture_.setMacroWindow(this);
@@ -85,15 +85,15 @@ MacroManagerDialog::MacroManagerDialog(const QString &programFolder, Language la
     loopField_->setObjectName(QStringLiteral("loopField"));
     loopField_->setGeometry(296, 331, 84, 18);
     loopField_->setMaxLength(3);
-    loopField_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), loopField_));
+    loopField_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), loopField_));
     loopField_->setFrame(false);
     loopField_->setStyleSheet(QStringLiteral(
         "QLineEdit { background: rgb(16,16,18); color: white; border: 1px solid rgb(58,58,64); padding-left: 4px; }"
         "QLineEdit:disabled { color: rgb(110,110,118); }"));
     // Every change of the field, typed or set by the window, is the selected macro's loop count.
-    connect(loopField_, &QLineEdit::textChanged, this, [this](const QString &text) {
-        session_->setLoopFieldText(text.toStdString());
-    });
+    connect(loopField_, &QLineEdit::textChanged, this,
+            [this](const QString &text) { session_->setLoopFieldText(text.toStdString()); });
 
     nameTimer_.setInterval(kNameTimerMs);
     connect(&nameTimer_, &QTimer::timeout, this, &MacroManagerDialog::copyNamesFromList);
@@ -175,7 +175,9 @@ void MacroManagerDialog::onHookKey(int vk, bool release) {
     refreshEventList();
 }
 
-QRect MacroManagerDialog::hotSpotRect(HotSpot spot) { return kHotSpots[spot].rect; }
+QRect MacroManagerDialog::hotSpotRect(HotSpot spot) {
+    return kHotSpots[spot].rect;
+}
 
 std::optional<MacroManagerDialog::HotSpot> MacroManagerDialog::hotSpotAt(const QPoint &point) const {
     if (const std::optional<int> spot = buttonAt(kHotSpots, point))
@@ -183,7 +185,9 @@ std::optional<MacroManagerDialog::HotSpot> MacroManagerDialog::hotSpotAt(const Q
     return std::nullopt;
 }
 
-bool MacroManagerDialog::onButton(const QPoint &point) const { return hotSpotAt(point).has_value(); }
+bool MacroManagerDialog::onButton(const QPoint &point) const {
+    return hotSpotAt(point).has_value();
+}
 
 void MacroManagerDialog::mouseMoveEvent(QMouseEvent *event) {
     SkinnedDialog::mouseMoveEvent(event);
@@ -250,8 +254,8 @@ void MacroManagerDialog::click(HotSpot spot) {
 
 bool MacroManagerDialog::eventFilter(QObject *watched, QEvent *event) {
     const QEvent::Type type = event->type();
-    if (watched == eventList_->viewport() &&
-        (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::MouseButtonRelease)) {
+    if (watched == eventList_->viewport() && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+                                              type == QEvent::MouseButtonRelease)) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         // The right button leaves the selection alone; its release opens the menu for the
         // selected line.

@@ -29,7 +29,7 @@ public:
     enum HotSpot { Record, DelayBox, LoopBox, New, Delete, Ok, Cancel, HotSpotCount };
 
     MacroManagerDialog(const QString &programFolder, Language language, const KeyNameTable &names, UserPrompts &prompts,
-                    MacroClock clock = steadyMacroClock(), QWidget *parent = nullptr);
+                       MacroClock clock = steadyMacroClock(), QWidget *parent = nullptr);
     ~MacroManagerDialog() override;
 
     // Opening: starts from a copy of the master table.

@@ -10,8 +10,8 @@
 namespace quenlar::dialogs {
 
 ProfileManagerDialog::ProfileManagerDialog(const QString &programFolder, Language language,
-                             const std::filesystem::path &profileFolder, UserPrompts &prompts, KeyboardState &working,
-                             HostKeyRecords &records, QWidget *parent)
+                                           const std::filesystem::path &profileFolder, UserPrompts &prompts,
+                                           KeyboardState &working, HostKeyRecords &records, QWidget *parent)
     : SkinnedDialog(programFolder, language, controls::SkinWindow::ProfileManager, parent),
       store_(profileFolder, language, prompts, working, records), prompts_(prompts) {
     setObjectName(QStringLiteral("ProfileManagerDialog"));
@@ -93,11 +93,21 @@ void ProfileManagerDialog::runCommand(int command) {
     underDataFolderLock([&] {
         const int selection = keep.isEmpty() ? ProfileStore::kNoSelection : storeIndexOf(keep);
         switch (command) {
-        case kMenuNew: store_.newProfile(); break;
-        case kMenuCopy: store_.copyProfile(selection); break;
-        case kMenuSave: store_.saveProfile(selection); break;
-        case kMenuLoad: store_.loadProfile(selection); break;
-        case kMenuDelete: store_.deleteProfile(selection); break;
+        case kMenuNew:
+            store_.newProfile();
+            break;
+        case kMenuCopy:
+            store_.copyProfile(selection);
+            break;
+        case kMenuSave:
+            store_.saveProfile(selection);
+            break;
+        case kMenuLoad:
+            store_.loadProfile(selection);
+            break;
+        case kMenuDelete:
+            store_.deleteProfile(selection);
+            break;
         }
     });
     // Keep the selection on the same profile where it still exists.
@@ -109,10 +119,14 @@ void ProfileManagerDialog::runCommand(int command) {
 
 QRect ProfileManagerDialog::areaRect(Area area) {
     switch (area) {
-    case CloseArea: return inclusive(248, 11, 262, 24);
-    case NewArea: return inclusive(14, 576, 79, 624);
-    case DeleteArea: return inclusive(184, 576, 249, 624);
-    case AreaCount: break;
+    case CloseArea:
+        return inclusive(248, 11, 262, 24);
+    case NewArea:
+        return inclusive(14, 576, 79, 624);
+    case DeleteArea:
+        return inclusive(184, 576, 249, 624);
+    case AreaCount:
+        break;
     }
     return {};
 }

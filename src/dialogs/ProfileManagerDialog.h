@@ -30,7 +30,8 @@ public:
 
     // working and records are the configuration that Save stores and Load replaces.
     ProfileManagerDialog(const QString &programFolder, Language language, const std::filesystem::path &profileFolder,
-                  UserPrompts &prompts, KeyboardState &working, HostKeyRecords &records, QWidget *parent = nullptr);
+                         UserPrompts &prompts, KeyboardState &working, HostKeyRecords &records,
+                         QWidget *parent = nullptr);
 
     // Opening: places the window one pixel up and left of mainWindowTopLeft and lists the profiles.
     void prepare(const QPoint &mainWindowTopLeft);

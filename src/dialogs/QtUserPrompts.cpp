@@ -12,8 +12,12 @@
 namespace quenlar::dialogs {
 
 namespace {
-QString q(const std::string &text) { return QString::fromStdString(text); }
-std::filesystem::path pathOf(const QString &file) { return std::filesystem::path(file.toStdU16String()); }
+QString q(const std::string &text) {
+    return QString::fromStdString(text);
+}
+std::filesystem::path pathOf(const QString &file) {
+    return std::filesystem::path(file.toStdU16String());
+}
 
 // Lists the folders and the programs of the folder shown (the Startup chooser).
 class ProgramsOnly final : public QSortFilterProxyModel {
@@ -98,7 +102,7 @@ std::optional<std::filesystem::path> QtUserPrompts::chooseFileToOpen(const std::
 }
 
 std::optional<std::filesystem::path> QtUserPrompts::chooseFileToSave(const std::string &suggestedName,
-                                                                        const std::string &filter) {
+                                                                     const std::string &filter) {
     // The profile export: a save chooser that starts with the filter's pattern in its name field
     // and takes only a file that exists (it is overwritten without a question). A name typed
     // without the filter's suffix gets it.

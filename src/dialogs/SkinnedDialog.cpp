@@ -54,7 +54,7 @@ void SkinnedDialog::text(QPainter &painter, const QString &value, int x, int y, 
 }
 
 void SkinnedDialog::fittedText(QPainter &painter, const QString &value, int x, int y, int height, int maxWidth,
-                              const QColor &colour) {
+                               const QColor &colour) {
     QFont font = controls::skinTextFont(height);
     const int natural = QFontMetrics(font).horizontalAdvance(value);
     if (natural > maxWidth && natural > 0)

@@ -3,8 +3,8 @@
 // image, painted from its skin folder into an off-screen image, dragged by any point that is not
 // one of its buttons, and never closed by Enter (nor by Escape unless the dialog says so).
 
-#include "controls/SkinImageCache.h"
 #include "controls/SkinFolders.h"
+#include "controls/SkinImageCache.h"
 #include "model/Language.h"
 
 #include <QDialog>
@@ -37,9 +37,7 @@ public:
     Language language() const { return language_; }
     const QString &skinFolder() const { return folder_; }
     bool zh() const { return language_ == Language::Chinese; }
-    QString tr2(const char *english, const char *chinese) const {
-        return QString::fromUtf8(zh() ? chinese : english);
-    }
+    QString tr2(const char *english, const char *chinese) const { return QString::fromUtf8(zh() ? chinese : english); }
     // The whole window as it is painted now.
     QImage composeImage();
 

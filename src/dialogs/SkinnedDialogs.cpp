@@ -1,8 +1,8 @@
 #include "dialogs/SkinnedDialogs.h"
 
-#include "dialogs/ProfileManagerDialog.h"
 #include "dialogs/KeyAssignmentDialog.h"
 #include "dialogs/MacroManagerDialog.h"
+#include "dialogs/ProfileManagerDialog.h"
 #include "model/KeyTable.h"
 
 #include <QWidget>
@@ -35,7 +35,7 @@ std::optional<AssignmentRequest> SkinnedDialogs::runKeyAssignment(QWidget *paren
 
 bool SkinnedDialogs::runMacroManager(QWidget *parent, DialogContext &context) {
     MacroManagerDialog dialog(folderText(context.programFolder), context.language, context.keyNames, prompts_, clock_,
-                           parent);
+                              parent);
     dialog.prepare(context.macros);
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -45,7 +45,7 @@ bool SkinnedDialogs::runMacroManager(QWidget *parent, DialogContext &context) {
 
 void SkinnedDialogs::runProfileManager(QWidget *parent, DialogContext &context) {
     ProfileManagerDialog dialog(folderText(context.programFolder), context.language, context.dataFolder / "Configure",
-                         prompts_, context.images.working, context.records.working, parent);
+                                prompts_, context.images.working, context.records.working, parent);
     dialog.prepare(parent ? parent->window()->frameGeometry().topLeft() : QPoint(1, 1));
     dialog.exec();
 }

@@ -3,8 +3,8 @@
 // KeyAssignmentDialog, MacroManagerDialog and ProfileManagerDialog, each run modally over the main window.
 
 #include "dialogs/WindowDialogs.h"
-#include "model/UserPrompts.h"
 #include "macro/MacroKeyHook.h"
+#include "model/UserPrompts.h"
 
 namespace quenlar::dialogs {
 

@@ -22,11 +22,11 @@ namespace quenlar {
 // application object) and where its files and skins are.
 struct DialogContext {
     Language language = Language::English;
-    std::filesystem::path programFolder;  // executables and skins (png/english/, png/chinese/)
-    std::filesystem::path dataFolder;     // keymap.bin, MacroDefine.bin, Configure/
+    std::filesystem::path programFolder; // executables and skins (png/english/, png/chinese/)
+    std::filesystem::path dataFolder;    // keymap.bin, MacroDefine.bin, Configure/
     KeyboardImages &images;
     HostKeyRecordImages &records;
-    MacroTable &macros;                   // the macro library as last saved (MacroDefine.bin)
+    MacroTable &macros; // the macro library as last saved (MacroDefine.bin)
     const KeyNameTable &keyNames;
 };
 

@@ -32,7 +32,9 @@ void setKeyData(HostKeyRecord &record, std::array<uint8_t, 4> bytes) {
     std::copy(bytes.begin(), bytes.end(), record.keyData.begin());
 }
 
-std::array<uint8_t, 4> bytesOf(KeyAction action) { return {action.kind, action.p1, action.p2, action.p3}; }
+std::array<uint8_t, 4> bytesOf(KeyAction action) {
+    return {action.kind, action.p1, action.p2, action.p3};
+}
 
 std::u16string_view untilTerminator(const std::u16string &text) {
     const std::u16string_view view(text);

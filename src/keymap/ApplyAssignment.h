@@ -21,15 +21,15 @@ inline constexpr int kBindableMacroCount = kMacroSlotCount;
 
 // What an assignment changes.
 struct AssignmentTarget {
-    KeyboardState &state;       // the working image
-    HostKeyRecords &records;    // the working records
+    KeyboardState &state;    // the working image
+    HostKeyRecords &records; // the working records
     KeyChangedFlags &changed;
 };
 
 // What an assignment reads.
 struct AssignmentEnvironment {
-    const KeyNameTable &names;  // a virtual key's device code is names.usage(vk)
-    Language language;          // the language basic-function names are matched in
+    const KeyNameTable &names; // a virtual key's device code is names.usage(vk)
+    Language language;         // the language basic-function names are matched in
     // Rebuilds the image's macro slots from the macro library; run after a key is bound to a macro.
     std::function<void(KeyboardState &)> packMacroSlots;
 };

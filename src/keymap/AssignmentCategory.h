@@ -31,7 +31,9 @@ enum class AssignmentCategory : uint8_t {
     None = 255,
 };
 
-constexpr bool isHostAction(uint8_t category) { return category >= 4 && category <= 7; }
+constexpr bool isHostAction(uint8_t category) {
+    return category >= 4 && category <= 7;
+}
 
 // The name the key assignment dialog shows for categories 0..7; empty for RestoreKey and None.
 std::string_view categoryLabel(AssignmentCategory category, Language language);

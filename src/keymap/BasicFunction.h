@@ -16,7 +16,7 @@
 namespace quenlar {
 
 struct BasicFunction {
-    std::string_view englishGroup;   // empty for the two top-level entries
+    std::string_view englishGroup; // empty for the two top-level entries
     std::string_view chineseGroup;
     std::string_view englishName;
     std::string_view chineseName;
@@ -25,9 +25,7 @@ struct BasicFunction {
     std::string_view group(Language language) const {
         return language == Language::Chinese ? chineseGroup : englishGroup;
     }
-    std::string_view name(Language language) const {
-        return language == Language::Chinese ? chineseName : englishName;
-    }
+    std::string_view name(Language language) const { return language == Language::Chinese ? chineseName : englishName; }
 };
 
 std::span<const BasicFunction> basicFunctions();

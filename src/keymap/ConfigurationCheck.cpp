@@ -15,7 +15,9 @@ namespace {
 constexpr uint8_t kLastCategory = 7;
 constexpr int kMaxCapturedKeys = 3;
 
-std::string number(int n) { return std::to_string(n); }
+std::string number(int n) {
+    return std::to_string(n);
+}
 
 // "key Esc" for a slot of the key table, "matrix position 3" for a spare one.
 std::string slotName(int slot, bool zh) {
@@ -121,9 +123,8 @@ std::string keysWithoutFunctionQuestion(const KeysWithoutFunction &keys, Languag
     if (language == Language::Chinese)
         return "此配置会使 " + number(count) + " 个按键没有任何功能（" + number(keys.emptyAction) + " 个没有动作，" +
                number(keys.disabled) + " 个被禁用）。仍要使用吗？\n";
-    return "This configuration leaves " + number(count) + " keys without any function (" +
-           number(keys.emptyAction) + " without an action, " + number(keys.disabled) +
-           " disabled). Use it anyway?\n";
+    return "This configuration leaves " + number(count) + " keys without any function (" + number(keys.emptyAction) +
+           " without an action, " + number(keys.disabled) + " disabled). Use it anyway?\n";
 }
 
 } // namespace quenlar

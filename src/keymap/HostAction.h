@@ -22,10 +22,10 @@ struct HostActionTarget {
 HostActionTarget splitActionPath(const std::string &path);
 
 enum class HostActionOutcome {
-    NoRecord,       // no record with a host action for this code
-    NothingToOpen,  // the stored path names no file (empty name after the last "/")
-    Started,        // the desktop accepted the request
-    Failed,         // nothing could be started (no opener, no such program)
+    NoRecord,      // no record with a host action for this code
+    NothingToOpen, // the stored path names no file (empty name after the last "/")
+    Started,       // the desktop accepted the request
+    Failed,        // nothing could be started (no opener, no such program)
 };
 
 // RunHostAction: finds the first record (0..254) whose category is 4..7 and whose virtualKey

@@ -28,8 +28,8 @@ namespace quenlar {
 
 inline constexpr int kHostKeyRecordCount = 255;
 inline constexpr int kKeyDataSize = 255;
-inline constexpr int kActionPathUnits = 256;        // including the terminator
-inline constexpr int kMaxActionPathLength = 255;    // code units before the terminator
+inline constexpr int kActionPathUnits = 256;     // including the terminator
+inline constexpr int kMaxActionPathLength = 255; // code units before the terminator
 
 struct HostKeyRecord {
     uint8_t virtualKey = 0;
@@ -61,7 +61,7 @@ static_assert(offsetof(HostKeyRecord, unused) == 258);
 static_assert(offsetof(HostKeyRecord, actionPath) == 260);
 
 using HostKeyRecords = std::array<HostKeyRecord, kHostKeyRecordCount>;
-inline constexpr std::size_t kHostKeyRecordsSize = kHostKeyRecordCount * kHostKeyRecordSize;  // 196860
+inline constexpr std::size_t kHostKeyRecordsSize = kHostKeyRecordCount * kHostKeyRecordSize; // 196860
 static_assert(sizeof(HostKeyRecords) == kHostKeyRecordsSize);
 
 // Records 0..112 take the virtual-key code of their KeyTable entry.
@@ -71,7 +71,7 @@ void fillVirtualKeys(HostKeyRecords &records);
 // same moments as KeyboardImages.
 struct HostKeyRecordImages {
     HostKeyRecords working{};
-    HostKeyRecords synced{};   // SyncedHostKeyRecords
+    HostKeyRecords synced{}; // SyncedHostKeyRecords
     void commit() { synced = working; }
     void revert() { working = synced; }
 };

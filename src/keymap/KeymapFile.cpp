@@ -60,7 +60,7 @@ std::vector<uint8_t> keymapFileBytes(const KeyboardState &state, const HostKeyRe
 void takeKeymapFileBytes(std::span<const uint8_t> bytes, KeymapLoadMode mode, KeyboardState &state,
                          HostKeyRecords &records) {
     const std::size_t stateCount = std::min(bytes.size(), kKeyboardStateSize);
-    if (mode == KeymapLoadMode::Full && stateCount > 0)  // an empty file has no data pointer
+    if (mode == KeymapLoadMode::Full && stateCount > 0) // an empty file has no data pointer
         std::memcpy(state.bytes().data(), bytes.data(), stateCount);
     if (bytes.size() > kKeyboardStateSize) {
         const std::size_t recordCount = std::min(bytes.size() - kKeyboardStateSize, kHostKeyRecordsSize);

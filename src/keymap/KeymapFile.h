@@ -26,8 +26,8 @@ inline constexpr std::size_t kKeymapFileSize = kKeyboardStateSize + kHostKeyReco
 static_assert(kKeymapFileSize == 206916);
 
 enum class KeymapLoadMode {
-    Full,         // at start-up: the state and the records
-    RecordsOnly,  // before the key assignment dialog opens: the records only
+    Full,        // at start-up: the state and the records
+    RecordsOnly, // before the key assignment dialog opens: the records only
 };
 
 // Reads a whole keymap.bin or profile file; nullopt when it cannot be opened or read (a

@@ -22,8 +22,8 @@ std::string folderOfExecutable(const std::filesystem::path &executable);
 std::string programFolder();
 
 struct DataPaths {
-    std::string programFolder;  // the executable's folder, trailing "/"
-    std::string dataFolder;     // where the data files live, trailing "/"
+    std::string programFolder; // the executable's folder, trailing "/"
+    std::string dataFolder;    // where the data files live, trailing "/"
 
     std::filesystem::path keymapFile() const { return dataFolder + "keymap.bin"; }
     std::filesystem::path macroLibraryFile() const { return dataFolder + "MacroDefine.bin"; }

@@ -7,7 +7,9 @@ namespace quenlar {
 
 namespace {
 
-void refreshUsedBytes(MacroEditBuffer &buffer) { buffer.usedBytes = streamEnd(buffer.deviceEvents); }
+void refreshUsedBytes(MacroEditBuffer &buffer) {
+    buffer.usedBytes = streamEnd(buffer.deviceEvents);
+}
 
 // Removes count bytes at offset from a stream; the tail is zero-filled.
 void removeBytes(MacroStream &stream, int offset, int count) {

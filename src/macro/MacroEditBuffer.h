@@ -17,8 +17,8 @@ namespace quenlar {
 struct MacroEditBuffer {
     MacroStream deviceEvents{};
     MacroStream hostEvents{};
-    int usedBytes = 0;   // offset just past the last event; new recorded events go here
-    int eventCount = 0;  // events added since the buffer was filled
+    int usedBytes = 0;  // offset just past the last event; new recorded events go here
+    int eventCount = 0; // events added since the buffer was filled
 
     void clear() { *this = MacroEditBuffer{}; }
     int roomLeft() const { return kMacroStreamSize - usedBytes; }

@@ -14,7 +14,9 @@ MacroEditSession::MacroEditSession(const KeyNameTable &keyNames, UserPrompts &pr
     assert(clock_);
 }
 
-MacroEditSession::~MacroEditSession() { removeHookIfActive(); }
+MacroEditSession::~MacroEditSession() {
+    removeHookIfActive();
+}
 
 void MacroEditSession::open(const MacroTable &master) {
     removeHookIfActive();
@@ -192,7 +194,9 @@ void MacroEditSession::ensureHookInstalled() {
         hookActive_ = hook_.install();
 }
 
-void MacroEditSession::refreshLines() { lines_ = buildEventLines(buffer_, keyNames_); }
+void MacroEditSession::refreshLines() {
+    lines_ = buildEventLines(buffer_, keyNames_);
+}
 
 int MacroEditSession::reservedBytes() const {
     return kLongEventSize * static_cast<int>(heldKeys_.size()) + (captureHoldsPress_ ? kShortEventSize : 0);

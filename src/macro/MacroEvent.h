@@ -40,19 +40,33 @@ inline constexpr uint8_t kMouseMiddleCode = 0xF2;
 
 using MacroStream = std::array<uint8_t, kMacroStreamSize>;
 
-constexpr uint8_t delayCode(uint8_t flag) { return flag & kDelayCodeMask; }
-constexpr bool isRelease(uint8_t flag) { return (flag & kReleaseBit) != 0; }
-constexpr bool isLongForm(uint8_t flag) { return delayCode(flag) == kLongFormCode; }
-constexpr int eventSize(uint8_t flag) { return isLongForm(flag) ? kLongEventSize : kShortEventSize; }
+constexpr uint8_t delayCode(uint8_t flag) {
+    return flag & kDelayCodeMask;
+}
+constexpr bool isRelease(uint8_t flag) {
+    return (flag & kReleaseBit) != 0;
+}
+constexpr bool isLongForm(uint8_t flag) {
+    return delayCode(flag) == kLongFormCode;
+}
+constexpr int eventSize(uint8_t flag) {
+    return isLongForm(flag) ? kLongEventSize : kShortEventSize;
+}
 
 // Whether the event list shows a delay line above the event. Delay codes 0 and 1 mean
 // "no delay" here; the same rule counts lines (findEventOffset) and builds them, so a list
 // line always maps to the event it was built from.
-constexpr bool hasDelayLine(uint8_t flag) { return delayCode(flag) > kNoDelayCode; }
-constexpr int eventLineCount(uint8_t flag) { return hasDelayLine(flag) ? 2 : 1; }
+constexpr bool hasDelayLine(uint8_t flag) {
+    return delayCode(flag) > kNoDelayCode;
+}
+constexpr int eventLineCount(uint8_t flag) {
+    return hasDelayLine(flag) ? 2 : 1;
+}
 
 // Size of an event that carries a delay of ms (short form up to 126 ms).
-constexpr int eventSizeForDelay(int ms) { return ms > kLongestShortDelayMs ? kLongEventSize : kShortEventSize; }
+constexpr int eventSizeForDelay(int ms) {
+    return ms > kLongestShortDelayMs ? kLongEventSize : kShortEventSize;
+}
 
 // The delay of the event at offset in milliseconds: d, or the 16-bit value of the long form.
 int eventDelayMs(std::span<const uint8_t, kMacroStreamSize> stream, int offset);

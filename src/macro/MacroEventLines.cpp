@@ -2,7 +2,9 @@
 
 namespace quenlar {
 
-std::string delayLineText(int ms) { return std::to_string(ms) + " ms"; }
+std::string delayLineText(int ms) {
+    return std::to_string(ms) + " ms";
+}
 
 std::string keyLineText(std::string_view keyName, bool release) {
     return std::string(keyName) + (release ? " up" : " dn");

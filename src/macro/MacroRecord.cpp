@@ -14,8 +14,7 @@ std::span<uint8_t, kMacroTableSize> tableBytes(MacroTable &table) {
 }
 
 std::span<const uint8_t, kMacroTableSize> tableBytes(const MacroTable &table) {
-    return std::span<const uint8_t, kMacroTableSize>(reinterpret_cast<const uint8_t *>(table.data()),
-                                                     kMacroTableSize);
+    return std::span<const uint8_t, kMacroTableSize>(reinterpret_cast<const uint8_t *>(table.data()), kMacroTableSize);
 }
 
 int namedMacroCount(const MacroTable &table) {

@@ -28,10 +28,10 @@ inline constexpr uint8_t kDelayFlagBit = 0x01;
 
 struct MacroRecord {
     std::array<char16_t, kMacroNameUnits> name{}; // zero-terminated; empty = free record
-    uint16_t loopCount = 0;                        // times the keyboard plays the macro; 1 = no looping
-    uint8_t delayFlag = 0;                         // bit 0: recorded and edited with delays
-    MacroStream deviceEvents{};                    // keyboard usages
-    MacroStream hostEvents{};                      // virtual-key codes
+    uint16_t loopCount = 0;                       // times the keyboard plays the macro; 1 = no looping
+    uint8_t delayFlag = 0;                        // bit 0: recorded and edited with delays
+    MacroStream deviceEvents{};                   // keyboard usages
+    MacroStream hostEvents{};                     // virtual-key codes
     uint8_t spare = 0;
 
     bool named() const { return name[0] != 0; }

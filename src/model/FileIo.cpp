@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <string_view>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,7 +31,7 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path &p
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > maxBytes) {  // failed, or grew while read
+        if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > maxBytes) { // failed, or grew while read
             ::close(fd);
             return std::nullopt;
         }
@@ -125,7 +125,7 @@ std::optional<std::filesystem::path> keepAside(const std::filesystem::path &file
 bool holdsUnusableFile(const std::filesystem::path &path, std::size_t expectedSize) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
-        return errno != ENOENT;  // there, but not even its size can be seen
+        return errno != ENOENT; // there, but not even its size can be seen
     if (!S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) != expectedSize)
         return true;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);

@@ -11,10 +11,10 @@
 namespace quenlar {
 
 struct DataFileTexts {
-    std::string_view english;        // "the key settings file"
-    std::string_view chinese;        // "按键设置文件"
-    std::string_view englishGoesOn;  // "the default settings"
-    std::string_view chineseGoesOn;  // "默认设置"
+    std::string_view english;       // "the key settings file"
+    std::string_view chinese;       // "按键设置文件"
+    std::string_view englishGoesOn; // "the default settings"
+    std::string_view chineseGoesOn; // "默认设置"
 };
 
 // The problem named for a file that cannot be read at all.

@@ -14,8 +14,8 @@ class KeyNameTable {
 public:
     struct Entry {
         uint8_t vk = 0;
-        uint8_t usage = 0;   // 0 = none
-        std::string name;    // empty = none; most names end in one blank
+        uint8_t usage = 0; // 0 = none
+        std::string name;  // empty = none; most names end in one blank
     };
 
     KeyNameTable();

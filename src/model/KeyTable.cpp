@@ -142,14 +142,18 @@ static_assert(kKeys[0].matrixSlot() == 105);
 static_assert(kKeys[96].enableBit == kWinKeyEnableBit);
 } // namespace
 
-const std::array<KeyTableEntry, kKeyCount> &keyTable() { return kKeys; }
+const std::array<KeyTableEntry, kKeyCount> &keyTable() {
+    return kKeys;
+}
 
 const KeyTableEntry &keyAt(int index) {
     assert(index >= 0 && index < kKeyCount);
     return kKeys[index];
 }
 
-const std::array<KeyAction, kMatrixSlots> &defaultMatrixByCode() { return kDefaultMatrix; }
+const std::array<KeyAction, kMatrixSlots> &defaultMatrixByCode() {
+    return kDefaultMatrix;
+}
 
 std::array<uint8_t, 512> defaultKeyMatrix() {
     KeyboardState state;

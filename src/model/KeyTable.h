@@ -25,14 +25,14 @@ struct KeyPoint {
 };
 
 struct KeyTableEntry {
-    std::string_view label;   // text drawn on the key in the picture
-    KeyRect rect;             // picture coordinates; all zero = not on the picture
-    KeyPoint labelAt;         // where the label is drawn
-    uint8_t virtualKey;       // the Windows virtual-key code the key produces by default
-    uint16_t matrixCode;      // (column * 6 + row) * 4
-    uint16_t ledOffset;       // byte offset of the key's cell inside a custom layer
-    uint16_t enableBit;       // bit number in keyEnableMask
-    KeyAction defaultAction;  // the factory action of the key's matrix position
+    std::string_view label;  // text drawn on the key in the picture
+    KeyRect rect;            // picture coordinates; all zero = not on the picture
+    KeyPoint labelAt;        // where the label is drawn
+    uint8_t virtualKey;      // the Windows virtual-key code the key produces by default
+    uint16_t matrixCode;     // (column * 6 + row) * 4
+    uint16_t ledOffset;      // byte offset of the key's cell inside a custom layer
+    uint16_t enableBit;      // bit number in keyEnableMask
+    KeyAction defaultAction; // the factory action of the key's matrix position
 
     constexpr int matrixRow() const { return (matrixCode / 4) % 6; }
     constexpr int matrixColumn() const { return (matrixCode / 4) / 6; }

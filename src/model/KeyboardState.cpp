@@ -40,8 +40,7 @@ std::span<uint8_t, kCustomLayerSize> KeyboardState::customLayer(int n) {
 
 std::span<const uint8_t, kCustomLayerSize> KeyboardState::customLayer(int n) const {
     assert(n >= 0 && n < kCustomLayerCount);
-    return std::span<const uint8_t, kCustomLayerSize>(customLayers.data() + kCustomLayerSize * n,
-                                                      kCustomLayerSize);
+    return std::span<const uint8_t, kCustomLayerSize>(customLayers.data() + kCustomLayerSize * n, kCustomLayerSize);
 }
 
 std::span<uint8_t, 3> KeyboardState::presetColour(int n) {
@@ -68,9 +67,13 @@ void KeyboardState::setEnableBit(int bit, bool on) {
         keyEnableMask[bit / 8] &= static_cast<uint8_t>(~mask);
 }
 
-void KeyboardState::applyWinLockToMask() { setEnableBit(kWinKeyEnableBit, winLock != 1); }
+void KeyboardState::applyWinLockToMask() {
+    setEnableBit(kWinKeyEnableBit, winLock != 1);
+}
 
-void KeyboardState::takeWinLockFromMask() { winLock = enableBit(kWinLockReportBit) ? 0 : 1; }
+void KeyboardState::takeWinLockFromMask() {
+    winLock = enableBit(kWinLockReportBit) ? 0 : 1;
+}
 
 std::span<uint8_t, kKeyboardStateSize> KeyboardState::bytes() {
     return std::span<uint8_t, kKeyboardStateSize>(reinterpret_cast<uint8_t *>(this), kKeyboardStateSize);

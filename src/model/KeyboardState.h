@@ -41,7 +41,7 @@ inline constexpr int kCustomLayerCount = 5;
 inline constexpr int kCustomLayerSize = 512;
 inline constexpr int kPresetColourCount = 7;
 inline constexpr int kEnableMaskSize = 18;
-inline constexpr int kWinKeyEnableBit = 1;  // the left Windows key's bit in keyEnableMask
+inline constexpr int kWinKeyEnableBit = 1; // the left Windows key's bit in keyEnableMask
 // The bit of keyEnableMask, used by no key, in which the keyboard reports the Windows-key lock
 // when the mask is read: set while the Windows key is enabled.
 inline constexpr int kWinLockReportBit = 8;
@@ -56,23 +56,23 @@ inline constexpr uint8_t kMaxResponseTime = 10;
 inline constexpr std::size_t kKeyboardStateSize = 10056;
 
 struct KeyboardState {
-    std::array<uint8_t, 11> headerReserved{};   // carried, never interpreted
-    uint8_t reportRate = 0;                      // USB report-rate step 0..3
-    std::array<uint8_t, 780> reservedArea{};     // carried, never interpreted
-    std::array<uint8_t, 512> keyMatrix{};        // 126 KeyAction slots (row * 21 + column) + 8 spare bytes
-    std::array<uint8_t, 6144> macroSlots{};      // 32 slots of 192 bytes
+    std::array<uint8_t, 11> headerReserved{}; // carried, never interpreted
+    uint8_t reportRate = 0;                   // USB report-rate step 0..3
+    std::array<uint8_t, 780> reservedArea{};  // carried, never interpreted
+    std::array<uint8_t, 512> keyMatrix{};     // 126 KeyAction slots (row * 21 + column) + 8 spare bytes
+    std::array<uint8_t, 6144> macroSlots{};   // 32 slots of 192 bytes
     uint8_t spareByte = 0;
-    uint8_t responseTime = 0;                    // step 1..10, shown as 2 * step ms
+    uint8_t responseTime = 0; // step 1..10, shown as 2 * step ms
     uint8_t lightEffect = 0;
-    uint8_t lightSpeed = 0;                      // 0..9 as shown; the wire carries 10 - speed
-    uint8_t lightBrightness = 0;                 // 0..50
-    uint8_t lightColour = 0;                     // 1..8
-    uint8_t lightDirection = 0;                  // 1 left, 2 right, 3 up, 4 down
-    std::array<uint8_t, 21> presetColours{};     // seven triples
-    uint8_t gameMode = 0;                        // 0 off, 1 on
-    std::array<uint8_t, 18> keyEnableMask{};     // 144 bits, LSB first; set = key active
-    uint8_t winLock = 0;                         // 1 = left Windows key locked (travels in keyEnableMask)
-    std::array<uint8_t, 2560> customLayers{};    // five layers of 512 bytes, 4-byte cells
+    uint8_t lightSpeed = 0;                   // 0..9 as shown; the wire carries 10 - speed
+    uint8_t lightBrightness = 0;              // 0..50
+    uint8_t lightColour = 0;                  // 1..8
+    uint8_t lightDirection = 0;               // 1 left, 2 right, 3 up, 4 down
+    std::array<uint8_t, 21> presetColours{};  // seven triples
+    uint8_t gameMode = 0;                     // 0 off, 1 on
+    std::array<uint8_t, 18> keyEnableMask{};  // 144 bits, LSB first; set = key active
+    uint8_t winLock = 0;                      // 1 = left Windows key locked (travels in keyEnableMask)
+    std::array<uint8_t, 2560> customLayers{}; // five layers of 512 bytes, 4-byte cells
 
     // --- typed access -------------------------------------------------------------
     KeyAction keyAction(int slot) const;
@@ -127,7 +127,7 @@ using VersionCopy = std::array<uint8_t, 4>;
 // The working image that panels edit, and the image last read from or written to the keyboard.
 struct KeyboardImages {
     KeyboardState working;
-    KeyboardState synced;   // SyncedState
+    KeyboardState synced; // SyncedState
     void commit() { synced = working; }
     void revert() { working = synced; }
     // Another program wrote the keyboard, which now holds `read`. Every setting the user has not

@@ -8,7 +8,9 @@ namespace quenlar {
 
 namespace {
 #define QUENLAR_FIELD_IN_UNITS(f, unit)                                                                                \
-    KeyboardStateField { #f, offsetof(KeyboardState, f), sizeof(KeyboardState::f), unit }
+    KeyboardStateField {                                                                                               \
+#f, offsetof(KeyboardState, f), sizeof(KeyboardState::f), unit                                                 \
+    }
 #define QUENLAR_FIELD(f) QUENLAR_FIELD_IN_UNITS(f, sizeof(KeyboardState::f))
 constexpr std::array kFields{
     QUENLAR_FIELD(headerReserved),
@@ -44,7 +46,9 @@ constexpr bool fieldsCoverImage() {
 static_assert(fieldsCoverImage(), "the field list must cover the image without gaps, each field in whole units");
 } // namespace
 
-std::span<const KeyboardStateField> keyboardStateFields() { return kFields; }
+std::span<const KeyboardStateField> keyboardStateFields() {
+    return kFields;
+}
 
 std::optional<KeyboardStateField> findKeyboardStateField(std::string_view name) {
     for (const auto &f : kFields)

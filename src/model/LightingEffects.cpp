@@ -49,7 +49,9 @@ constexpr bool customEffectsAreTheCustomLayers() {
 static_assert(customEffectsAreTheCustomLayers(), "every listed custom effect shows one layer, and has no speed");
 } // namespace
 
-const std::array<LightingEffect, kLightingEffectCount> &lightingEffects() { return kEffects; }
+const std::array<LightingEffect, kLightingEffectCount> &lightingEffects() {
+    return kEffects;
+}
 
 const LightingEffect *findLightingEffect(uint8_t code) {
     for (const auto &effect : kEffects)
@@ -60,10 +62,14 @@ const LightingEffect *findLightingEffect(uint8_t code) {
 
 std::string_view directionName(uint8_t direction) {
     switch (static_cast<LightDirection>(direction)) {
-    case D::Left: return "left";
-    case D::Right: return "right";
-    case D::Up: return "up";
-    case D::Down: return "down";
+    case D::Left:
+        return "left";
+    case D::Right:
+        return "right";
+    case D::Up:
+        return "up";
+    case D::Down:
+        return "down";
     }
     return "none";
 }
@@ -93,9 +99,12 @@ uint8_t colourForEffect(uint8_t code, uint8_t colour) {
 
 uint8_t colourAfterChoosing(const LightingEffect &effect, uint8_t colour) {
     switch (effect.colourOnChoice) {
-    case C::Keep: return colour;
-    case C::LastBecomesFirst: return colour == kLastLightColour ? kFirstLightColour : colour;
-    case C::AlwaysLast: return kLastLightColour;
+    case C::Keep:
+        return colour;
+    case C::LastBecomesFirst:
+        return colour == kLastLightColour ? kFirstLightColour : colour;
+    case C::AlwaysLast:
+        return kLastLightColour;
     }
     return colour;
 }

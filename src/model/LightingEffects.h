@@ -22,8 +22,8 @@ inline constexpr uint8_t kLastLightColour = 8;
 // What choosing an effect in the lighting panel does to lightColour.
 enum class ColourOnChoice : uint8_t {
     Keep,
-    LastBecomesFirst,  // Static: colour 8 becomes 1, any other colour stays
-    AlwaysLast,        // Wave: always colour 8
+    LastBecomesFirst, // Static: colour 8 becomes 1, any other colour stays
+    AlwaysLast,       // Wave: always colour 8
 };
 
 struct LightingEffect {
@@ -59,7 +59,9 @@ std::string_view directionName(uint8_t direction);
 
 // The custom effects are the codes from 51 on: the panel shows the "Keymap" / "DIY" switch for
 // them instead of direction buttons, and the colour rule of the built-in effects leaves them alone.
-constexpr bool isCustomEffect(uint8_t code) { return code >= kFirstCustomEffect; }
+constexpr bool isCustomEffect(uint8_t code) {
+    return code >= kFirstCustomEffect;
+}
 // Whether the panel offers the speed slider: as the list says; of the codes outside it, those
 // below 50 have a speed and those from 50 on do not.
 bool effectHasSpeed(uint8_t code);

@@ -30,10 +30,10 @@ struct FileContent {
 
 // The steps of a paired write, for tests that stop the writer between them.
 enum class PairedWriteStep {
-    TemporariesWritten,  // every temporary is on disk, no journal yet
-    JournalWritten,      // the journal exists, no file renamed yet
-    FileRenamed,         // one more file replaced (reported once per file)
-    AllRenamed,          // every file replaced, the journal still there
+    TemporariesWritten, // every temporary is on disk, no journal yet
+    JournalWritten,     // the journal exists, no file renamed yet
+    FileRenamed,        // one more file replaced (reported once per file)
+    AllRenamed,         // every file replaced, the journal still there
 };
 
 // Writes every file of `files` together, with the journal in `folder`. On a failure before the

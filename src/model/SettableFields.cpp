@@ -8,7 +8,7 @@ namespace quenlar {
 
 namespace {
 constexpr std::array<SettableField, 9> kFields{{
-    {"lightEffect", &KeyboardState::lightEffect, 0, 255, true, true},  // a byte; the effect table decides
+    {"lightEffect", &KeyboardState::lightEffect, 0, 255, true, true}, // a byte; the effect table decides
     {"lightSpeed", &KeyboardState::lightSpeed, 0, kMaxLightSpeed, false, false},
     {"lightBrightness", &KeyboardState::lightBrightness, 0, kMaxLightBrightness, false, false},
     {"lightColour", &KeyboardState::lightColour, kFirstLightColour, kLastLightColour, false, true},
@@ -46,7 +46,9 @@ std::string SettableField::rangeText(Language language) const {
     return std::to_string(min) + (zh ? " 到 " : " to ") + std::to_string(max);
 }
 
-std::span<const SettableField> settableFields() { return kFields; }
+std::span<const SettableField> settableFields() {
+    return kFields;
+}
 
 const SettableField *findSettableField(std::string_view name) {
     for (const auto &field : kFields)

@@ -28,7 +28,7 @@ struct ByteUnit {
 struct MergeOutcome {
     std::vector<uint8_t> merged;
     std::vector<ByteUnit> conflicts;
-    bool tookTheirs = false;  // some unit came from theirs
+    bool tookTheirs = false; // some unit came from theirs
 };
 
 // base, mine and theirs have the same size (anything else merges nothing and returns mine).

@@ -15,12 +15,25 @@ std::string unescapeValue(const std::string &value) {
             continue;
         }
         switch (const char next = value[++i]) {
-        case 's': out += ' '; break;
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case '\\': out += '\\'; break;
-        default: out += '\\'; out += next; break;
+        case 's':
+            out += ' ';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        default:
+            out += '\\';
+            out += next;
+            break;
         }
     }
     return out;
@@ -38,7 +51,7 @@ std::string trimmed(const std::string &text) {
 std::optional<std::vector<std::string>> splitExecLine(const std::string &exec) {
     std::vector<std::string> arguments;
     std::string current;
-    bool inArgument = false;  // an argument started, possibly empty ("")
+    bool inArgument = false;   // an argument started, possibly empty ("")
     bool dropArgument = false; // it consisted of a field code alone
     bool quoted = false;
     auto finish = [&] {
@@ -67,7 +80,7 @@ std::optional<std::vector<std::string>> splitExecLine(const std::string &exec) {
             if (code == '%')
                 current += '%';
             else
-                dropArgument = true;  // %f %F %u %U %d %D %n %N %i %c %k %v %m: nothing to put here
+                dropArgument = true; // %f %F %u %U %d %D %n %N %i %c %k %v %m: nothing to put here
             inArgument = true;
         } else {
             current += c;

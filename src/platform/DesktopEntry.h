@@ -12,8 +12,8 @@
 namespace quenlar {
 
 struct DesktopEntryCommand {
-    std::vector<std::string> arguments;  // arguments[0] is the program
-    std::string folder;                  // Path=, empty when the entry names none
+    std::vector<std::string> arguments; // arguments[0] is the program
+    std::string folder;                 // Path=, empty when the entry names none
 };
 
 // Nullopt when the text has no [Desktop Entry] group, no Exec line, an empty command or an

@@ -16,8 +16,8 @@ namespace {
 // /dev/hidraw5 -> /sys/class/hidraw/hidraw5/device/report_descriptor
 ReportDescriptorFacts descriptorFacts(const std::string &path) {
     const std::filesystem::path node(path);
-    const auto bytes = readWholeFile(std::filesystem::path("/sys/class/hidraw") / node.filename() / "device" /
-                                     "report_descriptor");
+    const auto bytes =
+        readWholeFile(std::filesystem::path("/sys/class/hidraw") / node.filename() / "device" / "report_descriptor");
     if (!bytes)
         return {};
     return readReportDescriptor(*bytes);
@@ -79,16 +79,20 @@ std::string HidapiTransport::deviceKey(const std::string &path) const {
         std::filesystem::path("/sys/class/hidraw") / std::filesystem::path(path).filename() / "device", error);
     if (error)
         return path;
-    const std::string hidName = hid.filename().string();                // 0003:04D9:A131.0007
-    const std::string usbDevice = hid.parent_path().parent_path().filename().string();  // 3-1
+    const std::string hidName = hid.filename().string();                               // 0003:04D9:A131.0007
+    const std::string usbDevice = hid.parent_path().parent_path().filename().string(); // 3-1
     if (hidName.size() < 14 || usbDevice.empty())
         return path;
     return hidName.substr(5, 4) + "-" + hidName.substr(10, 4) + "-usb-" + usbDevice;
 }
 
-HidapiTransport::HidapiTransport() { hid_init(); }
+HidapiTransport::HidapiTransport() {
+    hid_init();
+}
 
-HidapiTransport::~HidapiTransport() { hid_exit(); }
+HidapiTransport::~HidapiTransport() {
+    hid_exit();
+}
 
 std::vector<HidInterfaceInfo> HidapiTransport::enumerate() {
     std::vector<HidInterfaceInfo> interfaces;

@@ -38,7 +38,9 @@ std::string resolveProgram(const std::string &program) {
     return {};
 }
 
-bool openWithDesktop(const std::string &path) { return startDetached({"xdg-open", path}, {}); }
+bool openWithDesktop(const std::string &path) {
+    return startDetached({"xdg-open", path}, {});
+}
 
 } // namespace
 
@@ -102,9 +104,13 @@ bool startDetached(const std::vector<std::string> &arguments, const std::string 
     return middleOk && got == 0;
 }
 
-bool DesktopShell::openDocument(const std::string &path) { return openWithDesktop(path); }
+bool DesktopShell::openDocument(const std::string &path) {
+    return openWithDesktop(path);
+}
 
-bool DesktopShell::openFolder(const std::string &path) { return openWithDesktop(path); }
+bool DesktopShell::openFolder(const std::string &path) {
+    return openWithDesktop(path);
+}
 
 bool DesktopShell::startProgram(const std::string &path, const std::string &workingFolder) {
     if (isDesktopEntryPath(path)) {

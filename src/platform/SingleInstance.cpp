@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QLocalSocket>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <memory>
@@ -40,7 +40,7 @@ QString valueOf(const QStringList &settings, const QString &name) {
 } // namespace
 
 QList<SingleInstance::Difference> SingleInstance::differences(const QStringList &running,
-                                                             const QStringList &requested) {
+                                                              const QStringList &requested) {
     QStringList names;
     for (const QStringList *side : {&running, &requested})
         for (const QString &line : *side)

@@ -9,18 +9,18 @@
 namespace quenlar {
 
 enum class ProfileMessage {
-    SixProfiles,      // New with six profiles
+    SixProfiles, // New with six profiles
     SelectToSave,
     SelectToOpen,
     SelectToCopy,
-    KeepOne,          // Delete with one profile
+    KeepOne, // Delete with one profile
     SelectToDelete,
     ConfirmDelete,    // asked with OK and Cancel
     NameLeavesFolder, // a typed name with "/", "\" or ".."
     NameEmpty,
     NameControlCharacter, // a typed name with a line break or another control character
     NameTooLong,          // a typed name whose file name is longer than the system allows
-    NameTaken,        // a file of the new name exists outside the list
+    NameTaken,            // a file of the new name exists outside the list
     CannotWrite,
     CannotRead,
     CannotDelete,

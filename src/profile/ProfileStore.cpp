@@ -17,8 +17,7 @@ namespace quenlar {
 
 ProfileStore::ProfileStore(fs::path profileFolder, Language language, UserPrompts &prompts, KeyboardState &working,
                            HostKeyRecords &records)
-    : folder_(std::move(profileFolder)), language_(language), prompts_(prompts), working_(working),
-      records_(records) {}
+    : folder_(std::move(profileFolder)), language_(language), prompts_(prompts), working_(working), records_(records) {}
 
 void ProfileStore::tell(ProfileMessage message, const std::string &detail) {
     std::string text = profileMessage(message, language_);
@@ -166,8 +165,8 @@ void ProfileStore::renameProfile(int index, const std::string &newName) {
     }
     const fs::path oldFile = entries_[index].file;
     const fs::path newFile = folder_ / profileFileName(newName);
-    const bool isListed = std::any_of(entries_.begin(), entries_.end(),
-                                      [&](const ProfileEntry &e) { return e.file == newFile; });
+    const bool isListed =
+        std::any_of(entries_.begin(), entries_.end(), [&](const ProfileEntry &e) { return e.file == newFile; });
     if (isListed) {
         // The name of a listed profile (or the profile's own): the list shows the old name again.
         reload();

@@ -26,8 +26,8 @@
 namespace quenlar {
 
 struct ProfileEntry {
-    std::string name;                 // as listed
-    std::filesystem::path file;       // the file it stands for
+    std::string name;           // as listed
+    std::filesystem::path file; // the file it stands for
 };
 
 class ProfileStore {
@@ -39,8 +39,8 @@ public:
     static constexpr const char *kFilePattern = "*.bin";
 
     // working and records are the working configuration that Save stores and Load replaces.
-    ProfileStore(std::filesystem::path profileFolder, Language language, UserPrompts &prompts,
-                 KeyboardState &working, HostKeyRecords &records);
+    ProfileStore(std::filesystem::path profileFolder, Language language, UserPrompts &prompts, KeyboardState &working,
+                 HostKeyRecords &records);
 
     // The profiles in list order.
     const std::vector<ProfileEntry> &profiles() const { return entries_; }

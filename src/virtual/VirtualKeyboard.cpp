@@ -15,7 +15,6 @@ namespace quenlar {
 
 namespace {
 
-
 // The keyboard shows itself with the usual product id; its event interface is USB interface 1.
 constexpr uint16_t kVirtualProductId = kKeyboardProductIds[1];
 constexpr int kEventInterfaceNumber = 1;
@@ -28,15 +27,21 @@ constexpr std::size_t kStateHeaderSize = sizeof kStateMagic + 1;
 // What the user of the typing firmware does, over and over: Alt held (modifier bit 0x04 in byte 1
 // of the keyboard report), released, F8 pressed and released, Volume Up on the consumer-control
 // report, then the system-control report with its bit 2 (Wake Up) set and cleared.
-constexpr uint8_t kKeysReportId = 1;      // the 8-byte keyboard report: id, modifiers, keys
-constexpr uint8_t kConsumerReportId = 2;  // the 16-bit consumer usage
-constexpr uint8_t kSystemReportId = 3;    // the system-control bits
+constexpr uint8_t kKeysReportId = 1;     // the 8-byte keyboard report: id, modifiers, keys
+constexpr uint8_t kConsumerReportId = 2; // the 16-bit consumer usage
+constexpr uint8_t kSystemReportId = 3;   // the system-control bits
 
 const std::vector<std::vector<uint8_t>> &typingScript() {
     constexpr uint8_t K = kKeysReportId, C = kConsumerReportId, S = kSystemReportId;
     static const std::vector<std::vector<uint8_t>> script = {
-        {K, 0x04, 0, 0, 0, 0, 0, 0}, {K, 0, 0, 0, 0, 0, 0, 0}, {K, 0, 0x41, 0, 0, 0, 0, 0}, {K, 0, 0, 0, 0, 0, 0, 0},
-        {C, 0xE9, 0x00},             {C, 0x00, 0x00},          {S, 0x04},                  {S, 0x00},
+        {K, 0x04, 0, 0, 0, 0, 0, 0},
+        {K, 0, 0, 0, 0, 0, 0, 0},
+        {K, 0, 0x41, 0, 0, 0, 0, 0},
+        {K, 0, 0, 0, 0, 0, 0, 0},
+        {C, 0xE9, 0x00},
+        {C, 0x00, 0x00},
+        {S, 0x04},
+        {S, 0x00},
     };
     return script;
 }
@@ -72,12 +77,18 @@ private:
 
 const char *firmwareName(VirtualFirmware firmware) {
     switch (firmware) {
-    case VirtualFirmware::AcknowledgeAll: return "acknowledge-all";
-    case VirtualFirmware::NoCloseAck: return "no-close-ack";
-    case VirtualFirmware::OnePresetAck: return "one-preset-ack";
-    case VirtualFirmware::LooseAnswers: return "loose-answers";
-    case VirtualFirmware::Typing: return "typing";
-    case VirtualFirmware::LateAcks: return "late-acks";
+    case VirtualFirmware::AcknowledgeAll:
+        return "acknowledge-all";
+    case VirtualFirmware::NoCloseAck:
+        return "no-close-ack";
+    case VirtualFirmware::OnePresetAck:
+        return "one-preset-ack";
+    case VirtualFirmware::LooseAnswers:
+        return "loose-answers";
+    case VirtualFirmware::Typing:
+        return "typing";
+    case VirtualFirmware::LateAcks:
+        return "late-acks";
     }
     return "";
 }
@@ -223,7 +234,8 @@ void VirtualKeyboard::queueBlocks(const uint8_t *source, std::size_t size, int b
     const int read = blockReadsSinceFaults_++;
     const bool cut = faults_.blocksBeforeCut >= 0 && (faults_.cutBlockReadAt < 0 || faults_.cutBlockReadAt == read);
     const int delivered = cut ? std::min(blocks, faults_.blocksBeforeCut) : blocks;
-    const bool late = faults_.lateBlockDelay.count() > 0 && (faults_.lateBlockReadAt < 0 || faults_.lateBlockReadAt == read);
+    const bool late =
+        faults_.lateBlockDelay.count() > 0 && (faults_.lateBlockReadAt < 0 || faults_.lateBlockReadAt == read);
     const auto availableAt = Clock::now() + (late ? faults_.lateBlockDelay : Clock::duration::zero());
     for (int i = 0; i < delivered; ++i) {
         std::vector<uint8_t> report(kDataReportSize, 0);
@@ -250,7 +262,7 @@ void VirtualKeyboard::handleCommand(const CommandReport &c) {
                           (faults_.writeStepsBeforeDrop >= 0 && stepsSinceFaults_ >= faults_.writeStepsBeforeDrop);
     if (dropping && !isQuery(code))
         return;
-    const uint8_t index = c[3];  // the preset colour, macro slot or custom layer a command names
+    const uint8_t index = c[3]; // the preset colour, macro slot or custom layer a command names
     switch (static_cast<Command>(code)) {
     case Command::GetVersion:
         answerQuery(code, m.version);
@@ -531,7 +543,7 @@ void VirtualKeyboard::loadStateFile() {
     const auto stamp = stateFileStamp();
     const auto bytes = readWholeFile(stateFile_);
     if (!bytes)
-        return;  // first run: the keyboard starts from its factory configuration
+        return; // first run: the keyboard starts from its factory configuration
     stateFileStamp_ = stamp;
     if (bytes->size() != kStateHeaderSize + sizeof(VirtualKeyboardMemory) ||
         !std::equal(std::begin(kStateMagic), std::end(kStateMagic), bytes->begin()) ||

@@ -37,8 +37,8 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quenlar {
@@ -46,13 +46,13 @@ namespace quenlar {
 // How the keyboard's firmware fills in what the protocol leaves open. Every variant keeps the
 // configuration exactly as the program sends it; they differ only in what they say back.
 enum class VirtualFirmware {
-    AcknowledgeAll,  // acknowledges every set command and every completed block write
-    NoCloseAck,      // no acknowledgement for the closing lighting command (SetLighting phase 2)
-    OnePresetAck,    // one acknowledgement for the run of seven preset colours (after the last)
-    LooseAnswers,    // answers with 0 in byte 1 and a checksum that does not add up
-    Typing,          // the user types: keyboard, consumer and system reports (ids 1, 2, 3) come on
-                     // the event interface between the acknowledgements
-    LateAcks,        // every acknowledgement comes `lateAcknowledgement` late
+    AcknowledgeAll, // acknowledges every set command and every completed block write
+    NoCloseAck,     // no acknowledgement for the closing lighting command (SetLighting phase 2)
+    OnePresetAck,   // one acknowledgement for the run of seven preset colours (after the last)
+    LooseAnswers,   // answers with 0 in byte 1 and a checksum that does not add up
+    Typing,         // the user types: keyboard, consumer and system reports (ids 1, 2, 3) come on
+                    // the event interface between the acknowledgements
+    LateAcks,       // every acknowledgement comes `lateAcknowledgement` late
 };
 
 // "acknowledge-all", "no-close-ack", "one-preset-ack", "loose-answers", "typing", "late-acks".
@@ -200,13 +200,13 @@ private:
     VirtualKeyboardFaults faults_;
     bool plugged_ = true;
     unsigned generation_ = 1;
-    bool inWrite_ = false;  // between SetLighting phase 1 and phase 2
+    bool inWrite_ = false; // between SetLighting phase 1 and phase 2
     bool unplugNoticePending_ = false;
     CommandReport answer_{};
-    std::optional<FileStamp> stateFileStamp_;  // none: the file was never loaded or saved
+    std::optional<FileStamp> stateFileStamp_; // none: the file was never loaded or saved
     std::deque<PendingInput> configInput_;
     std::deque<PendingInput> eventInput_;
-    std::size_t typed_ = 0;  // how far the typing firmware's user got through the script
+    std::size_t typed_ = 0; // how far the typing firmware's user got through the script
     PendingBlockWrite blockWrite_;
     std::vector<ReceivedReport> received_;
     int badChecksums_ = 0;

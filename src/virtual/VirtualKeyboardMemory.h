@@ -18,7 +18,7 @@ struct VirtualKeyboardMemory {
     uint8_t lightColour = 0;
     uint8_t lightDirection = 0;
     uint8_t gameMode = 0;
-    std::array<uint8_t, 6> version{};  // bytes 2 to 7 of the version answer: major, minor, 0...
+    std::array<uint8_t, 6> version{}; // bytes 2 to 7 of the version answer: major, minor, 0...
     decltype(KeyboardState::presetColours) presetColours{};
     decltype(KeyboardState::keyEnableMask) keyEnableMask{};
     decltype(KeyboardState::keyMatrix) keyMatrix{};

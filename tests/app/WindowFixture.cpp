@@ -38,7 +38,7 @@ KeyboardLockOptions fixtureLockOptions(const QTemporaryDir &folder, std::string 
 }
 
 WindowFixture::WindowFixture(Language language, const VirtualKeyboardMemory *memory, HidTransport *transport) {
-    prompts.confirmAnswer = false;  // a question nobody scripted is cancelled
+    prompts.confirmAnswer = false; // a question nobody scripted is cancelled
     if (memory)
         keyboard.setMemory(*memory);
     tracePath = dir.filePath(QStringLiteral("trace.txt")).toStdString();
@@ -53,7 +53,8 @@ WindowFixture::WindowFixture(Language language, const VirtualKeyboardMemory *mem
     paths.programFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
     paths.dataFolder = dir.path().toStdString() + "/";
     app = std::make_unique<ApplicationState>(language, paths);
-    window = std::make_unique<MainWindow>(*app, MainWindow::Services{*link, dialogs, prompts, shell, transport == nullptr});
+    window =
+        std::make_unique<MainWindow>(*app, MainWindow::Services{*link, dialogs, prompts, shell, transport == nullptr});
     MainWindow *target = window.get();
     keyboard.setPlugListener([target](bool plugged) {
         QMetaObject::invokeMethod(target, plugged ? "onDeviceArrived" : "onDeviceRemoved", Qt::QueuedConnection);
@@ -77,7 +78,9 @@ void WindowFixture::click(QPoint at) {
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, at);
 }
 
-void WindowFixture::move(QPoint at) { QTest::mouseMove(window.get(), at); }
+void WindowFixture::move(QPoint at) {
+    QTest::mouseMove(window.get(), at);
+}
 
 QPoint WindowFixture::keyCentre(int index) {
     const KeyRect &r = keyAt(index).rect;

@@ -24,14 +24,13 @@
 
 namespace quenlar::testing {
 
-
 // Dialogs that record their calls; by default each ends with Cancel.
 class RecordingDialogs final : public WindowDialogs {
 public:
     int assignCalls = 0, macroCalls = 0, profileCalls = 0;
     int lastKey = -1;
-    std::optional<AssignmentRequest> assignmentAnswer;              // OK with this request
-    std::function<bool(DialogContext &)> macroManager;              // OK when it returns true
+    std::optional<AssignmentRequest> assignmentAnswer; // OK with this request
+    std::function<bool(DialogContext &)> macroManager; // OK when it returns true
     std::function<void(DialogContext &)> profileManager;
     std::optional<AssignmentRequest> runKeyAssignment(QWidget *, DialogContext &, int keyIndex) override;
     bool runMacroManager(QWidget *, DialogContext &context) override;
@@ -41,8 +40,14 @@ public:
 class RecordingShell final : public HostShell {
 public:
     std::vector<std::string> opened;
-    bool openDocument(const std::string &path) override { opened.push_back("document " + path); return true; }
-    bool openFolder(const std::string &path) override { opened.push_back("folder " + path); return true; }
+    bool openDocument(const std::string &path) override {
+        opened.push_back("document " + path);
+        return true;
+    }
+    bool openFolder(const std::string &path) override {
+        opened.push_back("folder " + path);
+        return true;
+    }
     bool startProgram(const std::string &path, const std::string &) override {
         opened.push_back("program " + path);
         return true;
@@ -66,7 +71,7 @@ struct WindowFixture {
     // The protocol's pauses are traced but not slept; the settle pause after an arrival can be
     // held at the gate.
     test::GateSleeper sleeper{2000};
-    std::unique_ptr<KeyboardLock> lock;  // the window's lock file, in `dir`
+    std::unique_ptr<KeyboardLock> lock; // the window's lock file, in `dir`
     std::string tracePath;
     std::unique_ptr<ReportTrace> trace;
     std::unique_ptr<HidLink> link;

@@ -24,8 +24,8 @@
 #include <QTest>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -40,7 +40,9 @@ namespace {
 constexpr double kFirstPaintTarget = 1.5;
 constexpr double kShownTarget = 1.05;
 
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -131,7 +133,7 @@ Run startProcess(const QString &program, const QStringList &arguments, const QSt
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QUENLAR_STARTUP_TIMING"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);  // its own single-instance lock
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder); // its own single-instance lock
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::SeparateChannels);
     const auto start = Clock::now();
@@ -218,15 +220,16 @@ int main(int argc, char **argv) {
     EmptyWindow emptyWindow;
     emptyWindow.show();
     waitFor([&] { return emptyWindow.painted; });
-    const double emptyRepaint = repaintTime(emptyWindow, [](int) {}, 200);
+    const double emptyRepaint = repaintTime(
+        emptyWindow, [](int) {}, 200);
     double hoverRepaint = -1;
     {
         WindowFixture f;
         f.window->initialise();
         waitFor([&] { return f.window->readAllFinished(); });
         const QPoint buttons[] = {{944, 12}, {965, 12}, {986, 12}};
-        hoverRepaint =
-            repaintTime(*f.window, [&](int i) { QTest::mouseMove(f.window.get(), buttons[i % 3]); }, 200);
+        hoverRepaint = repaintTime(
+            *f.window, [&](int i) { QTest::mouseMove(f.window.get(), buttons[i % 3]); }, 200);
     }
 
     const double emptyPaint = best(emptyRuns, "first-paint");
@@ -238,8 +241,8 @@ int main(int argc, char **argv) {
     std::printf("%-48s %9s %9s %7s %8s\n", "figure", "program", "floor", "ratio", "target");
     std::printf("%-48s %9.1f %9.1f %7.2f %5s%.2f %s\n", "(a) first complete paint / empty window's", firstPaint,
                 emptyPaint, ratioA, "<= ", kFirstPaintTarget, ratioA <= kFirstPaintTarget ? "met" : "NOT met");
-    std::printf("%-48s %9.1f %9.1f %7.2f %5s%.2f %s\n", "(b) keyboard's read shown / empty + pauses", shown,
-                floorShown, ratioB, "<= ", kShownTarget, ratioB <= kShownTarget ? "met" : "NOT met");
+    std::printf("%-48s %9.1f %9.1f %7.2f %5s%.2f %s\n", "(b) keyboard's read shown / empty + pauses", shown, floorShown,
+                ratioB, "<= ", kShownTarget, ratioB <= kShownTarget ? "met" : "NOT met");
     std::printf("pauses on the way: read of everything %d ms (%d pauses), refresh %d ms (%d pauses)\n",
                 pauses.readAll.total, pauses.readAll.count, pauses.refresh.total, pauses.refresh.count);
     std::printf("(b) against the read's pauses alone: %.2f\n", shown / (emptyPaint + pauses.readAll.total));

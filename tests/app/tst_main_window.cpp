@@ -15,8 +15,10 @@ using namespace quenlar;
 using namespace quenlar::testing;
 
 namespace {
-constexpr int kKeyOne = 21;  // the "1" key
-QPoint effectRow(int row) { return QPoint(100, 173 + 20 * row + 10); }
+constexpr int kKeyOne = 21; // the "1" key
+QPoint effectRow(int row) {
+    return QPoint(100, 173 + 20 * row + 10);
+}
 const QPoint kEffectSelector(100, 165);
 
 void chooseEffect(WindowFixture &f, int row) {
@@ -78,7 +80,8 @@ void MainWindowTest::hitTest_data() {
     QTest::addColumn<int>("effect");
     QTest::addColumn<QPoint>("at");
     QTest::addColumn<int>("expected");
-    QTest::newRow("folded: effect selector spot is the macro button") << true << 3 << QPoint(40, 160) << region::kMacroButton;
+    QTest::newRow("folded: effect selector spot is the macro button")
+        << true << 3 << QPoint(40, 160) << region::kMacroButton;
     QTest::newRow("folded: game-mode header") << true << 3 << QPoint(40, 205) << region::kGameHeader;
     QTest::newRow("built-in effect: first direction button") << false << 3 << QPoint(30, 205) << region::kDirection1;
     QTest::newRow("custom effect: Keymap switch") << false << 52 << QPoint(30, 205) << region::kKeymapSwitch;
@@ -103,14 +106,14 @@ void MainWindowTest::hitTest() {
 void MainWindowTest::foldedLightSectionMovesTheButtonsUp() {
     WindowFixture f;
     f.start();
-    f.click(QPoint(100, 115));  // Light header
+    f.click(QPoint(100, 115)); // Light header
     QVERIFY(f.window->layout().folding.light);
-    f.window->grab();  // the sliders follow the sections at the next repaint
+    f.window->grab(); // the sliders follow the sections at the next repaint
     QVERIFY(f.window->speedSlider().isHidden());
     QVERIFY(f.window->brightnessSlider().isHidden());
     const auto macroFile = readWholeFile(f.app->paths.macroLibraryFile());
     const auto keymap = f.keymapFile();
-    f.click(QPoint(40, 160));  // where the effect selector was: the macro button
+    f.click(QPoint(40, 160)); // where the effect selector was: the macro button
     QCOMPARE(f.dialogs.macroCalls, 1);
     QVERIFY(!f.window->lighting().effectListOpen);
     // The manager ended with Cancel: nothing saved.
@@ -140,7 +143,7 @@ void MainWindowTest::openListsAndHelpPanelTakeTheClick() {
     QFETCH(QPoint, target);
     WindowFixture f;
     f.start();
-    f.working().gameMode = 1;  // an unapplied change Save would send
+    f.working().gameMode = 1; // an unapplied change Save would send
     f.click(opener);
     QVERIFY(f.window->lighting().effectListOpen || f.window->options().responseListOpen || f.window->help().open);
     const auto before = f.working();
@@ -178,7 +181,7 @@ void MainWindowTest::hoverRepaintsOnlyWhenTheKeyChanges() {
 void MainWindowTest::paintingViewTogglesCellsAndApplySendsTheLayer() {
     WindowFixture f;
     f.start();
-    chooseEffect(f, 13);  // DIY1
+    chooseEffect(f, 13); // DIY1
     QCOMPARE(f.working().lightEffect, uint8_t(51));
     QVERIFY(f.window->picture().paintMode);
     f.window->grab();
@@ -193,7 +196,8 @@ void MainWindowTest::paintingViewTogglesCellsAndApplySendsTheLayer() {
     QCOMPARE(cell(), (std::array<uint8_t, 4>{0, 0xFF, 0, 0}));
     QCOMPARE(f.dialogs.assignCalls, 0);
     // A lit key is drawn in the layer's colour (blue).
-    QCOMPARE(f.window->composeFrame().pixelColor(WindowFixture::keyCentre(kKeyOne) + QPoint(12, 10)), QColor(0, 0, 255));
+    QCOMPARE(f.window->composeFrame().pixelColor(WindowFixture::keyCentre(kKeyOne) + QPoint(12, 10)),
+             QColor(0, 0, 255));
     f.click(WindowFixture::keyCentre(kKeyOne));
     QCOMPARE(cell(), (std::array<uint8_t, 4>{0, 0, 0, 0}));
     // A red cell (no blue part) becomes lit; any cell with blue becomes dark.
@@ -205,7 +209,7 @@ void MainWindowTest::paintingViewTogglesCellsAndApplySendsTheLayer() {
     QVERIFY(!f.window->picture().paintMode);
     f.click(WindowFixture::keyCentre(kKeyOne));
     QCOMPARE(f.dialogs.assignCalls, 1);
-    f.click(QPoint(950, 620));  // Save
+    f.click(QPoint(950, 620)); // Save
     QVERIFY(f.prompts.notices.empty());
     // A painting view left over while the effect has no layer paints nothing.
     const auto layers = f.working().customLayers;
@@ -230,7 +234,7 @@ void MainWindowTest::windowsKeyIsNotSelectableInTheAssignmentView() {
     f.click(win);
     f.click(WindowFixture::keyCentre(KeyboardPicture::kFnKey));
     QCOMPARE(f.dialogs.assignCalls, 0);
-    chooseEffect(f, 14);  // DIY2: painting view
+    chooseEffect(f, 14); // DIY2: painting view
     f.move(win);
     QCOMPARE(f.window->picture().hoverKey, uint8_t(KeyboardPicture::kWindowsKey));
     f.click(win);
@@ -244,11 +248,12 @@ void MainWindowTest::windowsKeyNeverShowsLit() {
     f.app->keyChanged[KeyboardPicture::kWindowsKey] = 1;
     f.app->keyChanged[kKeyOne] = 1;
     const QImage marked = f.window->composeFrame();
-    QCOMPARE(f.app->keyChanged[KeyboardPicture::kWindowsKey], uint8_t(1));  // the painting only reads
+    QCOMPARE(f.app->keyChanged[KeyboardPicture::kWindowsKey], uint8_t(1)); // the painting only reads
     const QPoint win = WindowFixture::keyCentre(KeyboardPicture::kWindowsKey);
     QCOMPARE(marked.pixel(win + QPoint(8, 8)), unlit.pixel(win + QPoint(8, 8)));
     const QPoint one = WindowFixture::keyCentre(kKeyOne);
-    QVERIFY(marked.copy(QRect(one - QPoint(12, 12), QSize(24, 24))) != unlit.copy(QRect(one - QPoint(12, 12), QSize(24, 24))));
+    QVERIFY(marked.copy(QRect(one - QPoint(12, 12), QSize(24, 24))) !=
+            unlit.copy(QRect(one - QPoint(12, 12), QSize(24, 24))));
 }
 
 void MainWindowTest::assignmentSequenceAroundTheDialog() {
@@ -273,7 +278,7 @@ void MainWindowTest::assignmentSequenceAroundTheDialog() {
     QCOMPARE(f.app->keyChanged[kKeyOne], uint8_t(1));
     QVERIFY(!f.keymapState().enableBit(bit));
     QVERIFY(f.keyboard.memory().keyEnableMask[bit / 8] & (1 << (bit % 8)));
-    f.click(QPoint(950, 620));  // Save
+    f.click(QPoint(950, 620)); // Save
     QVERIFY(!(f.keyboard.memory().keyEnableMask[bit / 8] & (1 << (bit % 8))));
 }
 
@@ -339,7 +344,7 @@ void MainWindowTest::everyEffectShowsWhatTheEffectTableSays() {
     const LightingEffect &effect = lightingEffects()[row];
     WindowFixture f;
     f.start();
-    chooseEffect(f, 0);  // Static: no speed, no direction buttons, no switch
+    chooseEffect(f, 0); // Static: no speed, no direction buttons, no switch
     const QImage plain = f.window->composeFrame();
     chooseEffect(f, row);
     QCOMPARE(f.working().lightEffect, effect.code);
@@ -347,7 +352,7 @@ void MainWindowTest::everyEffectShowsWhatTheEffectTableSays() {
     QVERIFY(f.window->brightnessSlider().isVisible());
     QCOMPARE(f.window->picture().paintMode, effect.isCustomLayer());
 
-    f.working().lightColour = 0;  // a value the next handler repairs, not the painting
+    f.working().lightColour = 0; // a value the next handler repairs, not the painting
     const KeyboardState before = f.working();
     const QImage shown = f.window->composeFrame();
     QVERIFY(f.working() == before);
@@ -407,7 +412,7 @@ void MainWindowTest::winLockOnlyWithGameMode() {
     QCOMPARE(f.working().winLock, uint8_t(1));
     f.click(lockOff);
     QCOMPARE(f.working().winLock, uint8_t(0));
-    f.click(gameOn);  // already on: the lock stays off
+    f.click(gameOn); // already on: the lock stays off
     QCOMPARE(f.working().winLock, uint8_t(0));
     f.click(lockOn);
     QCOMPARE(f.working().winLock, uint8_t(1));
@@ -421,13 +426,13 @@ void MainWindowTest::responseTimeList() {
     f.start();
     const int top = f.window->layout().responseListTop();
     QCOMPARE(top, 272);
-    f.click(QPoint(100, 480));  // selector at c + 248
+    f.click(QPoint(100, 480)); // selector at c + 248
     QVERIFY(f.window->options().responseListOpen);
-    QCOMPARE(f.window->options().responseListRow, uint8_t(255));  // nothing hovered yet
+    QCOMPARE(f.window->options().responseListRow, uint8_t(255)); // nothing hovered yet
     f.click(QPoint(100, top + 6 * 20 + 5));
     QCOMPARE(f.working().responseTime, uint8_t(7));
     f.click(QPoint(100, 480));
-    f.click(QPoint(100, top + 200));  // the list's bottom edge
+    f.click(QPoint(100, top + 200)); // the list's bottom edge
     QVERIFY(!f.window->options().responseListOpen);
     QCOMPARE(f.working().responseTime, uint8_t(7));
     // Folded Light section: the list moves up with its block.
@@ -447,11 +452,11 @@ void MainWindowTest::foldingMovesTheOptionBlocks() {
     f.window->grab();
     const int sliderY = f.window->reportSlider().y();
     QCOMPARE(sliderY, report + 23);
-    f.click(QPoint(100, 115));  // fold Light
+    f.click(QPoint(100, 115)); // fold Light
     QCOMPARE(layout.rect(region::kGameHeader).top, game - 195);
     QCOMPARE(layout.rect(region::kReportHeader).top, report - 195);
     f.click(QPoint(100, 115));
-    f.click(QPoint(100, layout.rect(region::kResponseHeader).top + 5));  // fold Response Time
+    f.click(QPoint(100, layout.rect(region::kResponseHeader).top + 5)); // fold Response Time
     QVERIFY(layout.folding.response);
     QCOMPARE(layout.rect(region::kReportHeader).top, report - 35);
     f.window->grab();
@@ -468,7 +473,7 @@ void MainWindowTest::slidersStoreTheirPositions() {
     WindowFixture f;
     f.start();
     auto &brightness = f.window->brightnessSlider();
-    QTest::mouseClick(&brightness, Qt::LeftButton, {}, QPoint(8, 8));  // the left end
+    QTest::mouseClick(&brightness, Qt::LeftButton, {}, QPoint(8, 8)); // the left end
     QTRY_COMPARE(f.working().lightBrightness, uint8_t(0));
     auto &report = f.window->reportSlider();
     QTest::mouseClick(&report, Qt::LeftButton, {}, QPoint(report.width() - 8, 8));

@@ -21,15 +21,22 @@ void ProgramOptionsTest::parse_data() {
     QTest::addColumn<QString>("stateFile");
     QTest::addColumn<QString>("traceFile");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("nothing: the USB keyboard") << QStringList{} << false << "" << "" << false;
-    QTest::newRow("virtual in memory") << QStringList{"--device=virtual"} << true << "" << "" << false;
+    QTest::newRow("nothing: the USB keyboard") << QStringList{} << false << ""
+                                               << "" << false;
+    QTest::newRow("virtual in memory") << QStringList{"--device=virtual"} << true << ""
+                                       << "" << false;
     QTest::newRow("virtual with a state file")
-        << QStringList{"--device=virtual:/tmp/k.bin", "--trace=/tmp/t.txt"} << true << "/tmp/k.bin" << "/tmp/t.txt" << false;
-    QTest::newRow("the last device wins") << QStringList{"--device=virtual:/a", "--device=hid"} << false << "/a" << "" << false;
+        << QStringList{"--device=virtual:/tmp/k.bin", "--trace=/tmp/t.txt"} << true << "/tmp/k.bin"
+        << "/tmp/t.txt" << false;
+    QTest::newRow("the last device wins") << QStringList{"--device=virtual:/a", "--device=hid"} << false << "/a"
+                                          << "" << false;
     QTest::newRow("data folder and Qt's own options pass")
-        << QStringList{"--data-dir=/tmp/d", "-platform", "offscreen"} << false << "" << "" << false;
-    QTest::newRow("unknown option") << QStringList{"--device=usb"} << false << "" << "" << true;
-    QTest::newRow("trace without a file") << QStringList{"--trace="} << false << "" << "" << true;
+        << QStringList{"--data-dir=/tmp/d", "-platform", "offscreen"} << false << ""
+        << "" << false;
+    QTest::newRow("unknown option") << QStringList{"--device=usb"} << false << ""
+                                    << "" << true;
+    QTest::newRow("trace without a file") << QStringList{"--trace="} << false << ""
+                                          << "" << true;
 }
 
 void ProgramOptionsTest::parse() {

@@ -26,7 +26,8 @@ void SecondStartTest::versionIsTheProjectVersion() {
     program.start(QStringLiteral(QUENLAR_UK_PATH), {QStringLiteral("--version")});
     QVERIFY2(program.waitForFinished(30000), "quenlar-uk --version did not end within 30 s");
     QCOMPARE(program.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), QStringLiteral("quenlar-uk " QUENLAR_PROJECT_VERSION "\n"));
+    QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()),
+             QStringLiteral("quenlar-uk " QUENLAR_PROJECT_VERSION "\n"));
 }
 
 void SecondStartTest::secondStartSaysWhatDiffers() {

@@ -75,7 +75,7 @@ void WindowCommandsTest::brightnessThenRevertSendsNothing() {
     f.click(kCancel);
     QCOMPARE(f.working().lightBrightness, brightness);
     QCOMPARE(f.window->brightnessSlider().value(), int(brightness));
-    f.window->grab();  // the repaint must not store the old slider position back
+    f.window->grab(); // the repaint must not store the old slider position back
     QCOMPARE(f.working().lightBrightness, brightness);
     QCOMPARE(f.keymapState(), f.app->images.synced);
     const std::size_t sent = f.sentReports().size();
@@ -83,7 +83,7 @@ void WindowCommandsTest::brightnessThenRevertSendsNothing() {
     f.click(kSave);
     QCOMPARE(f.sentReports().size(), sent);
     QVERIFY(f.prompts.notices.empty());
-    QCOMPARE(f.keymapState(), f.working());  // apply with nothing to send still saves keymap.bin
+    QCOMPARE(f.keymapState(), f.working()); // apply with nothing to send still saves keymap.bin
 }
 
 void WindowCommandsTest::applySendsTheChangeAndCommits() {
@@ -112,7 +112,7 @@ void WindowCommandsTest::applyNotAcknowledgedCommitsNothing() {
     QVERIFY(QString::fromStdString(f.prompts.notices[0]).contains(QStringLiteral("did not acknowledge")));
     QCOMPARE(f.app->images.synced, synced);
     QCOMPARE(f.working().gameMode, uint8_t(1));
-    QCOMPARE(f.keymapState().gameMode, uint8_t(1));  // the change is kept for the next try
+    QCOMPARE(f.keymapState().gameMode, uint8_t(1)); // the change is kept for the next try
     QCOMPARE(f.keyboard.memory().gameMode, uint8_t(0));
 }
 
@@ -138,7 +138,7 @@ void WindowCommandsTest::factoryResetRestoresTheKeyboard() {
     f.start();
     f.click(kGameModeOn);
     f.click(QPoint(100, 165));
-    f.click(QPoint(100, 173 + 20 * 13 + 10));  // DIY1, painting view
+    f.click(QPoint(100, 173 + 20 * 13 + 10)); // DIY1, painting view
     f.click(kSave);
     QCOMPARE(f.keyboard.memory().lightEffect, uint8_t(51));
     f.app->keyChanged[kKeyOne] = 1;
@@ -238,7 +238,8 @@ void WindowCommandsTest::firmwareQuestion_data() {
     QTest::addColumn<int>("minor");
     QTest::addColumn<QByteArray>("versionFile");
     QTest::addColumn<bool>("asked");
-    QTest::newRow("keyboard 1.5, package 1.9: 1.x below 10 is never asked") << 1 << 5 << QByteArray("VER: 1.9\r\n..") << false;
+    QTest::newRow("keyboard 1.5, package 1.9: 1.x below 10 is never asked")
+        << 1 << 5 << QByteArray("VER: 1.9\r\n..") << false;
     QTest::newRow("keyboard 2.3, package 3.0") << 2 << 3 << QByteArray("VER: 3.0\r\n..") << true;
     QTest::newRow("keyboard 2.3, package 2.3") << 2 << 3 << QByteArray("VER: 2.3\r\n..") << false;
     QTest::newRow("keyboard 2.3, package 2.4") << 2 << 3 << QByteArray("VER: 2.4\r\n..") << true;
@@ -298,7 +299,7 @@ void WindowCommandsTest::unplugAndPlugBack() {
     QCOMPARE(f.app->images.synced.gameMode, uint8_t(0));
     const int refreshes = f.window->refreshCount();
     f.keyboard.plug();
-    QTRY_COMPARE(f.window->refreshCount(), refreshes + 1);  // once, after the read and the listener
+    QTRY_COMPARE(f.window->refreshCount(), refreshes + 1); // once, after the read and the listener
     QVERIFY(f.link->configOpen() && f.link->eventOpen() && f.link->listenerRunning());
     QCOMPARE(f.keyboard.memory(), before);
     // The keyboard's values came back into the window, and the link works again.
@@ -330,10 +331,10 @@ void WindowCommandsTest::arrivalLeavesTheWindowResponsive() {
     f.sleeper.open();
     QTRY_COMPARE(f.window->refreshCount(), refreshes + 1);
     QTest::qWait(100);
-    QCOMPARE(f.window->refreshCount(), refreshes + 1);  // exactly once
+    QCOMPARE(f.window->refreshCount(), refreshes + 1); // exactly once
     QVERIFY(!f.sleeper.timedOut());
     QVERIFY(f.link->configOpen() && f.link->listenerRunning());
-    QCOMPARE(f.working().gameMode, f.keyboard.memory().gameMode);  // the keyboard's values came back
+    QCOMPARE(f.working().gameMode, f.keyboard.memory().gameMode); // the keyboard's values came back
 }
 
 void WindowCommandsTest::anotherProgramsWriteIsKeptByApply() {
@@ -367,9 +368,9 @@ void WindowCommandsTest::anotherProgramsWriteIsKeptByApply() {
     const uint8_t brightness = f.working().lightBrightness;
     f.click(kSave);
     QVERIFY2(f.prompts.notices.empty(), f.prompts.notices.empty() ? "" : f.prompts.notices[0].c_str());
-    QCOMPARE(f.keyboard.memory().lightWireSpeed, written.lightWireSpeed);  // the other program's speed stays
+    QCOMPARE(f.keyboard.memory().lightWireSpeed, written.lightWireSpeed); // the other program's speed stays
     QCOMPARE(f.keyboard.memory().lightBrightness, brightness);
-    QCOMPARE(f.working().lightSpeed, speed);  // and the window shows it
+    QCOMPARE(f.working().lightSpeed, speed); // and the window shows it
     QCOMPARE(f.window->speedSlider().value(), int(speed));
     QCOMPARE(f.app->images.synced, f.working());
     QVERIFY(!f.link->keyboardChangedElsewhere());
@@ -397,8 +398,8 @@ void WindowCommandsTest::keyboardChangesMeetTheUsersPerSection() {
 
     QVERIFY(takeKeyboardChanges(app, keyboard).ok());
     const KeyboardState &working = app.images.working;
-    QCOMPARE(working.lightSpeed, uint8_t(8));         // untouched here: the keyboard's
-    QCOMPARE(working.lightBrightness, uint8_t(30));   // changed by both: the user's
+    QCOMPARE(working.lightSpeed, uint8_t(8));       // untouched here: the keyboard's
+    QCOMPARE(working.lightBrightness, uint8_t(30)); // changed by both: the user's
     QCOMPARE(working.keyAction(5), (KeyAction{2, 0, 0x41, 0}));
     QCOMPARE(working.keyAction(6), (KeyAction{2, 0, 0x42, 0}));
     QCOMPARE(working.macroSlot(1)[0], uint8_t(7));
@@ -438,14 +439,14 @@ void WindowCommandsTest::hostKeyRunsItsAction() {
     const KeyTableEntry &key = keyAt(kKeyOne);
     f.working().setKeyAction(key.matrixSlot(), KeyAction{10, 0, key.virtualKey, 0});
     HostKeyRecord &record = f.app->records.working[kKeyOne];
-    record.category = 6;  // Open File
+    record.category = 6; // Open File
     record.setActionPath(u"/home/user/notes.txt");
     f.click(kSave);
     QVERIFY(f.prompts.notices.empty());
     QVERIFY(f.keyboard.pressKey(kKeyOne));
     QTRY_COMPARE(f.shell.opened.size(), std::size_t(1));
     QVERIFY(QString::fromStdString(f.shell.opened[0]).contains(QStringLiteral("notes.txt")));
-    QVERIFY(!f.keyboard.pressKey(kKeyOne + 1));  // an ordinary key asks nothing of the computer
+    QVERIFY(!f.keyboard.pressKey(kKeyOne + 1)); // an ordinary key asks nothing of the computer
 }
 
 void WindowCommandsTest::startWithoutKeyboard() {
@@ -453,14 +454,14 @@ void WindowCommandsTest::startWithoutKeyboard() {
     f.keyboard.unplug();
     f.window->initialise();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-    QVERIFY(f.window->isVisible());  // no tray here: the window is never hidden
+    QVERIFY(f.window->isVisible()); // no tray here: the window is never hidden
     QVERIFY(!f.window->readAllFinished());
     QVERIFY(f.sentReports().empty());
-    f.click(kCancel);  // revert
-    f.click(QPoint(965, 12));  // minimise
+    f.click(kCancel);         // revert
+    f.click(QPoint(965, 12)); // minimise
     QVERIFY(f.window->isVisible());
     f.prompts.answers = {true};
-    f.click(kReturn);  // factory reset without a keyboard says so
+    f.click(kReturn); // factory reset without a keyboard says so
     QCOMPARE(f.prompts.notices.size(), std::size_t(1));
     QVERIFY(f.sentReports().empty());
 }
@@ -475,7 +476,7 @@ void WindowCommandsTest::damagedDataFilesAreKeptAsideAtTheStart() {
     QVERIFY(writeFileAtomically(f.app->paths.macroLibraryFile(), damagedMacros));
     f.start();
 
-    std::map<std::string, std::filesystem::path> kept;   // by the name it had
+    std::map<std::string, std::filesystem::path> kept; // by the name it had
     for (const auto &entry : std::filesystem::directory_iterator(f.app->paths.keymapFile().parent_path())) {
         const std::string name = entry.path().filename().string();
         if (const auto at = name.find(".damaged-"); at != std::string::npos)
@@ -484,12 +485,13 @@ void WindowCommandsTest::damagedDataFilesAreKeptAsideAtTheStart() {
     QCOMPARE(kept.size(), std::size_t(2));
     QCOMPARE(f.prompts.notices.size(), std::size_t(2));
     QCOMPARE(f.prompts.notices[0], "Cannot use the macro library MacroDefine.bin (the file has 777 bytes, a macro "
-                                   "library has 169860).\nIt was kept as " + kept["MacroDefine.bin"].string() +
-                                       " and the program goes on with no macros.\n");
+                                   "library has 169860).\nIt was kept as " +
+                                       kept["MacroDefine.bin"].string() + " and the program goes on with no macros.\n");
     QCOMPARE(f.prompts.notices[1], "Cannot use the key settings file keymap.bin (the file has 5000 bytes, a "
-                                   "configuration has 206916).\nIt was kept as " + kept["keymap.bin"].string() +
+                                   "configuration has 206916).\nIt was kept as " +
+                                       kept["keymap.bin"].string() +
                                        " and the program goes on with the default settings.\n");
-    QCOMPARE(f.keymapState(), f.app->images.synced);  // the refresh saved what the keyboard holds
+    QCOMPARE(f.keymapState(), f.app->images.synced); // the refresh saved what the keyboard holds
     QCOMPARE(f.app->images.synced.lightBrightness, factoryMemory().lightBrightness);
 
     f.dialogs.macroManager = [](DialogContext &) { return true; };
@@ -503,7 +505,7 @@ void WindowCommandsTest::damagedDataFilesAreKeptAsideAtTheStart() {
 void WindowCommandsTest::closingDuringTheReadDoesNotHang() {
     WindowFixture f;
     f.window->initialise();
-    f.window.reset();  // the read-all worker may be waiting for the window right now
+    f.window.reset(); // the read-all worker may be waiting for the window right now
     QVERIFY(!f.link->configOpen());
 }
 
@@ -531,9 +533,9 @@ void WindowCommandsTest::trayIconBringsTheWindowBack() {
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
     }
     QVERIFY(f.window->hasTrayIcon());
-    f.click(QPoint(965, 12));  // minimise
+    f.click(QPoint(965, 12)); // minimise
     QVERIFY(!f.window->isVisible());
-    f.window->trayIcon()->onActivated(QSystemTrayIcon::Context);  // the menu's button shows nothing
+    f.window->trayIcon()->onActivated(QSystemTrayIcon::Context); // the menu's button shows nothing
     QVERIFY(!f.window->isVisible());
 
     f.window->trayIcon()->onActivated(QSystemTrayIcon::ActivationReason(reason));
@@ -571,8 +573,10 @@ void WindowCommandsTest::captionNamesTheVirtualKeyboard_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<bool>("virtualKeyboard");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("English, virtual") << int(Language::English) << true << QStringLiteral("Pellidor UK \u2014 virtual keyboard");
-    QTest::newRow("Chinese, virtual") << int(Language::Chinese) << true << QStringLiteral("Pellidor UK \u2014 \u865A\u62DF\u952E\u76D8");
+    QTest::newRow("English, virtual") << int(Language::English) << true
+                                      << QStringLiteral("Pellidor UK \u2014 virtual keyboard");
+    QTest::newRow("Chinese, virtual") << int(Language::Chinese) << true
+                                      << QStringLiteral("Pellidor UK \u2014 \u865A\u62DF\u952E\u76D8");
     QTest::newRow("English, USB") << int(Language::English) << false << QStringLiteral("Pellidor UK");
 }
 

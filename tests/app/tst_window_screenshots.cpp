@@ -12,7 +12,9 @@ using namespace quenlar;
 using namespace quenlar::testing;
 
 namespace {
-bool isLabelPixel(QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; }
+bool isLabelPixel(QColor c) {
+    return c.red() > 200 && c.green() > 200 && c.blue() > 200;
+}
 
 // The first row of `area` holding a pixel of white label text; -1 when there is none.
 int firstLabelRow(const QImage &shot, const QRect &area) {
@@ -62,7 +64,7 @@ void WindowScreenshots::screenshots() {
         f.click(QPoint(100, f.window->layout().rect(region::kReportHeader).top + 5));
     } else if (view == QLatin1String("painting")) {
         f.click(QPoint(100, 165));
-        f.click(QPoint(100, 173 + 20 * 13 + 10));  // DIY1
+        f.click(QPoint(100, 173 + 20 * 13 + 10)); // DIY1
         auto layer = f.working().customLayer(0);
         const uint8_t colours[][3] = {{0xFF, 0, 0}, {0, 0xFF, 0}, {0, 0, 0xFF}, {0xFF, 0xFF, 0}, {0, 0xFF, 0xFF}};
         for (int key = 0; key < 108; ++key) {
@@ -77,14 +79,14 @@ void WindowScreenshots::screenshots() {
         f.click(QPoint(100, 165));
         f.move(QPoint(100, 173 + 20 * 4 + 10));
     } else {
-        f.move(QPoint(930, 620));  // Save under the pointer
+        f.move(QPoint(930, 620)); // Save under the pointer
     }
     const QImage shot = f.window->grab().toImage();
     QCOMPARE(shot.size(), QSize(1000, 644));
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
     QDir().mkpath(folder);
-    const QString file = folder + QStringLiteral("/main-window-%1-%2.png")
-                                      .arg(QLatin1String(chinese ? "chinese" : "english"), view);
+    const QString file =
+        folder + QStringLiteral("/main-window-%1-%2.png").arg(QLatin1String(chinese ? "chinese" : "english"), view);
     QVERIFY(shot.save(file));
     qInfo("saved %s", qPrintable(file));
     // The lower buttons' labels stand on one line: Save's (保存's) top is that of Cancel's (取消's).
@@ -97,7 +99,8 @@ void WindowScreenshots::screenshots() {
         QCOMPARE(firstLabelRow(shot, QRect(256, 272, 7, 18)), -1);
     }
     // The skin was found: the background is not the bare fallback colour everywhere.
-    QVERIFY(shot.pixelColor(500, 300) != shot.pixelColor(5, 320) || shot.pixelColor(640, 250) != shot.pixelColor(5, 320));
+    QVERIFY(shot.pixelColor(500, 300) != shot.pixelColor(5, 320) ||
+            shot.pixelColor(640, 250) != shot.pixelColor(5, 320));
 }
 
 QTEST_MAIN(WindowScreenshots)

@@ -1,8 +1,8 @@
 // The function tree: its background modes, the selection band that follows the focus, its own
 // expand buttons and the placement of scrolled content.
+#include "controls/FunctionTree.h"
 #include "controls/ProgramBitmaps.h"
 #include "controls/TreePlacement.h"
-#include "controls/FunctionTree.h"
 
 #include <QScrollBar>
 #include <QtTest>
@@ -192,10 +192,13 @@ private slots:
         // Client 295 x 160 at (0, 0), items 16 high.
         QTest::newRow("no scroll bars") << false << 0 << 0 << false << 0 << 0 << 0 << 0 << 295 << 0 << 160;
         QTest::newRow("scrolled down 3 items") << false << 0 << 0 << true << 3 << 0 << 29 << 0 << 295 << -48 << 17 * 31;
-        QTest::newRow("range 0..100 counts as empty") << false << 0 << 0 << true << 0 << 0 << 100 << 0 << 295 << 0 << 160;
-        QTest::newRow("short range keeps the client height") << false << 0 << 0 << true << 1 << 0 << 5 << 0 << 295 << -16 << 160;
+        QTest::newRow("range 0..100 counts as empty")
+            << false << 0 << 0 << true << 0 << 0 << 100 << 0 << 295 << 0 << 160;
+        QTest::newRow("short range keeps the client height")
+            << false << 0 << 0 << true << 1 << 0 << 5 << 0 << 295 << -16 << 160;
         QTest::newRow("scrolled across") << true << 40 << 499 << false << 0 << 0 << 0 << -40 << 500 << 0 << 160;
-        QTest::newRow("narrow range keeps the client width") << true << 5 << 100 << false << 0 << 0 << 0 << -5 << 295 << 0 << 160;
+        QTest::newRow("narrow range keeps the client width")
+            << true << 5 << 100 << false << 0 << 0 << 0 << -5 << 295 << 0 << 160;
     }
     void placement() {
         QFETCH(bool, hVisible);

@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(surface.pixel(28 + 2, 20 + 8), filled.pixel(2, 8));
         QCOMPARE(surface.pixel(28 + tx + 15, 20 + 8), empty.pixel(tx + 15, 8));
         QCOMPARE(surface.pixel(28 + 219, 20 + 8), empty.pixel(219, 8));
-        QCOMPARE(surface.pixel(28 + tx, 20 + 1), qRgb(0, 200, 0));  // thumb from thumbY + 1
+        QCOMPARE(surface.pixel(28 + tx, 20 + 1), qRgb(0, 200, 0)); // thumb from thumbY + 1
         QCOMPARE(surface.pixel(28 + tx + 14, 20 + 14), qRgb(0, 200, 0));
         QCOMPARE(surface.pixel(28 + tx, 20), empty.pixel(tx, 0)); // row 0 above the thumb: the empty track
         QCOMPARE(surface.pixel(27, 28), qRgb(1, 1, 1));

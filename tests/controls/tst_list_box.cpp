@@ -34,8 +34,9 @@ struct ListFixture {
                          [this](int line, int ms) { messages << QString("delay %1 %2").arg(line).arg(ms); });
         QObject::connect(list, &TransparentListBox::renameFinished,
                          [this](int before, int after) { messages << QString("rename %1 %2").arg(before).arg(after); });
-        QObject::connect(list, &TransparentListBox::listItemChanged,
-                         [this](int index, const QString &old) { messages << QString("changed %1 %2").arg(index).arg(old); });
+        QObject::connect(list, &TransparentListBox::listItemChanged, [this](int index, const QString &old) {
+            messages << QString("changed %1 %2").arg(index).arg(old);
+        });
         parent.show();
         QApplication::setActiveWindow(&parent);
     }
@@ -237,12 +238,18 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("icon");
         const int delay = int(ListEditMode::DelayEdit);
-        QTest::newRow("press line") << delay << "Ctrl dn" << "Ctrl " << int(LineIcon::Press);
-        QTest::newRow("release line") << delay << "Ctrl up" << "Ctrl " << int(LineIcon::Release);
-        QTest::newRow("delay line") << delay << "250 ms" << "250 ms" << int(LineIcon::Delay);
-        QTest::newRow("dn wins over up") << delay << "up dn" << "up " << int(LineIcon::Press);
-        QTest::newRow("every mark removed") << delay << "dndn" << "" << int(LineIcon::Press);
-        QTest::newRow("rename mode: no icon") << int(ListEditMode::PlainRename) << "Ctrl dn" << "Ctrl dn" << int(LineIcon::None);
+        QTest::newRow("press line") << delay << "Ctrl dn"
+                                    << "Ctrl " << int(LineIcon::Press);
+        QTest::newRow("release line") << delay << "Ctrl up"
+                                      << "Ctrl " << int(LineIcon::Release);
+        QTest::newRow("delay line") << delay << "250 ms"
+                                    << "250 ms" << int(LineIcon::Delay);
+        QTest::newRow("dn wins over up") << delay << "up dn"
+                                         << "up " << int(LineIcon::Press);
+        QTest::newRow("every mark removed") << delay << "dndn"
+                                            << "" << int(LineIcon::Press);
+        QTest::newRow("rename mode: no icon") << int(ListEditMode::PlainRename) << "Ctrl dn"
+                                              << "Ctrl dn" << int(LineIcon::None);
     }
     void lineLooks() {
         QFETCH(int, mode);

@@ -40,9 +40,7 @@ class SkinDrawingTest : public QObject {
     QTemporaryDir dir_;
     QString folder_;
 
-    void writePng(const QString &name, const QImage &image) {
-        QVERIFY(image.save(folder_ + name, "PNG"));
-    }
+    void writePng(const QString &name, const QImage &image) { QVERIFY(image.save(folder_ + name, "PNG")); }
 
 private slots:
     void init() {
@@ -70,8 +68,8 @@ private slots:
     void transparentAreasShowTheirStoredColours() {
         QImage image(4, 2, QImage::Format_ARGB32);
         image.fill(qRgba(0, 0, 0, 255));
-        image.setPixel(0, 0, qRgba(10, 200, 30, 0));   // fully transparent, green stored
-        image.setPixel(1, 0, qRgba(250, 20, 90, 0));   // fully transparent, pink stored
+        image.setPixel(0, 0, qRgba(10, 200, 30, 0));     // fully transparent, green stored
+        image.setPixel(1, 0, qRgba(250, 20, 90, 0));     // fully transparent, pink stored
         image.setPixel(2, 0, qRgba(100, 100, 255, 128)); // half transparent
         writePng("alpha.png", image);
         QImage target = surface(10, 10, qRgb(255, 255, 255));
@@ -219,7 +217,8 @@ private slots:
                     inked |= QRect(x, y, 1, 1);
         QVERIFY(!inked.isEmpty());
         QVERIFY2(inked.left() >= 30 && inked.left() <= 33, qPrintable(QString::number(inked.left())));
-        QVERIFY2(inked.top() >= 12 && inked.bottom() < 12 + 15, qPrintable(QString("%1..%2").arg(inked.top()).arg(inked.bottom())));
+        QVERIFY2(inked.top() >= 12 && inked.bottom() < 12 + 15,
+                 qPrintable(QString("%1..%2").arg(inked.top()).arg(inked.bottom())));
     }
 
     void skinFoldersPerWindowAndLanguage_data() {
@@ -245,7 +244,7 @@ private slots:
     // sizes are read without decoding.
     void prefetchedImagesAreTheCachesOwn() {
         QImage a(30, 20, QImage::Format_ARGB32), b(5, 7, QImage::Format_ARGB32);
-        a.fill(qRgba(10, 200, 30, 0));  // transparent: the stored colour must survive
+        a.fill(qRgba(10, 200, 30, 0)); // transparent: the stored colour must survive
         b.fill(qRgb(250, 20, 90));
         writePng("a.png", a);
         writePng("b.png", b);
@@ -258,8 +257,8 @@ private slots:
         const QStringList names{"b.png", "a.png", "broken.png"};
         {
             SkinImagePrefetch prefetch(folder_, names);
-            QVERIFY(prefetch.take(folder_ + "a.png").has_value());  // taken once ...
-            QVERIFY(!prefetch.take(folder_ + "a.png").has_value()); // ... and only once
+            QVERIFY(prefetch.take(folder_ + "a.png").has_value());        // taken once ...
+            QVERIFY(!prefetch.take(folder_ + "a.png").has_value());       // ... and only once
             QVERIFY(!prefetch.take(folder_ + "Disable.png").has_value()); // not named
         }
         SkinImagePrefetch prefetch(folder_, names);

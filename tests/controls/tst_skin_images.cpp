@@ -23,17 +23,20 @@ struct Expected {
 // Sizes follow from where each window draws an image and which rectangle it has to cover.
 const Expected kImages[] = {
     // Main window.
-    {SkinWindow::Main, "main.png", {997, 636}, {kAny, kAny}}, // caption buttons to x 994, help panel to 996, lower bar to y 635
+    {SkinWindow::Main,
+     "main.png",
+     {997, 636},
+     {kAny, kAny}}, // caption buttons to x 994, help panel to 996, lower bar to y 635
     {SkinWindow::Main, "button-help-normal.png", {17, 16}, {17, 16}},
     {SkinWindow::Main, "button-help-over.png", {17, 16}, {17, 16}},
     {SkinWindow::Main, "button-min-normal.png", {17, 16}, {17, 16}},
     {SkinWindow::Main, "button-min-over.png", {17, 16}, {17, 16}},
     {SkinWindow::Main, "button-close-normal.png", {17, 16}, {17, 16}},
     {SkinWindow::Main, "button-close-over.png", {17, 16}, {17, 16}},
-    {SkinWindow::Main, "logo.png", {120, 30}, {243, 68}}, // inside the strip (19, 32)-(261, 102) from (19, 35)
+    {SkinWindow::Main, "logo.png", {120, 30}, {243, 68}},    // inside the strip (19, 32)-(261, 102) from (19, 35)
     {SkinWindow::Main, "kb_BK.png", {664, 332}, {722, 496}}, // every key rectangle; inside main.png above the lower bar
     {SkinWindow::Main, "kb_hl.png", {664, 332}, {722, 496}},
-    {SkinWindow::Main, "Config.png", {73, 31}, {75, 33}},  // covers (19, 605)-(89, 633) from (17, 603)
+    {SkinWindow::Main, "Config.png", {73, 31}, {75, 33}}, // covers (19, 605)-(89, 633) from (17, 603)
     {SkinWindow::Main, "button-cancel-normal.png", {58, 31}, {58, 31}},
     {SkinWindow::Main, "button-cancel-over.png", {58, 31}, {58, 31}},
     {SkinWindow::Main, "HelpWindow.png", {167, 78}, {167, 78}}, // (830, 22)-(996, 99)
@@ -104,7 +107,8 @@ QStringList relativeFiles(const QString &root) {
 }
 
 QImage load(Language language, const char *name) {
-    return QImage(skinFolder(executableFolder(), language, SkinWindow::Main) + name).convertToFormat(QImage::Format_RGB32);
+    return QImage(skinFolder(executableFolder(), language, SkinWindow::Main) + name)
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -117,8 +121,7 @@ private slots:
         QTest::addColumn<int>("entry");
         for (const Language language : {Language::English, Language::Chinese})
             for (int i = 0; i < int(std::size(kImages)); ++i)
-                QTest::newRow(qPrintable(languageFolderName(language) + "/" + kImages[i].name))
-                    << int(language) << i;
+                QTest::newRow(qPrintable(languageFolderName(language) + "/" + kImages[i].name)) << int(language) << i;
     }
     void everyImageExistsInItsSize() {
         QFETCH(int, language);
@@ -128,8 +131,8 @@ private slots:
         const QString folder = skinFolder(executableFolder(), Language(language), e.window);
         const QSize size = loadSkinImageSize(cache, folder, e.name);
         QVERIFY2(!size.isEmpty(), qPrintable(folder + e.name + " is missing"));
-        QVERIFY2(size.width() >= e.min.width() && size.height() >= e.min.height() &&
-                     size.width() <= e.max.width() && size.height() <= e.max.height(),
+        QVERIFY2(size.width() >= e.min.width() && size.height() >= e.min.height() && size.width() <= e.max.width() &&
+                     size.height() <= e.max.height(),
                  qPrintable(QString("%1 x %2").arg(size.width()).arg(size.height())));
     }
 
@@ -175,7 +178,8 @@ private slots:
             const KeyRect &k = keyAt(index).rect;
             if (!keyAt(index).onPicture())
                 continue;
-            const QRect r = index == 54 ? QRect(k.left, k.top, 57, 33) : QRect(k.left, k.top, k.right - k.left, k.bottom - k.top);
+            const QRect r =
+                index == 54 ? QRect(k.left, k.top, 57, 33) : QRect(k.left, k.top, k.right - k.left, k.bottom - k.top);
             mark(r);
             int changed = 0;
             for (int y = r.top(); y <= r.bottom(); ++y)

@@ -35,10 +35,10 @@ AssignmentRequest captured(AssignmentCategory category, std::vector<uint8_t> key
 
 struct AssignCase {
     const char *name;
-    std::vector<std::vector<std::string>> before;  // quenlar-ctl runs that set the scene
+    std::vector<std::vector<std::string>> before; // quenlar-ctl runs that set the scene
     std::vector<std::string> assign;
     int key;
-    std::function<AssignmentRequest()> dialog;  // what the dialog hands over for the same choice
+    std::function<AssignmentRequest()> dialog; // what the dialog hands over for the same choice
     friend void PrintTo(const AssignCase &row, std::ostream *out) { *out << row.name; }
 };
 
@@ -54,7 +54,8 @@ void assignLikeTheWindow(const fs::path &stateFile, const fs::path &dataDir, int
     ASSERT_TRUE(link.open(nullptr));
     KeyboardImages images;
     auto records = std::make_unique<HostKeyRecords>();
-    ASSERT_TRUE(loadKeymapFile(dataDir / "keymap.bin", KeymapLoadMode::Full, images.working, *records, Language::English));
+    ASSERT_TRUE(
+        loadKeymapFile(dataDir / "keymap.bin", KeymapLoadMode::Full, images.working, *records, Language::English));
     const auto read = link.readAll(images.working);
     ASSERT_TRUE(read.result);
     images.working = read.state;
@@ -109,81 +110,127 @@ TEST_P(AssignMatchesTheDialog, SameKeymapFileAndSameKeyboard) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ctl, AssignMatchesTheDialog,
-    ::testing::Values(
-        AssignCase{"KeyByName", {}, {"assign", "F1", "key", "LCtrl"}, kF1,
-                   [] { return captured(AssignmentCategory::Single, {kVkLeftControl}); }},
-        AssignCase{"KeyByCodeOnTheKeysOwnCode", {}, {"assign", "1", "key", "0x70"}, kF1,
-                   [] { return captured(AssignmentCategory::Single, {0x70}); }},
-        AssignCase{"Combination", {}, {"assign", "Q", "combo", "LCtrl+C"}, kQ,
-                   [] { return captured(AssignmentCategory::Combine, {kVkLeftControl, 'C'}); }},
-        AssignCase{"ThreeKeyCombinationByCodes", {}, {"assign", "Q", "combo", "162+164+46"}, kQ,
-                   [] { return captured(AssignmentCategory::Combine, {kVkLeftControl, 164, 46}); }},
-        AssignCase{"BasicFunctionByItsChineseName", {}, {"assign", "W", "basic", "音量+"}, kW,
-                   [] {
-                       AssignmentRequest request;
-                       request.category = AssignmentCategory::Basic;
-                       request.functionName = "Vol+";  // the tree shows the interface language
-                       return request;
-                   }},
-        AssignCase{"Macro",
-                   {{"macro", "new"}, {"macro", "import", "MACRO_FILE"}},
-                   {"assign", "E", "macro", "1"}, kE,
-                   [] {
-                       AssignmentRequest request;
-                       request.category = AssignmentCategory::Macro;
-                       request.macroIndex = 1;
-                       return request;
-                   }},
-        AssignCase{"Program", {}, {"assign", "R", "program", "/usr/bin/true"}, kR,
-                   [] {
-                       AssignmentRequest request;
-                       request.category = AssignmentCategory::Startup;
-                       request.actionPath = u"/usr/bin/true";
-                       return request;
-                   }},
-        AssignCase{"FolderReplacesAFile", {{"assign", "R", "file", "/etc/hostname"}}, {"assign", "R", "folder", "/tmp"}, kR,
-                   [] {
-                       AssignmentRequest request;
-                       request.category = AssignmentCategory::OpenFolder;
-                       request.actionPath = u"/tmp";
-                       return request;
-                   }},
-        AssignCase{"DefaultAfterACombination", {{"assign", "Q", "combo", "LCtrl+C"}}, {"assign", "Q", "default"}, kQ,
-                   [] {
-                       AssignmentRequest request = captured(AssignmentCategory::Combine, {kVkLeftControl, 'C'});
-                       request.keyCount = kRestoreDefaultKeyCount;
-                       return request;
-                   }},
-        AssignCase{"DisableKeepsTheCombination", {{"assign", "Q", "combo", "LCtrl+C"}}, {"assign", "Q", "disable"}, kQ,
-                   [] { return captured(AssignmentCategory::Combine, {kVkLeftControl, 'C'}, false); }},
-        AssignCase{"EnableAfterDisable",
-                   {{"assign", "Q", "combo", "LCtrl+C"}, {"assign", "Q", "disable"}},
-                   {"assign", "Q", "enable"}, kQ,
-                   [] { return captured(AssignmentCategory::Combine, {kVkLeftControl, 'C'}, true); }},
-        AssignCase{"DisableKeepsTheProgram", {{"assign", "R", "program", "/usr/bin/true"}}, {"assign", "R", "disable"}, kR,
-                   [] {
-                       AssignmentRequest request;
-                       request.category = AssignmentCategory::Startup;
-                       request.actionPath = u"/usr/bin/true";
-                       request.keyEnabled = false;
-                       return request;
-                   }},
-        AssignCase{"DisableOfAnUnassignedKeySavesTheEmptySinglePage", {}, {"assign", "T", "disable"}, kT,
-                   [] {
-                       AssignmentRequest request;
-                       request.category = AssignmentCategory::RestoreKey;
-                       request.keyEnabled = false;
-                       return request;
-                   }},
-        AssignCase{"ANewKeyKeepsTheDisableBoxTicked", {{"assign", "T", "disable"}}, {"assign", "T", "key", "A"}, kT,
-                   [] { return captured(AssignmentCategory::Single, {'A'}, false); }}),
+    ::testing::Values(AssignCase{"KeyByName",
+                                 {},
+                                 {"assign", "F1", "key", "LCtrl"},
+                                 kF1,
+                                 [] { return captured(AssignmentCategory::Single, {kVkLeftControl}); }},
+                      AssignCase{"KeyByCodeOnTheKeysOwnCode",
+                                 {},
+                                 {"assign", "1", "key", "0x70"},
+                                 kF1,
+                                 [] { return captured(AssignmentCategory::Single, {0x70}); }},
+                      AssignCase{"Combination",
+                                 {},
+                                 {"assign", "Q", "combo", "LCtrl+C"},
+                                 kQ,
+                                 [] {
+                                     return captured(AssignmentCategory::Combine, {kVkLeftControl, 'C'});
+                                 }},
+                      AssignCase{"ThreeKeyCombinationByCodes",
+                                 {},
+                                 {"assign", "Q", "combo", "162+164+46"},
+                                 kQ,
+                                 [] {
+                                     return captured(AssignmentCategory::Combine, {kVkLeftControl, 164, 46});
+                                 }},
+                      AssignCase{"BasicFunctionByItsChineseName",
+                                 {},
+                                 {"assign", "W", "basic", "音量+"},
+                                 kW,
+                                 [] {
+                                     AssignmentRequest request;
+                                     request.category = AssignmentCategory::Basic;
+                                     request.functionName = "Vol+"; // the tree shows the interface language
+                                     return request;
+                                 }},
+                      AssignCase{"Macro",
+                                 {{"macro", "new"}, {"macro", "import", "MACRO_FILE"}},
+                                 {"assign", "E", "macro", "1"},
+                                 kE,
+                                 [] {
+                                     AssignmentRequest request;
+                                     request.category = AssignmentCategory::Macro;
+                                     request.macroIndex = 1;
+                                     return request;
+                                 }},
+                      AssignCase{"Program",
+                                 {},
+                                 {"assign", "R", "program", "/usr/bin/true"},
+                                 kR,
+                                 [] {
+                                     AssignmentRequest request;
+                                     request.category = AssignmentCategory::Startup;
+                                     request.actionPath = u"/usr/bin/true";
+                                     return request;
+                                 }},
+                      AssignCase{"FolderReplacesAFile",
+                                 {{"assign", "R", "file", "/etc/hostname"}},
+                                 {"assign", "R", "folder", "/tmp"},
+                                 kR,
+                                 [] {
+                                     AssignmentRequest request;
+                                     request.category = AssignmentCategory::OpenFolder;
+                                     request.actionPath = u"/tmp";
+                                     return request;
+                                 }},
+                      AssignCase{
+                          "DefaultAfterACombination",
+                          {{"assign", "Q", "combo", "LCtrl+C"}},
+                          {"assign", "Q", "default"},
+                          kQ,
+                          [] {
+                              AssignmentRequest request = captured(AssignmentCategory::Combine, {kVkLeftControl, 'C'});
+                              request.keyCount = kRestoreDefaultKeyCount;
+                              return request;
+                          }},
+                      AssignCase{"DisableKeepsTheCombination",
+                                 {{"assign", "Q", "combo", "LCtrl+C"}},
+                                 {"assign", "Q", "disable"},
+                                 kQ,
+                                 [] {
+                                     return captured(AssignmentCategory::Combine, {kVkLeftControl, 'C'}, false);
+                                 }},
+                      AssignCase{"EnableAfterDisable",
+                                 {{"assign", "Q", "combo", "LCtrl+C"}, {"assign", "Q", "disable"}},
+                                 {"assign", "Q", "enable"},
+                                 kQ,
+                                 [] {
+                                     return captured(AssignmentCategory::Combine, {kVkLeftControl, 'C'}, true);
+                                 }},
+                      AssignCase{"DisableKeepsTheProgram",
+                                 {{"assign", "R", "program", "/usr/bin/true"}},
+                                 {"assign", "R", "disable"},
+                                 kR,
+                                 [] {
+                                     AssignmentRequest request;
+                                     request.category = AssignmentCategory::Startup;
+                                     request.actionPath = u"/usr/bin/true";
+                                     request.keyEnabled = false;
+                                     return request;
+                                 }},
+                      AssignCase{"DisableOfAnUnassignedKeySavesTheEmptySinglePage",
+                                 {},
+                                 {"assign", "T", "disable"},
+                                 kT,
+                                 [] {
+                                     AssignmentRequest request;
+                                     request.category = AssignmentCategory::RestoreKey;
+                                     request.keyEnabled = false;
+                                     return request;
+                                 }},
+                      AssignCase{"ANewKeyKeepsTheDisableBoxTicked",
+                                 {{"assign", "T", "disable"}},
+                                 {"assign", "T", "key", "A"},
+                                 kT,
+                                 [] { return captured(AssignmentCategory::Single, {'A'}, false); }}),
     [](const ::testing::TestParamInfo<AssignCase> &info) { return std::string(info.param.name); });
 
 // Refusals that need the data folder or the core's rules: exit 1, nothing written, nothing sent.
 struct RefusedAssignment {
     const char *name;
     std::vector<std::string> args;
-    const char *message;  // part of the one line
+    const char *message; // part of the one line
     friend void PrintTo(const RefusedAssignment &row, std::ostream *out) { *out << row.name; }
 };
 
@@ -206,10 +253,10 @@ TEST_P(RefusedAssignments, ChangeNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ctl, RefusedAssignments,
-    ::testing::Values(
-        RefusedAssignment{"MacroThatDoesNotExist", {"assign", "F1", "macro", "1"}, "no macro 1"},
-        RefusedAssignment{"MacroBeyondTheKeyboardsSlots", {"assign", "F1", "macro", "32"}, "32 macros"},
-        RefusedAssignment{"PathLongerThanItsField", {"assign", "F1", "file", "/" + std::string(255, 'p')}, "too long"}),
+    ::testing::Values(RefusedAssignment{"MacroThatDoesNotExist", {"assign", "F1", "macro", "1"}, "no macro 1"},
+                      RefusedAssignment{"MacroBeyondTheKeyboardsSlots", {"assign", "F1", "macro", "32"}, "32 macros"},
+                      RefusedAssignment{
+                          "PathLongerThanItsField", {"assign", "F1", "file", "/" + std::string(255, 'p')}, "too long"}),
     [](const ::testing::TestParamInfo<RefusedAssignment> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -5,9 +5,9 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
-#include "virtual/VirtualKeyboard.h"
 #include "keymap/KeymapFile.h"
 #include "model/KeyTable.h"
+#include "virtual/VirtualKeyboard.h"
 
 using namespace quenlar;
 using namespace quenlar::testing;
@@ -37,7 +37,7 @@ TEST(CommandLine, EverySubCommandRefusesAnUnknownSwitchAndExplainsItself) {
     const auto dataBefore = folderContents(folders.dataDir);
     const std::string stateBefore = readText(folders.stateFile);
     const ctl::CommandLine commandLine;
-    std::vector<std::pair<std::vector<std::string>, std::string>> lines;  // with the help they show
+    std::vector<std::pair<std::vector<std::string>, std::string>> lines; // with the help they show
     for (const CLI::App *command : commandLine.commands()) {
         const std::string help = "usage: quenlar-ctl [OPTIONS] " + commandLine.help(*command);
         lines.push_back({{command->get_name()}, help});
@@ -68,7 +68,7 @@ TEST(CommandLine, EverySubCommandRefusesAnUnknownSwitchAndExplainsItself) {
 
 struct KeyboardFault {
     const char *name;
-    std::vector<std::string> args;  // fault option first, then the command
+    std::vector<std::string> args; // fault option first, then the command
     const char *message;
     // A late acknowledgement still means the keyboard took the step; only the others leave it as it was.
     bool keyboardUnchanged = true;
@@ -95,15 +95,16 @@ TEST_P(KeyboardFaults, EndTheCommandWithOneLineAndLeaveTheKeyboardAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ctl, KeyboardFaults,
-    ::testing::Values(KeyboardFault{"CutBlockRead", {"--fault=cut-blocks=2", "status"}, "sent no data"},
-                      KeyboardFault{"LateAcknowledgements", {"--fault=delay-acks=5000", "set", "reportRate=1"},
-                                    "did not acknowledge", false},
-                      KeyboardFault{"DroppedAcknowledgementsOnLighting", {"--fault=drop-acks", "set", "lightBrightness=3"},
-                                    "reads back other lighting settings"},
-                      KeyboardFault{"DroppedAcknowledgementsOnAssign", {"--fault=drop-acks", "assign", "F1", "key", "A"},
-                                    "kept in"},
-                      KeyboardFault{"DroppedAcknowledgementsOnPaint", {"--fault=drop-acks", "paint", "1", "Q", "on"},
-                                    "did not acknowledge"}),
+    ::testing::Values(
+        KeyboardFault{"CutBlockRead", {"--fault=cut-blocks=2", "status"}, "sent no data"},
+        KeyboardFault{
+            "LateAcknowledgements", {"--fault=delay-acks=5000", "set", "reportRate=1"}, "did not acknowledge", false},
+        KeyboardFault{"DroppedAcknowledgementsOnLighting",
+                      {"--fault=drop-acks", "set", "lightBrightness=3"},
+                      "reads back other lighting settings"},
+        KeyboardFault{"DroppedAcknowledgementsOnAssign", {"--fault=drop-acks", "assign", "F1", "key", "A"}, "kept in"},
+        KeyboardFault{
+            "DroppedAcknowledgementsOnPaint", {"--fault=drop-acks", "paint", "1", "Q", "on"}, "did not acknowledge"}),
     [](const ::testing::TestParamInfo<KeyboardFault> &info) { return std::string(info.param.name); });
 
 // Every firmware variant of the virtual keyboard can be chosen, and a write and a read work with each.

@@ -7,7 +7,6 @@
 #include "model/KeyboardState.h"
 #include "virtual/VirtualKeyboard.h"
 
-
 using namespace quenlar;
 using namespace quenlar::testing;
 namespace fs = std::filesystem;
@@ -17,7 +16,7 @@ namespace {
 class ConfigurationFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(folders.run({"set", "lightBrightness=20"}).status, 0);  // a keyboard state and keymap.bin
+        ASSERT_EQ(folders.run({"set", "lightBrightness=20"}).status, 0); // a keyboard state and keymap.bin
     }
     VirtualKeyboardMemory memory() const { return VirtualKeyboard(folders.stateFile.string()).memory(); }
     // The files of the data folder whose names start with `prefix`.

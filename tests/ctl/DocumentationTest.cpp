@@ -2,9 +2,9 @@
 // tables: every command, field and basic function is documented, and the completion is bash that
 // offers them.
 
-#include "CtlRunner.h"
 #include "CommandLine.h"
 #include "Commands.h"
+#include "CtlRunner.h"
 
 #include "keymap/BasicFunction.h"
 #include "model/SettableFields.h"
@@ -96,8 +96,8 @@ protected:
         std::string line = "source " + shellQuoted((folder / "quenlar-ctl").string()) + "; COMP_WORDS=(";
         for (const auto &word : words)
             line += " " + shellQuoted(word);
-        line += "); COMP_CWORD=" + std::to_string(words.size() - 1) +
-                "; _quenlar_ctl; printf '%s\\n' \"${COMPREPLY[@]}\"";
+        line +=
+            "); COMP_CWORD=" + std::to_string(words.size() - 1) + "; _quenlar_ctl; printf '%s\\n' \"${COMPREPLY[@]}\"";
         const auto outcome = runProgram("bash", {"-c", line});
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         std::vector<std::string> words_;

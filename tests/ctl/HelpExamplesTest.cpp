@@ -50,7 +50,8 @@ std::vector<std::string> shellWords(const std::string &line, const std::string &
             inWord = true;
         } else if (c == '"') {
             for (++i; i < line.size() && line[i] != '"'; ++i) {
-                if (line[i] == '\\' && i + 1 < line.size() && std::string("\"\\$`").find(line[i + 1]) != std::string::npos)
+                if (line[i] == '\\' && i + 1 < line.size() &&
+                    std::string("\"\\$`").find(line[i + 1]) != std::string::npos)
                     ++i;
                 word += line[i];
             }

@@ -8,8 +8,8 @@
 #include "device/ReportTrace.h"
 #include "device/Sleeper.h"
 
-#include "keymap/DataLocation.h"
 #include "device/InterfaceMatching.h"
+#include "keymap/DataLocation.h"
 
 #include <cstdio>
 #include <set>
@@ -65,15 +65,16 @@ TEST(UdevRule, GrantsTheSeatUserEveryProductOfTheDeviceTableAndNothingElse) {
 TEST(Doctor, OnTheVirtualKeyboardBothInterfacesOpen) {
     const auto outcome = runCtl({"--device=virtual", "doctor"}, {"DISPLAY=", "WAYLAND_DISPLAY="});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_NE(outcome.out.find("configuration interface: virtual:quenlar/config opens"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("configuration interface: virtual:quenlar/config opens"), std::string::npos)
+        << outcome.out;
     EXPECT_NE(outcome.out.find("event interface: virtual:quenlar/event opens"), std::string::npos) << outcome.out;
     EXPECT_NE(outcome.out.find("system tray: no graphical session"), std::string::npos) << outcome.out;
     EXPECT_NE(outcome.out.find("udev rule: "), std::string::npos) << outcome.out;
 }
 
 TEST(Doctor, AnUnreachableDisplayIsReportedNotFatal) {
-    const auto outcome = runCtl({"--device=virtual", "doctor"},
-                                {"DISPLAY=:nowhere", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
+    const auto outcome =
+        runCtl({"--device=virtual", "doctor"}, {"DISPLAY=:nowhere", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_NE(outcome.out.find("system tray: "), std::string::npos) << outcome.out;
     EXPECT_EQ(outcome.out.find("system tray: available"), std::string::npos) << outcome.out;
@@ -138,10 +139,10 @@ TEST(Report, HoldsVersionPlatformDevicesFirmwareAndATraceOfARead) {
     const auto outcome = runCtl({"--device=virtual", "report", file.string()}, {"DISPLAY=", "WAYLAND_DISPLAY="});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const std::string report = readText(file);
-    for (const char *part : {"program version: ", "platform: Linux", "== devices found\nvirtual:quenlar/",
-                             "== permission check", "configuration interface: virtual:quenlar/config opens",
-                             "firmware version: 1.4", "== report trace of a read-all", " > feature 00 ",
-                             " < feature 00 ", " < input 00 "})
+    for (const char *part :
+         {"program version: ", "platform: Linux", "== devices found\nvirtual:quenlar/", "== permission check",
+          "configuration interface: virtual:quenlar/config opens", "firmware version: 1.4",
+          "== report trace of a read-all", " > feature 00 ", " < feature 00 ", " < input 00 "})
         EXPECT_NE(report.find(part), std::string::npos) << part << "\n" << report;
 
     const auto nowhere = runCtl({"--device=virtual", "report", (folder / "missing" / "r.txt").string()});
@@ -150,7 +151,9 @@ TEST(Report, HoldsVersionPlatformDevicesFirmwareAndATraceOfARead) {
 }
 
 // Every file under a folder, by relative path (links by their target).
-std::map<std::string, std::string> tree(const fs::path &folder) { return folderContents(folder); }
+std::map<std::string, std::string> tree(const fs::path &folder) {
+    return folderContents(folder);
+}
 
 TEST(Install, TheInstalledProgramFindsItsSkinsAndWritesOnlyIntoTheUsersDataFolder) {
     TempFolder root("quenlar-install");
@@ -178,8 +181,8 @@ TEST(Install, TheInstalledProgramFindsItsSkinsAndWritesOnlyIntoTheUsersDataFolde
     fs::create_directories(home);
     fs::create_directories(state.parent_path());
     const auto prefixBefore = tree(prefix);
-    const std::vector<std::string> environment = {"HOME=" + home.string(), "XDG_DATA_HOME=", "DISPLAY=",
-                                                  "WAYLAND_DISPLAY="};
+    const std::vector<std::string> environment = {"HOME=" + home.string(),
+                                                  "XDG_DATA_HOME=", "DISPLAY=", "WAYLAND_DISPLAY="};
     auto run = [&](std::vector<std::string> args) {
         args.insert(args.begin(), "--device=virtual:" + state.string());
         return runProgram(ctl.string(), args, environment);
@@ -200,8 +203,9 @@ TEST(Install, TheInstalledProgramFindsItsSkinsAndWritesOnlyIntoTheUsersDataFolde
     std::set<std::string> homeFiles;
     for (const auto &[path, bytes] : tree(home))
         homeFiles.insert(path);
-    EXPECT_EQ(homeFiles, (std::set<std::string>{".local/share/quenlar/keymap.bin", ".local/share/quenlar/MacroDefine.bin",
-                                                ".local/share/quenlar/Configure/Profile_1.bin"}));
+    EXPECT_EQ(homeFiles,
+              (std::set<std::string>{".local/share/quenlar/keymap.bin", ".local/share/quenlar/MacroDefine.bin",
+                                     ".local/share/quenlar/Configure/Profile_1.bin"}));
     std::set<std::string> keyboardFiles;
     for (const auto &entry : fs::directory_iterator(state.parent_path()))
         keyboardFiles.insert(entry.path().filename().string());
@@ -272,7 +276,7 @@ TEST(DataLocation, UserDataFolderFollowsTheBaseDirectoryRules) {
     const Row rows[] = {
         {"/data/alice", "/home/alice", "/data/alice/quenlar/"},
         {"/data/alice/", "/home/alice", "/data/alice/quenlar/"},
-        {"relative/path", "/home/alice", "/home/alice/.local/share/quenlar/"},  // a relative one is ignored
+        {"relative/path", "/home/alice", "/home/alice/.local/share/quenlar/"}, // a relative one is ignored
         {nullptr, "/home/alice/", "/home/alice/.local/share/quenlar/"},
         {"", "/home/alice", "/home/alice/.local/share/quenlar/"},
         {nullptr, nullptr, std::nullopt},

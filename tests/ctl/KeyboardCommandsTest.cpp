@@ -74,8 +74,8 @@ TEST_F(KeyboardCommands, PaintWritesTheCellsOfOneLayerOnly) {
         return std::array<uint8_t, 4>{layers[at], layers[at + 1], layers[at + 2], layers[at + 3]};
     };
     constexpr int kQ = 42, kEsc = 0;
-    EXPECT_EQ(cell(1, kQ), (std::array<uint8_t, 4>{0, 0x00, 0x80, 0xFF}));  // 0, blue, green, red
-    EXPECT_EQ(cell(1, kEsc), (std::array<uint8_t, 4>{0, 0xFF, 0, 0}));      // lit, as a click lights it
+    EXPECT_EQ(cell(1, kQ), (std::array<uint8_t, 4>{0, 0x00, 0x80, 0xFF})); // 0, blue, green, red
+    EXPECT_EQ(cell(1, kEsc), (std::array<uint8_t, 4>{0, 0xFF, 0, 0}));     // lit, as a click lights it
     int lit = 0;
     for (uint8_t byte : layers)
         lit += byte != 0;
@@ -96,7 +96,8 @@ TEST_F(KeyboardCommands, WhatTheKeyboardTookIsTheWorkingConfigurationInKeymapWit
 
     const auto keymap = readBytes(folders.keymapFile());
     ASSERT_EQ(keymap.size(), recordsBefore.size());
-    EXPECT_TRUE(std::equal(keymap.begin() + kKeyboardStateSize, keymap.end(), recordsBefore.begin() + kKeyboardStateSize))
+    EXPECT_TRUE(
+        std::equal(keymap.begin() + kKeyboardStateSize, keymap.end(), recordsBefore.begin() + kKeyboardStateSize))
         << "the key records are kept";
     const auto memory = VirtualKeyboard(folders.stateFile.string()).memory();
     EXPECT_EQ(keymap[offsetof(KeyboardState, lightBrightness)], 12);
@@ -131,13 +132,14 @@ TEST_F(KeyboardCommands, CommandsThatSaveWhatTheKeyboardTookKeepWhatWaitsForTheN
         CtlFixtureFolders fresh;
         ASSERT_EQ(fresh.run({"macro", "new"}).status, 0);
         const auto waiting = readBytes(fresh.keymapFile());
-        ASSERT_FALSE(std::all_of(waiting.begin() + kSlots, waiting.begin() + kSlots + kMacroSlotSize,
-                                 [](uint8_t b) { return b == 0; }))
-            << "the new macro fills slot 0";
+        ASSERT_FALSE(std::all_of(waiting.begin() + kSlots, waiting.begin() + kSlots + kMacroSlotSize, [](uint8_t b) {
+            return b == 0;
+        })) << "the new macro fills slot 0";
         (void)fresh.run(command); // apply /dev/null is refused: it must not touch keymap.bin either
         const auto after = readBytes(fresh.keymapFile());
         ASSERT_EQ(after.size(), waiting.size());
-        EXPECT_TRUE(std::equal(after.begin() + kSlots, after.begin() + kSlots + kMacroSlotSize, waiting.begin() + kSlots))
+        EXPECT_TRUE(
+            std::equal(after.begin() + kSlots, after.begin() + kSlots + kMacroSlotSize, waiting.begin() + kSlots))
             << "the waiting macro slot was dropped";
         const auto apply = fresh.run({"apply"});
         EXPECT_EQ(apply.status, 0) << apply.err;

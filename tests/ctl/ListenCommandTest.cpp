@@ -9,11 +9,11 @@
 #include "virtual/VirtualKeyboard.h"
 
 #include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <mutex>
 #include <sstream>
-#include <csignal>
-#include <fcntl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -104,7 +104,8 @@ TEST(ListenCommand, APressOnTheVirtualKeyboardStartsTheKeysProgramInItsFolder) {
 
     const auto pressed = folders.run({"virtual", "press", "R"});
     ASSERT_EQ(pressed.status, 0) << pressed.err;
-    EXPECT_TRUE(BackgroundCtl::waitFor([&] { return fs::exists(programFolder / "ran-here"); }, std::chrono::seconds(20)))
+    EXPECT_TRUE(
+        BackgroundCtl::waitFor([&] { return fs::exists(programFolder / "ran-here"); }, std::chrono::seconds(20)))
         << listener.output();
     EXPECT_TRUE(listener.waitForOutput("key 0x52: started", std::chrono::seconds(5))) << listener.output();
     EXPECT_EQ(listener.interrupt(), 0);
@@ -156,9 +157,8 @@ public:
 // runs after every turn.
 struct FollowerRig {
     FollowerRig() : link(keyboard, sleeper, trace, timeouts()) {
-        keyboard.setPlugListener([this](bool plugged) {
-            follower.notice(plugged ? DeviceNotice::Arrived : DeviceNotice::Removed);
-        });
+        keyboard.setPlugListener(
+            [this](bool plugged) { follower.notice(plugged ? DeviceNotice::Arrived : DeviceNotice::Removed); });
     }
     ~FollowerRig() { keyboard.setPlugListener({}); }
     static LinkTimeouts timeouts() {
@@ -214,7 +214,7 @@ TEST(ListenFollowsTheKeyboard, NoticesThatChangeNothingSayNothing) {
 
     // Gone, and an arrival that is not the keyboard: still waiting, one line only.
     rig.keyboard.unplug();
-    rig.follower.notice(DeviceNotice::Removed);  // the udev notice after the cable's
+    rig.follower.notice(DeviceNotice::Removed); // the udev notice after the cable's
     rig.follower.notice(DeviceNotice::Arrived);
     rig.keyboard.setPlugListener({});
     rig.follower.act();

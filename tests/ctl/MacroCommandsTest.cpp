@@ -15,23 +15,22 @@ namespace {
 
 // Every kind of line: short and long delays (2 and 60000 ms are the ends), a key name shared by
 // two keys, a mouse button and a name with blanks inside.
-const std::string kMacro =
-    "LCtrl  dn\n"
-    "A  dn\n"
-    "2 ms\n"
-    "A  up\n"
-    "300 ms\n"
-    "LCtrl  up\n"
-    "-  dn  #vk=189\n"
-    "60000 ms\n"
-    "-  up  #vk=189\n"
-    "-  dn  #vk=109\n"
-    "-  up  #vk=109\n"
-    "MsLB dn\n"
-    "126 ms\n"
-    "MsLB up\n"
-    "Mouse Wheel Up dn\n"
-    "Mouse Wheel Up up\n";
+const std::string kMacro = "LCtrl  dn\n"
+                           "A  dn\n"
+                           "2 ms\n"
+                           "A  up\n"
+                           "300 ms\n"
+                           "LCtrl  up\n"
+                           "-  dn  #vk=189\n"
+                           "60000 ms\n"
+                           "-  up  #vk=189\n"
+                           "-  dn  #vk=109\n"
+                           "-  up  #vk=109\n"
+                           "MsLB dn\n"
+                           "126 ms\n"
+                           "MsLB up\n"
+                           "Mouse Wheel Up dn\n"
+                           "Mouse Wheel Up up\n";
 
 std::string withoutAnnotations(const std::string &text) {
     std::string result;
@@ -80,7 +79,7 @@ TEST_F(MacroCommands, ExportThenImportGivesTheSameMacro) {
     const auto table = library(folders);
     const MacroRecord &first = (*table)[0], &second = (*table)[1];
     EXPECT_EQ(first.nameView(), u"Copy source");
-    EXPECT_EQ(second.nameView(), u"Macro_001");  // the first name no macro has
+    EXPECT_EQ(second.nameView(), u"Macro_001"); // the first name no macro has
     EXPECT_EQ(first.deviceEvents, second.deviceEvents);
     EXPECT_EQ(first.hostEvents, second.hostEvents);
     EXPECT_EQ(first.delayFlag, kDelayFlagBit);
@@ -179,16 +178,17 @@ std::string presses(int count) {
     return text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ctl, RefusedImports,
-    ::testing::Values(BadMacroText{"NotAnEventLine", "A  dn\nhello\n", "line 2"},
-                      BadMacroText{"UnknownKey", "Nokey dn\n", "line 1"},
-                      BadMacroText{"SharedNameWithoutCode", "-  dn\n", "#vk"},
-                      BadMacroText{"DelayTooLong", "A  dn\n60001 ms\nA  up\n", "60000"},
-                      BadMacroText{"KeyWithoutDeviceCode", "?? dn  #vk=7\n", "no code"},
-                      BadMacroText{"FirstEventWaits", "50 ms\nA  dn\n", "first event"},
-                      BadMacroText{"DelayAtTheEnd", "A  dn\n50 ms\n", "last delay"},
-                      BadMacroText{"LongerThanAStream", presses(96), "full"}),
-    [](const ::testing::TestParamInfo<BadMacroText> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ctl, RefusedImports,
+                         ::testing::Values(BadMacroText{"NotAnEventLine", "A  dn\nhello\n", "line 2"},
+                                           BadMacroText{"UnknownKey", "Nokey dn\n", "line 1"},
+                                           BadMacroText{"SharedNameWithoutCode", "-  dn\n", "#vk"},
+                                           BadMacroText{"DelayTooLong", "A  dn\n60001 ms\nA  up\n", "60000"},
+                                           BadMacroText{"KeyWithoutDeviceCode", "?? dn  #vk=7\n", "no code"},
+                                           BadMacroText{"FirstEventWaits", "50 ms\nA  dn\n", "first event"},
+                                           BadMacroText{"DelayAtTheEnd", "A  dn\n50 ms\n", "last delay"},
+                                           BadMacroText{"LongerThanAStream", presses(96), "full"}),
+                         [](const ::testing::TestParamInfo<BadMacroText> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -25,7 +25,8 @@ public:
     void step(const std::function<void(ProfileStore &, ScriptedPrompts &)> &action) {
         KeyboardState working;
         auto records = std::make_unique<HostKeyRecords>();
-        ASSERT_TRUE(loadKeymapFile(dataDir_ / "keymap.bin", KeymapLoadMode::Full, working, *records, Language::English));
+        ASSERT_TRUE(
+            loadKeymapFile(dataDir_ / "keymap.bin", KeymapLoadMode::Full, working, *records, Language::English));
         ScriptedPrompts prompts;
         ProfileStore store(dataDir_ / "Configure", Language::English, prompts, working, *records);
         store.reload();
@@ -105,7 +106,7 @@ TEST(ProfileCommands, LeaveTheSameFilesAsTheProfileManager) {
 
 struct RefusedProfileCommand {
     const char *name;
-    int existing;  // profiles made first
+    int existing; // profiles made first
     std::vector<std::string> args;
     std::string message;
     friend void PrintTo(const RefusedProfileCommand &row, std::ostream *out) { *out << row.name; }
@@ -117,7 +118,7 @@ TEST_P(RefusedProfileCommands, SayWhyAndChangeNoFile) {
     CtlFixtureFolders folders;
     for (int i = 0; i < GetParam().existing; ++i)
         ASSERT_EQ(folders.run({"profile", "new"}).status, 0);
-    ASSERT_EQ(folders.run({"macro", "new"}).status, 0);  // so that keymap.bin exists
+    ASSERT_EQ(folders.run({"macro", "new"}).status, 0); // so that keymap.bin exists
     const auto files = folderContents(folders.dataDir);
     const auto outcome = folders.run(GetParam().args);
     EXPECT_EQ(outcome.status, 1);
@@ -126,24 +127,27 @@ TEST_P(RefusedProfileCommands, SayWhyAndChangeNoFile) {
     EXPECT_TRUE(folderContents(folders.dataDir) == files) << "files changed";
 }
 
-
 INSTANTIATE_TEST_SUITE_P(
     Ctl, RefusedProfileCommands,
     ::testing::Values(
         RefusedProfileCommand{"SeventhNew", 6, {"profile", "new"}, "Only Create Six Profile mostly"},
         RefusedProfileCommand{"CopyWithSix", 6, {"profile", "copy", "Profile_1"}, "Only Create Six Profile mostly"},
-        RefusedProfileCommand{"DeleteTheLastOne", 1, {"--yes", "profile", "delete", "Profile_1"}, "Please keep a profile"},
+        RefusedProfileCommand{
+            "DeleteTheLastOne", 1, {"--yes", "profile", "delete", "Profile_1"}, "Please keep a profile"},
         RefusedProfileCommand{"DeleteUnconfirmed", 2, {"profile", "delete", "Profile_1"}, "Delete current profile ?"},
         RefusedProfileCommand{"RenameOutOfTheFolder", 1, {"profile", "rename", "Profile_1", "../evil"}, "\"..\""},
-        RefusedProfileCommand{"RenameToAListedName", 2, {"profile", "rename", "Profile_1", "Profile_2"}, "exists already"},
+        RefusedProfileCommand{
+            "RenameToAListedName", 2, {"profile", "rename", "Profile_1", "Profile_2"}, "exists already"},
         RefusedProfileCommand{"UnknownProfile", 1, {"profile", "save", "Profile_9"}, "no profile called"},
-        RefusedProfileCommand{"LoadFromAMissingFile", 1, {"profile", "load", "Profile_1", "--from=/nonexistent/x.bin"},
-                              "x.bin"},
-        RefusedProfileCommand{"LoadFromATextFile", 1, {"profile", "load", "Profile_1", "--from=/etc/services"},
+        RefusedProfileCommand{
+            "LoadFromAMissingFile", 1, {"profile", "load", "Profile_1", "--from=/nonexistent/x.bin"}, "x.bin"},
+        RefusedProfileCommand{"LoadFromATextFile",
+                              1,
+                              {"profile", "load", "Profile_1", "--from=/etc/services"},
                               "This file is not a keyboard configuration, so nothing was changed; services: the file "
                               "has "},
-        RefusedProfileCommand{"RenameToANameListedAlike", 2, {"profile", "rename", "Profile_1", "Profile_2.bin"},
-                              "exists already"}),
+        RefusedProfileCommand{
+            "RenameToANameListedAlike", 2, {"profile", "rename", "Profile_1", "Profile_2.bin"}, "exists already"}),
     [](const ::testing::TestParamInfo<RefusedProfileCommand> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -14,7 +14,7 @@ namespace {
 
 TEST(SharedKeyboard, ACommandWaitsForTheHolderAndNamesIt) {
     CtlFixtureFolders folders;
-    ASSERT_EQ(folders.run({"set", "gameMode=1"}).status, 0);  // the keyboard's state file exists
+    ASSERT_EQ(folders.run({"set", "gameMode=1"}).status, 0); // the keyboard's state file exists
     auto options = lockOptionsFor("quenlar-uk", true, folders.stateFile.string());
     ASSERT_TRUE(options);
     KeyboardLock window(std::move(*options));

@@ -54,10 +54,16 @@ TEST(CommandReport, EveryFrameSumsToFF) {
     KeyboardState state;
     for (std::size_t i = 0; i < state.bytes().size(); ++i)
         state.bytes()[i] = static_cast<uint8_t>(i * 37 + 11);
-    std::vector<CommandReport> frames = {
-        setReportRateReport(state), setResponseTimeReport(state), setLightingReport(state, LightingPhase::Open),
-        setLightingReport(state, LightingPhase::Close), setGameModeReport(1), factoryResetReport(),
-        writeKeyMatrixReport(), readKeyMatrixReport(), writeKeyEnableMaskReport(), readKeyEnableMaskReport()};
+    std::vector<CommandReport> frames = {setReportRateReport(state),
+                                         setResponseTimeReport(state),
+                                         setLightingReport(state, LightingPhase::Open),
+                                         setLightingReport(state, LightingPhase::Close),
+                                         setGameModeReport(1),
+                                         factoryResetReport(),
+                                         writeKeyMatrixReport(),
+                                         readKeyMatrixReport(),
+                                         writeKeyEnableMaskReport(),
+                                         readKeyEnableMaskReport()};
     for (int n = 0; n < kPresetColourCount; ++n) {
         frames.push_back(setPresetColourReport(state, n));
         frames.push_back(getPresetColourReport(n));

@@ -25,11 +25,16 @@ enum class Fault { Unplug, DropAcknowledgement, LateAcknowledgement, CutBlock, D
 
 const char *faultName(Fault f) {
     switch (f) {
-    case Fault::Unplug: return "unplug";
-    case Fault::DropAcknowledgement: return "dropped acknowledgement";
-    case Fault::LateAcknowledgement: return "late acknowledgement";
-    case Fault::CutBlock: return "block read cut short";
-    case Fault::DamagedAnswer: return "damaged answer";
+    case Fault::Unplug:
+        return "unplug";
+    case Fault::DropAcknowledgement:
+        return "dropped acknowledgement";
+    case Fault::LateAcknowledgement:
+        return "late acknowledgement";
+    case Fault::CutBlock:
+        return "block read cut short";
+    case Fault::DamagedAnswer:
+        return "damaged answer";
     }
     return "";
 }
@@ -37,10 +42,14 @@ const char *faultName(Fault f) {
 VirtualKeyboardFaults faultAt(Fault f, int step) {
     VirtualKeyboardFaults faults;
     switch (f) {
-    case Fault::Unplug: faults.commandsBeforeUnplug = step; break;
-    case Fault::DropAcknowledgement: faults.writeStepsBeforeDrop = step; break;
+    case Fault::Unplug:
+        faults.commandsBeforeUnplug = step;
+        break;
+    case Fault::DropAcknowledgement:
+        faults.writeStepsBeforeDrop = step;
+        break;
     case Fault::LateAcknowledgement:
-        faults.acknowledgementDelay = std::chrono::milliseconds(400);  // twice the bound
+        faults.acknowledgementDelay = std::chrono::milliseconds(400); // twice the bound
         faults.delayedAcknowledgementAt = step;
         break;
     case Fault::CutBlock:
@@ -57,11 +66,15 @@ VirtualKeyboardFaults faultAt(Fault f, int step) {
 
 int stepsOf(Fault f, const VirtualKeyboardCounters &c) {
     switch (f) {
-    case Fault::Unplug: return c.commands;
+    case Fault::Unplug:
+        return c.commands;
     case Fault::DropAcknowledgement:
-    case Fault::LateAcknowledgement: return c.writeSteps;
-    case Fault::CutBlock: return c.blockReads;
-    case Fault::DamagedAnswer: return c.queries;
+    case Fault::LateAcknowledgement:
+        return c.writeSteps;
+    case Fault::CutBlock:
+        return c.blockReads;
+    case Fault::DamagedAnswer:
+        return c.queries;
     }
     return 0;
 }
@@ -191,14 +204,14 @@ TEST(FaultMatrix, ALateBlockNeverShiftsTheSectionsAfterIt) {
         memory.macroSlots[i] = static_cast<uint8_t>(i % 253 + 1);
     bench.keyboard.setMemory(memory);
     VirtualKeyboardFaults faults;
-    faults.lateBlockReadAt = 3;  // key matrix, enable mask, slot 0, slot 1
+    faults.lateBlockReadAt = 3; // key matrix, enable mask, slot 0, slot 1
     faults.lateBlockDelay = 2 * kShortTimeouts.blockRead;
     bench.keyboard.setFaults(faults);
     auto outcome = bench.link.readAll(KeyboardState{});
     EXPECT_EQ(outcome.result.failure, LinkFailure::NoBlockData);
     EXPECT_EQ(outcome.result.step, "ReadMacroSlot 1");
 
-    std::this_thread::sleep_for(2 * faults.lateBlockDelay);  // the late blocks have certainly come
+    std::this_thread::sleep_for(2 * faults.lateBlockDelay); // the late blocks have certainly come
     bench.keyboard.setFaults({});
     auto again = bench.link.readAll(KeyboardState{});
     ASSERT_TRUE(again.result.ok()) << again.result.message();

@@ -74,10 +74,14 @@ std::string caseName(const ::testing::TestParamInfo<Case> &info) {
     std::string firmware = firmwareName(info.param.firmware);
     std::replace(firmware.begin(), firmware.end(), '-', '_');
     switch (info.param.operation) {
-    case Operation::ReadAll: return firmware + "_ReadAll";
-    case Operation::Write: return firmware + "_Write" + info.param.write->name;
-    case Operation::FactoryReset: return firmware + "_FactoryReset";
-    case Operation::Refresh: return firmware + "_Refresh";
+    case Operation::ReadAll:
+        return firmware + "_ReadAll";
+    case Operation::Write:
+        return firmware + "_Write" + info.param.write->name;
+    case Operation::FactoryReset:
+        return firmware + "_FactoryReset";
+    case Operation::Refresh:
+        return firmware + "_Refresh";
     }
     return firmware;
 }

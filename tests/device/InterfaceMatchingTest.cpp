@@ -23,8 +23,7 @@ TEST(InterfaceMatching, IdentityAndInterfaceRules) {
         {"windows event collection", iface(std::string(win) + "mi_02&col04#7&2", 0x04D9, 0xA131), false, true},
         {"windows other collection", iface(std::string(win) + "mi_02&col01#7&2", 0x04D9, 0xA131, 3, true), false,
          false},
-        {"windows fragments are case-sensitive", iface(std::string(win) + "MI_03#7", 0x04D9, 0xA131), false,
-         false},
+        {"windows fragments are case-sensitive", iface(std::string(win) + "MI_03#7", 0x04D9, 0xA131), false, false},
         {"product 0x0001 like 0xA131", iface(std::string(win) + "mi_03#7&1", 0x04D9, 0x0001), true, false},
         {"other product refused", iface(std::string(win) + "mi_03#7&1", 0x04D9, 0xA132), false, false},
         {"other vendor refused", iface("/dev/hidraw3", 0x046D, 0xA131, 3, true), false, false},
@@ -41,11 +40,9 @@ TEST(InterfaceMatching, IdentityAndInterfaceRules) {
 
 TEST(InterfaceMatching, FirstMatchInEnumerationOrderWins) {
     const std::vector<HidInterfaceInfo> interfaces = {
-        iface("/dev/hidraw0", 0x046D, 0xC52B, 3, true),  // a mouse receiver
-        iface("/dev/hidraw1", 0x04D9, 0xA131, 0),
-        iface("/dev/hidraw2", 0x04D9, 0xA131, 1, true),
-        iface("/dev/hidraw3", 0x04D9, 0xA131, 3),
-        iface("/dev/hidraw7", 0x04D9, 0x0001, 3),  // a second keyboard
+        iface("/dev/hidraw0", 0x046D, 0xC52B, 3, true), // a mouse receiver
+        iface("/dev/hidraw1", 0x04D9, 0xA131, 0),       iface("/dev/hidraw2", 0x04D9, 0xA131, 1, true),
+        iface("/dev/hidraw3", 0x04D9, 0xA131, 3),       iface("/dev/hidraw7", 0x04D9, 0x0001, 3), // a second keyboard
         iface("/dev/hidraw8", 0x04D9, 0x0001, 1, true),
     };
     EXPECT_EQ(findConfigInterface(interfaces)->path, "/dev/hidraw3");

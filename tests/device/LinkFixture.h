@@ -32,8 +32,12 @@ private:
 inline std::string traceLine(const char *prefix, std::span<const uint8_t> bytes) {
     return std::string(prefix) + ReportTrace::hex(bytes);
 }
-inline std::string featureOut(const CommandReport &r) { return traceLine("> feature ", r); }
-inline std::string sleepLine(int ms) { return ". sleep " + std::to_string(ms); }
+inline std::string featureOut(const CommandReport &r) {
+    return traceLine("> feature ", r);
+}
+inline std::string sleepLine(int ms) {
+    return ". sleep " + std::to_string(ms);
+}
 
 // The keyboard holds every field of `state` that a keyboard holds, compared field by field.
 inline void expectKeyboardHolds(const VirtualKeyboardMemory &m, const KeyboardState &s) {
@@ -62,7 +66,7 @@ inline KeyboardState everySectionChanged(const KeyboardState &from) {
         s.macroSlots[i] = static_cast<uint8_t>(i * 5 + 1);
     for (std::size_t i = 0; i < s.customLayers.size(); ++i)
         s.customLayers[i] = static_cast<uint8_t>(i * 11 + 2);
-    s.applyWinLockToMask();  // as write-all sends it, so that a failed write leaves it as it was
+    s.applyWinLockToMask(); // as write-all sends it, so that a failed write leaves it as it was
     return s;
 }
 
@@ -79,7 +83,9 @@ protected:
                                                   std::chrono::milliseconds(20)})
         : link(keyboard, sleeper, trace, timeouts) {}
 
-    void openLink() { ASSERT_TRUE(link.open([this](uint8_t code) { takeHostCode(code); })); }
+    void openLink() {
+        ASSERT_TRUE(link.open([this](uint8_t code) { takeHostCode(code); }));
+    }
     void takeHostCode(uint8_t code) {
         std::lock_guard lock(hostMutex);
         hostCodes.push_back(code);
@@ -133,7 +139,7 @@ protected:
     ReportTrace trace{traceText};
     HidLink link;
     std::mutex hostMutex;
-    std::vector<uint8_t> hostCodes;  // host-action codes the listener handed over
+    std::vector<uint8_t> hostCodes; // host-action codes the listener handed over
 };
 
 } // namespace quenlar::test

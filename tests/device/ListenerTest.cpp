@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <sstream>
 #include <deque>
 #include <mutex>
+#include <sstream>
 
 using namespace quenlar;
 
@@ -72,7 +72,7 @@ TEST_F(Listener, AcknowledgementRaisesTheFlagAndSendsNoCode) {
     start();
     handle.push({4, 4, 0x55, 0x66});
     ASSERT_TRUE(ack.waitFor(std::chrono::seconds(5)));
-    handle.push({4, 1, 9, 0});  // a marker: everything before it has been handled
+    handle.push({4, 1, 9, 0}); // a marker: everything before it has been handled
     ASSERT_TRUE(waitForCodes(1));
     EXPECT_EQ(codes, (std::vector<uint8_t>{9}));
 }
@@ -107,12 +107,12 @@ TEST_F(Listener, TypingIsNeitherAnAcknowledgementNorARequest) {
         codes.push_back(code);
         arrived.notify_all();
     });
-    handle.push({1, 0x04, 0, 0, 0, 0, 0, 0});     // Alt held: modifier bit 0x04 in byte 1
-    handle.push({1, 0x04, 0, 0x41, 0, 0, 0, 0});  // Alt+F8
-    handle.push({1, 0, 0x41, 0, 0, 0, 0, 0, 0});  // F8 (9-byte form)
-    handle.push({2, 0xE9, 0x00});                 // Volume Up
-    handle.push({3, 0x04});                       // system control, bit 2
-    handle.push({4, 1, 9, 0});                    // a marker: everything before it has been handled
+    handle.push({1, 0x04, 0, 0, 0, 0, 0, 0});    // Alt held: modifier bit 0x04 in byte 1
+    handle.push({1, 0x04, 0, 0x41, 0, 0, 0, 0}); // Alt+F8
+    handle.push({1, 0, 0x41, 0, 0, 0, 0, 0, 0}); // F8 (9-byte form)
+    handle.push({2, 0xE9, 0x00});                // Volume Up
+    handle.push({3, 0x04});                      // system control, bit 2
+    handle.push({4, 1, 9, 0});                   // a marker: everything before it has been handled
     ASSERT_TRUE(waitForCodes(1)) << "the marker request never arrived";
     EXPECT_EQ(codes, (std::vector<uint8_t>{9}));
     EXPECT_EQ(ack.count(), 0);
@@ -144,7 +144,7 @@ TEST(WriteAckFlag, SettleTakesTheRestOfARunUntilItGoesQuiet) {
     ack.clear();
     for (int i = 0; i < 3; ++i)
         ack.set();
-    EXPECT_EQ(ack.settle(3, std::chrono::seconds(5)), 3);  // all there: no waiting
+    EXPECT_EQ(ack.settle(3, std::chrono::seconds(5)), 3); // all there: no waiting
     ack.clear();
     ack.set();
     std::thread rest([&] {
@@ -157,7 +157,7 @@ TEST(WriteAckFlag, SettleTakesTheRestOfARunUntilItGoesQuiet) {
     rest.join();
     ack.clear();
     ack.set();
-    EXPECT_EQ(ack.settle(7, std::chrono::milliseconds(5)), 1);  // one for the run, then quiet
+    EXPECT_EQ(ack.settle(7, std::chrono::milliseconds(5)), 1); // one for the run, then quiet
 }
 
 } // namespace

@@ -118,8 +118,8 @@ private:
 
 TEST(EnableMaskRead, WinLockComesFromBitZeroOfReportByteTwo) {
     struct Row {
-        uint8_t byte1;  // mask byte 0: holds bit 1, the Windows key
-        uint8_t byte2;  // mask byte 1: bit 0 is bit 8
+        uint8_t byte1; // mask byte 0: holds bit 1, the Windows key
+        uint8_t byte2; // mask byte 1: bit 0 is bit 8
         uint8_t expectedWinLock;
     };
     for (auto row : {Row{0x00, 0x01, 0}, Row{0x02, 0xFF, 0}, Row{0xFF, 0x00, 1}, Row{0x02, 0xFE, 1}}) {
@@ -127,7 +127,7 @@ TEST(EnableMaskRead, WinLockComesFromBitZeroOfReportByteTwo) {
         block[1] = row.byte1;
         block[2] = row.byte2;
         block[18] = 0x7E;
-        block[19] = 0x55;  // beyond the mask: ignored
+        block[19] = 0x55; // beyond the mask: ignored
         OneBlockHandle handle(block);
         CountingSleeper sleeper;
         ReportTrace trace;
@@ -170,7 +170,8 @@ TEST_F(ReadSequences, AnswersThatDoNotLookRightAreNotedAndTheirBytesUsed) {
     EXPECT_TRUE(has("# answer to GetVersion does not repeat its command code"));
     EXPECT_TRUE(has("# answer to GetVersion has a wrong checksum"));
     EXPECT_TRUE(has("# answer to GetPresetColour 6 does not repeat its command code"));
-    EXPECT_FALSE(has("# answer to ReadKeyMatrix does not repeat its command code")) << "an ignored answer is not looked at";
+    EXPECT_FALSE(has("# answer to ReadKeyMatrix does not repeat its command code"))
+        << "an ignored answer is not looked at";
 
     // Answer bytes damaged on the way are taken as they came, as the keyboard's own program does.
     clearTrace();
@@ -178,7 +179,7 @@ TEST_F(ReadSequences, AnswersThatDoNotLookRightAreNotedAndTheirBytesUsed) {
     keyboard.setFirmware(VirtualFirmware::AcknowledgeAll);
     VirtualKeyboardFaults faults;
     faults.wrongAnswers = true;
-    faults.wrongAnswerAt = 1;  // GetLighting, after GetVersion
+    faults.wrongAnswerAt = 1; // GetLighting, after GetVersion
     keyboard.setFaults(faults);
     outcome = link.readAll(KeyboardState{});
     ASSERT_TRUE(outcome.result.ok()) << outcome.result.message();
@@ -258,7 +259,8 @@ TEST_F(ReadSequences, FactoryResetSaysWhatTheKeyboardNowHolds) {
         const FactoryResetResult reset = link.factoryReset(before, state);
         EXPECT_EQ(reset.ok(), c.ok);
         EXPECT_EQ(reset.notTaken(), c.notTaken);
-        EXPECT_NE(reset.message(Language::English).find(c.message), std::string::npos) << reset.message(Language::English);
+        EXPECT_NE(reset.message(Language::English).find(c.message), std::string::npos)
+            << reset.message(Language::English);
         EXPECT_EQ(keyboard.memory() == factoryMemory(), c.keyboardReset);
         if (!c.ok) {
             EXPECT_EQ(state, before) << "a reset that is not reported done leaves the caller's image alone";

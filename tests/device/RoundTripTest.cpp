@@ -164,7 +164,7 @@ TEST_F(RoundTrip, TheReadAllWorkerReadsOnItsOwnThreadAndHandsTheImageOver) {
     VirtualKeyboardMemory m = keyboard.memory();
     m.lightBrightness = 12;
     keyboard.setMemory(m);
-    KeyboardState start;  // what keymap.bin held
+    KeyboardState start; // what keymap.bin held
     start.reservedArea[5] = 0x77;
     std::atomic<bool> done{false};
     ReadAllOutcome delivered;
@@ -196,10 +196,10 @@ TEST_F(RoundTrip, ArrivalWithTheKeyboardAbsentOpensNothing) {
 TEST_F(RoundTrip, HostActionKeysAreReportedToTheProgram) {
     openLink();
     KeyboardImages images = readKeyboard();
-    const auto &key = keyAt(42);  // Q
+    const auto &key = keyAt(42); // Q
     images.working.setKeyAction(key.matrixSlot(), {10, 0, key.virtualKey, 0});
     ASSERT_TRUE(link.writeAll(images).result.ok());
-    EXPECT_FALSE(keyboard.pressKey(43));  // W still types
+    EXPECT_FALSE(keyboard.pressKey(43)); // W still types
     ASSERT_TRUE(keyboard.pressKey(42));
     EXPECT_EQ(quenlar::testing::pollUntil([&] { return !receivedHostCodes().empty(); }, std::chrono::seconds(10),
                                           "the listener to hand over the key's request"),

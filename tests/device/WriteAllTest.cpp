@@ -55,7 +55,7 @@ protected:
 };
 
 TEST_F(WriteAll, NothingChangedSendsNothingAndCommitsNothing) {
-    images.synced.spareByte = 1;  // not a section: never compared
+    images.synced.spareByte = 1; // not a section: never compared
     const KeyboardState before = images.synced;
     auto outcome = link.writeAll(images);
     EXPECT_TRUE(outcome.result.ok());
@@ -79,18 +79,19 @@ TEST_F(WriteAll, OnlyMacroSlotSevenOpensWritesAndCloses) {
     auto outcome = link.writeAll(images);
     ASSERT_TRUE(outcome.result.ok()) << outcome.result.message();
     const auto blocks = dataBlocks(images.working.macroSlot(7), 3);
-    EXPECT_EQ(traceLines(), plus({
-                                     featureOut(setLightingReport(images.working, LightingPhase::Open)),
-                                     sleepLine(10),
-                                     featureOut(writeMacroSlotReport(7)),
-                                     sleepLine(1),
-                                     blocks[0],
-                                     sleepLine(0),
-                                     blocks[1],
-                                     sleepLine(0),
-                                     blocks[2],
-                                 },
-                                 closingLines(images.working)));
+    EXPECT_EQ(traceLines(), plus(
+                                {
+                                    featureOut(setLightingReport(images.working, LightingPhase::Open)),
+                                    sleepLine(10),
+                                    featureOut(writeMacroSlotReport(7)),
+                                    sleepLine(1),
+                                    blocks[0],
+                                    sleepLine(0),
+                                    blocks[1],
+                                    sleepLine(0),
+                                    blocks[2],
+                                },
+                                closingLines(images.working)));
     EXPECT_EQ(images.synced, images.working);
     const auto memory = keyboard.memory();
     EXPECT_TRUE(std::equal(memory.macroSlots.begin() + 7 * 192, memory.macroSlots.begin() + 8 * 192,
@@ -117,7 +118,7 @@ TEST_F(WriteAll, StepsWaitWhereTheKeyboardMustAcknowledge) {
     images.working.gameMode ^= 1;
     const KeyboardImages before = images;
     VirtualKeyboardFaults faults;
-    faults.writeStepsBeforeDrop = 1;  // phase 1 only
+    faults.writeStepsBeforeDrop = 1; // phase 1 only
     keyboard.setFaults(faults);
     auto outcome = link.writeAll(images);
     EXPECT_EQ(outcome.result.failure, LinkFailure::NoAcknowledgement);
@@ -186,7 +187,7 @@ TEST_F(WriteAll, UnpluggedMidSequenceEndsCleanly) {
     std::atomic<int> unplugNotices{0};
     keyboard.setPlugListener([&](bool plugged) { unplugNotices += plugged ? 0 : 1; });
     VirtualKeyboardFaults faults;
-    faults.commandsBeforeUnplug = 2;  // phase 1 and layer 0 go through
+    faults.commandsBeforeUnplug = 2; // phase 1 and layer 0 go through
     keyboard.setFaults(faults);
     for (int n = 0; n < kCustomLayerCount; ++n)
         images.working.customLayer(n)[3] = 0xFF;
@@ -232,9 +233,9 @@ TEST_F(WriteAll, SectionsGoInTheKeyboardsOrderWithTheirPacing) {
     for (const auto &line : lines)
         if (line.rfind("> feature", 0) == 0)
             commands.push_back(line.substr(13, 8));
-    EXPECT_EQ(commands, (std::vector<std::string>{"08 01 03", "09 01 00", "01 01 00", "04 05 00", "0D 00 00",
-                                                  "11 00 02", "11 00 1F", "12 00 01", "12 00 04", "08 02 03",
-                                                  "88 00 00"}));
+    EXPECT_EQ(commands,
+              (std::vector<std::string>{"08 01 03", "09 01 00", "01 01 00", "04 05 00", "0D 00 00", "11 00 02",
+                                        "11 00 1F", "12 00 01", "12 00 04", "08 02 03", "88 00 00"}));
     // The key matrix: 50 ms after the command, 8 blocks back to back, 60 ms after the last.
     auto it = std::find(lines.begin(), lines.end(), featureOut(writeKeyMatrixReport()));
     ASSERT_NE(it, lines.end());
@@ -280,7 +281,7 @@ TEST_F(WriteAll, EnableMaskBlockIsTheMaskThenZeros) {
         if (report.kind == ReceivedReport::Kind::Output)
             output = report.bytes;
     ASSERT_EQ(output.size(), 65u);
-    EXPECT_EQ(output[1], 0xA7);  // bit 1 set: the Windows key is free
+    EXPECT_EQ(output[1], 0xA7); // bit 1 set: the Windows key is free
     for (int i = 2; i <= 18; ++i)
         EXPECT_EQ(output[i], 0xA5);
     for (int i = 19; i <= 64; ++i)

@@ -27,9 +27,10 @@
 
 namespace quenlar::testing {
 
-
 // The tests run beside the skin images the build draws (bin/png/english, bin/png/chinese).
-inline QString programFolder() { return QCoreApplication::applicationDirPath() + QLatin1Char('/'); }
+inline QString programFolder() {
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
 
 // The window with its children as the user sees it, saved as screenshots/<name>.png.
 inline void saveScreenshot(QWidget &window, const QString &name) {
@@ -135,10 +136,10 @@ inline void whenModalOpens(const QString &objectName, std::function<void(QWidget
                 finish();
                 if (expected == ModalExpected::IfItOpens)
                     return;
-                QTest::qFail(qPrintable(QStringLiteral("the dialog %1 did not open within %2 ms")
-                                            .arg(wanted)
-                                            .arg(kModalDeadlineMs)),
-                             __FILE__, __LINE__);
+                QTest::qFail(
+                    qPrintable(
+                        QStringLiteral("the dialog %1 did not open within %2 ms").arg(wanted).arg(kModalDeadlineMs)),
+                    __FILE__, __LINE__);
             }
             return;
         }

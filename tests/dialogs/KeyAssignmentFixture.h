@@ -12,7 +12,6 @@
 
 namespace quenlar::testing {
 
-
 inline const int kEscKey = keyIndexOf(0x1B);
 inline const int kF1Key = keyIndexOf(0x70);
 inline const int kQKey = keyIndexOf('Q');
@@ -28,14 +27,17 @@ struct KeyAssignmentFixture : KeyboardTestRig {
     explicit KeyAssignmentFixture(Language lang = Language::English) { language = lang; }
 
     void open(int key) {
-        dialog = std::make_unique<KeyAssignmentDialog>(programFolder(), language, names, answering ? *answering : prompts);
+        dialog =
+            std::make_unique<KeyAssignmentDialog>(programFolder(), language, names, answering ? *answering : prompts);
         dialog->prepare(key, records.working[key], images.working.enableBit(keyAt(key).enableBit), macros);
         dialog->show();
         QApplication::setActiveWindow(dialog.get());
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     }
     QLineEdit *edit(const char *name) { return dialog->findChild<QLineEdit *>(QString::fromLatin1(name)); }
-    controls::FunctionTree *tree() { return dialog->findChild<controls::FunctionTree *>(QStringLiteral("functionTree")); }
+    controls::FunctionTree *tree() {
+        return dialog->findChild<controls::FunctionTree *>(QStringLiteral("functionTree"));
+    }
     QListWidget *macroList() { return dialog->findChild<QListWidget *>(QStringLiteral("macroList")); }
     void click(const QPoint &point) { QTest::mouseClick(dialog.get(), Qt::LeftButton, {}, point); }
     void click(KeyAssignmentDialog::Button button) { click(KeyAssignmentDialog::buttonRect(button).center()); }

@@ -3,15 +3,14 @@
 
 #include "DialogTestSupport.h"
 
-#include "dialogs/MacroManagerDialog.h"
 #include "dialogs/MacroEventMenu.h"
+#include "dialogs/MacroManagerDialog.h"
 #include "macro/MacroLibrary.h"
 
 namespace quenlar::testing {
 
 using namespace std::chrono_literals;
 using namespace quenlar::dialogs;
-
 
 using Bytes = std::vector<uint8_t>;
 
@@ -30,8 +29,8 @@ struct MacroFixture {
             appendNewMacro(master);
     }
     void open() {
-        dialog = std::make_unique<MacroManagerDialog>(programFolder(), language, names, answering ? *answering : prompts,
-                                                   [this] { return now; });
+        dialog = std::make_unique<MacroManagerDialog>(programFolder(), language, names,
+                                                      answering ? *answering : prompts, [this] { return now; });
         dialog->prepare(master);
         dialog->show();
         QApplication::setActiveWindow(dialog.get());

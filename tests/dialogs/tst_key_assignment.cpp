@@ -57,7 +57,8 @@ private slots:
         f.type(Qt::Key_A);
         f.type(Qt::Key_S);
         choosePopupCommand(KeyAssignmentDialog::kDeleteAllCommand);
-        QContextMenuEvent menuRequest(QContextMenuEvent::Mouse, QPoint(10, 5), f.edit("combineEdit")->mapToGlobal(QPoint(10, 5)));
+        QContextMenuEvent menuRequest(QContextMenuEvent::Mouse, QPoint(10, 5),
+                                      f.edit("combineEdit")->mapToGlobal(QPoint(10, 5)));
         QApplication::sendEvent(f.edit("combineEdit"), &menuRequest);
         QCOMPARE(f.edit("combineEdit")->text(), QString());
         QCOMPARE(f.request().keyCount, 0);
@@ -176,11 +177,12 @@ private slots:
         whenModalOpens(QStringLiteral("KeyAssignmentDialog"), [&](QWidget &dialog) {
             openedAt = dialog.pos();
             QTest::keyClick(&dialog, Qt::Key_A);
-            QTest::mouseClick(&dialog, Qt::LeftButton, {}, KeyAssignmentDialog::buttonRect(KeyAssignmentDialog::Button(button)).center());
+            QTest::mouseClick(&dialog, Qt::LeftButton, {},
+                              KeyAssignmentDialog::buttonRect(KeyAssignmentDialog::Button(button)).center());
         });
         SkinnedDialogs dialogs(f.prompts);
-        DialogContext context{Language::English, programFolder().toStdString(), f.dataFolder(), f.images, f.records,
-                              f.macros, f.names};
+        DialogContext context{
+            Language::English, programFolder().toStdString(), f.dataFolder(), f.images, f.records, f.macros, f.names};
         QVERIFY(!dialogs.runKeyAssignment(&mainWindow, context, kF1Key).has_value());
         QCOMPARE(openedAt, mainWindow.mapToGlobal(QPoint(0, 0)));
     }
@@ -190,8 +192,8 @@ private slots:
         const QPoint start = f.dialog->pos();
         const QPoint grip(5, 240); // background, no button
         QTest::mousePress(f.dialog.get(), Qt::LeftButton, {}, grip);
-        QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(30, 20)), f.dialog->mapToGlobal(grip + QPoint(30, 20)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(30, 20)),
+                         f.dialog->mapToGlobal(grip + QPoint(30, 20)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(f.dialog.get(), &move);
         QTest::mouseRelease(f.dialog.get(), Qt::LeftButton, {}, grip + QPoint(30, 20) - (f.dialog->pos() - start));
         QCOMPARE(f.dialog->pos(), start + QPoint(30, 20));
@@ -208,10 +210,12 @@ private slots:
         KeyAssignmentFixture f(language);
         f.open(kQKey);
         const QImage surface = f.dialog->composeImage();
-        for (KeyAssignmentDialog::Button button : {KeyAssignmentDialog::PageSingle, KeyAssignmentDialog::PageMacro, KeyAssignmentDialog::PageBasic})
+        for (KeyAssignmentDialog::Button button :
+             {KeyAssignmentDialog::PageSingle, KeyAssignmentDialog::PageMacro, KeyAssignmentDialog::PageBasic})
             QVERIFY2(labelPixelsPast(surface, KeyAssignmentDialog::buttonRect(button).right(), 39, 15) == 0,
                      qPrintable(QStringLiteral("the title of page button %1 runs past it").arg(int(button))));
-        for (KeyAssignmentDialog::Button button : {KeyAssignmentDialog::Default, KeyAssignmentDialog::Cancel, KeyAssignmentDialog::Save})
+        for (KeyAssignmentDialog::Button button :
+             {KeyAssignmentDialog::Default, KeyAssignmentDialog::Cancel, KeyAssignmentDialog::Save})
             QVERIFY2(labelPixelsPast(surface, KeyAssignmentDialog::buttonRect(button).right(), 248, 15) == 0,
                      qPrintable(QStringLiteral("the label of button %1 runs past it").arg(int(button))));
     }
@@ -240,8 +244,8 @@ private slots:
         f.macroList()->setCurrentRow(1);
         saveScreenshot(*f.dialog, "key_assignment_macro_" + suffix);
         f.click(KeyAssignmentDialog::PageBasic);
-        const auto media = f.tree()->findItems(language == Language::Chinese ? QStringLiteral("多媒体") : QStringLiteral("Media"),
-                                               Qt::MatchExactly);
+        const auto media = f.tree()->findItems(
+            language == Language::Chinese ? QStringLiteral("多媒体") : QStringLiteral("Media"), Qt::MatchExactly);
         media.first()->setExpanded(true);
         f.tree()->setCurrentItem(media.first()->child(1));
         f.tree()->setFocus();

@@ -95,13 +95,16 @@ private slots:
         f.openCapturing(kQKey);
         QString text;
         bool closedByEnter = false;
-        whenModalOpens({}, [&](QWidget &box) {
-            text = static_cast<QMessageBox &>(box).text();
-            pressKey(box, Qt::Key_Return);
-            closedByEnter = !box.isVisible();
-            if (!closedByEnter)
-                static_cast<QMessageBox &>(box).button(QMessageBox::Ok)->click();
-        }, "QMessageBox");
+        whenModalOpens(
+            {},
+            [&](QWidget &box) {
+                text = static_cast<QMessageBox &>(box).text();
+                pressKey(box, Qt::Key_Return);
+                closedByEnter = !box.isVisible();
+                if (!closedByEnter)
+                    static_cast<QMessageBox &>(box).button(QMessageBox::Ok)->click();
+            },
+            "QMessageBox");
         f.click(KeyAssignmentDialog::PageBasic);
         f.tree()->setCurrentItem(f.tree()->findItems(QStringLiteral("Media"), Qt::MatchExactly).first());
         f.click(KeyAssignmentDialog::Save);
@@ -143,20 +146,23 @@ private slots:
         QStringList shownFilters;
         QString suffix, refused;
         bool closedByEnter = false;
-        whenModalOpens({}, [&](QWidget &window) {
-            auto &chooser = static_cast<QFileDialog &>(window);
-            shownFilters = chooser.nameFilters();
-            suffix = chooser.defaultSuffix();
-            const QString failure = typeIntoChooser(chooser, path);
-            if (!failure.isEmpty())
-                chooser.reject();
-            QVERIFY2(failure.isEmpty(), qPrintable(failure));
-            readAndCloseBoxIfItOpens(refused);
-            pressKey(chooser, Qt::Key_Return);
-            closedByEnter = !chooser.isVisible();
-            if (!closedByEnter)
-                chooser.reject();
-        }, "QFileDialog");
+        whenModalOpens(
+            {},
+            [&](QWidget &window) {
+                auto &chooser = static_cast<QFileDialog &>(window);
+                shownFilters = chooser.nameFilters();
+                suffix = chooser.defaultSuffix();
+                const QString failure = typeIntoChooser(chooser, path);
+                if (!failure.isEmpty())
+                    chooser.reject();
+                QVERIFY2(failure.isEmpty(), qPrintable(failure));
+                readAndCloseBoxIfItOpens(refused);
+                pressKey(chooser, Qt::Key_Return);
+                closedByEnter = !chooser.isVisible();
+                if (!closedByEnter)
+                    chooser.reject();
+            },
+            "QFileDialog");
         f.click(KeyAssignmentDialog::PageAdvance);
         f.click(KeyAssignmentDialog::browseRect(row).center());
         QCOMPARE(shownFilters, filters);
@@ -181,28 +187,31 @@ private slots:
         DesktopKeyMap f;
         f.openCapturing(kQKey);
         QStringList listed;
-        whenModalOpens({}, [&](QWidget &window) {
-            auto &chooser = static_cast<QFileDialog &>(window);
-            auto *files = chooser.findChild<QFileSystemModel *>();
-            auto *view = chooser.findChild<QAbstractItemView *>(QStringLiteral("listView"));
-            QVERIFY2(files && view, "the chooser has no list of files");
-            // The folder is read in the background.
-            QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
-            chooser.setDirectory(folder.path());
-            const QString failure = waitWithin(
-                [&] {
-                    return std::any_of(loaded.cbegin(), loaded.cend(), [&](const QList<QVariant> &args) {
-                        return args.at(0).toString() == folder.path();
-                    });
-                },
-                QStringLiteral("the chooser to read the folder %1").arg(folder.path()));
-            if (!failure.isEmpty())
+        whenModalOpens(
+            {},
+            [&](QWidget &window) {
+                auto &chooser = static_cast<QFileDialog &>(window);
+                auto *files = chooser.findChild<QFileSystemModel *>();
+                auto *view = chooser.findChild<QAbstractItemView *>(QStringLiteral("listView"));
+                QVERIFY2(files && view, "the chooser has no list of files");
+                // The folder is read in the background.
+                QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
+                chooser.setDirectory(folder.path());
+                const QString failure = waitWithin(
+                    [&] {
+                        return std::any_of(loaded.cbegin(), loaded.cend(), [&](const QList<QVariant> &args) {
+                            return args.at(0).toString() == folder.path();
+                        });
+                    },
+                    QStringLiteral("the chooser to read the folder %1").arg(folder.path()));
+                if (!failure.isEmpty())
+                    chooser.reject();
+                QVERIFY2(failure.isEmpty(), qPrintable(failure));
+                for (int i = 0; i < view->model()->rowCount(view->rootIndex()); ++i)
+                    listed << view->model()->index(i, 0, view->rootIndex()).data().toString();
                 chooser.reject();
-            QVERIFY2(failure.isEmpty(), qPrintable(failure));
-            for (int i = 0; i < view->model()->rowCount(view->rootIndex()); ++i)
-                listed << view->model()->index(i, 0, view->rootIndex()).data().toString();
-            chooser.reject();
-        }, "QFileDialog");
+            },
+            "QFileDialog");
         f.click(KeyAssignmentDialog::PageAdvance);
         f.click(KeyAssignmentDialog::browseRect(1).center());
         listed.sort();

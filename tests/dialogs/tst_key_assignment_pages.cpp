@@ -22,8 +22,12 @@ private slots:
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("function");
-        QTest::newRow("English") << Language::English << "Media" << "Please select Sub item" << "Mute";
-        QTest::newRow("Chinese") << Language::Chinese << "多媒体" << "请选择子项" << "静音";
+        QTest::newRow("English") << Language::English << "Media"
+                                 << "Please select Sub item"
+                                 << "Mute";
+        QTest::newRow("Chinese") << Language::Chinese << "多媒体"
+                                 << "请选择子项"
+                                 << "静音";
     }
     void basicPageWantsAFunctionNotAGroup() {
         QFETCH(Language, language);
@@ -34,7 +38,8 @@ private slots:
         f.open(kF1Key);
         f.click(KeyAssignmentDialog::PageBasic);
         QVERIFY(f.tree()->isVisible());
-        QCOMPARE(f.tree()->currentItem()->text(0), language == Language::Chinese ? QStringLiteral("搜索") : QStringLiteral("Search"));
+        QCOMPARE(f.tree()->currentItem()->text(0),
+                 language == Language::Chinese ? QStringLiteral("搜索") : QStringLiteral("Search"));
         const auto groups = f.tree()->findItems(group, Qt::MatchExactly);
         QCOMPARE(groups.size(), 1);
         f.tree()->setCurrentItem(groups.first());
@@ -88,11 +93,16 @@ private slots:
     void pathFieldShortForm_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("short stays") << "/tmp/a.mp3" << "/tmp/a.mp3";
-        QTest::newRow("exactly 13") << "/abc/defg.txt" << "/abc/defg.txt";
-        QTest::newRow("long") << "/home/u/Music/song.mp3" << "../song.mp3";
-        QTest::newRow("ending in a separator") << "/home/user/Music/" << "../Music/";
-        QTest::newRow("no separator") << "averyveryverylongname" << "averyveryverylongname";
+        QTest::newRow("short stays") << "/tmp/a.mp3"
+                                     << "/tmp/a.mp3";
+        QTest::newRow("exactly 13") << "/abc/defg.txt"
+                                    << "/abc/defg.txt";
+        QTest::newRow("long") << "/home/u/Music/song.mp3"
+                              << "../song.mp3";
+        QTest::newRow("ending in a separator") << "/home/user/Music/"
+                                               << "../Music/";
+        QTest::newRow("no separator") << "averyveryverylongname"
+                                      << "averyveryverylongname";
     }
     void pathFieldShortForm() {
         QFETCH(QString, path);
@@ -176,13 +186,15 @@ private slots:
         QWidget mainWindow;
         mainWindow.show();
         whenModalOpens(QStringLiteral("KeyAssignmentDialog"), [&](QWidget &dialog) {
-            QTest::mouseClick(&dialog, Qt::LeftButton, {}, KeyAssignmentDialog::buttonRect(KeyAssignmentDialog::PageAdvance).center());
+            QTest::mouseClick(&dialog, Qt::LeftButton, {},
+                              KeyAssignmentDialog::buttonRect(KeyAssignmentDialog::PageAdvance).center());
             QTest::mouseClick(&dialog, Qt::LeftButton, {}, KeyAssignmentDialog::browseRect(3).center());
-            QTest::mouseClick(&dialog, Qt::LeftButton, {}, KeyAssignmentDialog::buttonRect(KeyAssignmentDialog::Save).center());
+            QTest::mouseClick(&dialog, Qt::LeftButton, {},
+                              KeyAssignmentDialog::buttonRect(KeyAssignmentDialog::Save).center());
         });
         SkinnedDialogs dialogs(f.prompts);
-        DialogContext context{Language::English, programFolder().toStdString(), f.dataFolder(), f.images, f.records,
-                              f.macros, f.names};
+        DialogContext context{
+            Language::English, programFolder().toStdString(), f.dataFolder(), f.images, f.records, f.macros, f.names};
         const std::optional<AssignmentRequest> request = dialogs.runKeyAssignment(&mainWindow, context, kF1Key);
         QVERIFY(request.has_value());
         QCOMPARE(request->category, AssignmentCategory::OpenFolder);

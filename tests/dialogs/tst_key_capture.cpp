@@ -9,8 +9,8 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
-#include <memory>
 #include <QtTest>
+#include <memory>
 
 using namespace quenlar;
 
@@ -38,8 +38,9 @@ struct Window {
 
 Messages recorded(KeyCapture &capture, const std::function<void()> &typing) {
     Messages out;
-    auto connection = QObject::connect(&capture, &KeyCapture::hookKey,
-                                       [&out](int vk, bool release) { out.append({vk, release}); });
+    auto connection = QObject::connect(&capture, &KeyCapture::hookKey, [&out](int vk, bool release) {
+        out.append({vk, release});
+    });
     typing();
     QObject::disconnect(connection);
     return out;

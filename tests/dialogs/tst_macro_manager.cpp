@@ -9,8 +9,6 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 
-
-
 using namespace quenlar;
 using namespace quenlar::dialogs;
 using namespace quenlar::testing;
@@ -23,13 +21,16 @@ private slots:
         QTest::addColumn<Language>("language");
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("English") << Language::English
-                                 << QStringList{"Insert Before", "Insert After", "Insert Mouse Key", "  Left", "    Down",
-                                                "    Up", "    Click", "  Right", "    Down", "    Up", "    Click",
-                                                "  Middle", "    Down", "    Up", "    Click", "Insert Delay", "Delete"};
-        QTest::newRow("Chinese") << Language::Chinese
-                                 << QStringList{"在之前开始录入", "在之后开始录入", "插入鼠标按键", "  左键", "    压下",
-                                                "    释放", "    单击", "  右键", "    压下", "    释放", "    单击",
-                                                "  中健", "    压下", "    释放", "    单击", "插入延迟", "删除"};
+                                 << QStringList{"Insert Before", "Insert After", "Insert Mouse Key", "  Left",
+                                                "    Down",      "    Up",       "    Click",        "  Right",
+                                                "    Down",      "    Up",       "    Click",        "  Middle",
+                                                "    Down",      "    Up",       "    Click",        "Insert Delay",
+                                                "Delete"};
+        QTest::newRow("Chinese")
+            << Language::Chinese
+            << QStringList{"在之前开始录入", "在之后开始录入", "插入鼠标按键", "  左键",   "    压下", "    释放",
+                           "    单击",       "  右键",         "    压下",     "    释放", "    单击", "  中健",
+                           "    压下",       "    释放",       "    单击",     "插入延迟", "删除"};
     }
     void eventMenuTexts() {
         QFETCH(Language, language);
@@ -84,8 +85,10 @@ private slots:
         QTest::addColumn<Language>("language");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("English") << Language::English << "Please edit current delay\n" << "Macro Manager";
-        QTest::newRow("Chinese") << Language::Chinese << "请编辑当前延时\n" << "宏管理";
+        QTest::newRow("English") << Language::English << "Please edit current delay\n"
+                                 << "Macro Manager";
+        QTest::newRow("Chinese") << Language::Chinese << "请编辑当前延时\n"
+                                 << "宏管理";
     }
     void insertDelayOnADelayLineAsksToEditIt() {
         QFETCH(Language, language);
@@ -173,8 +176,8 @@ private slots:
         QCOMPARE(f.dialog->hotSpotState(MacroManagerDialog::New), 0);
         QCOMPARE(f.dialog->hotSpotState(MacroManagerDialog::Delete), 1);
         moveTo(QPoint(200, 20));
-        for (auto spot : {MacroManagerDialog::Record, MacroManagerDialog::New, MacroManagerDialog::Delete, MacroManagerDialog::Ok,
-                          MacroManagerDialog::Cancel})
+        for (auto spot : {MacroManagerDialog::Record, MacroManagerDialog::New, MacroManagerDialog::Delete,
+                          MacroManagerDialog::Ok, MacroManagerDialog::Cancel})
             QCOMPARE(f.dialog->hotSpotState(spot), 0);
     }
     void renameReachesTheTableWithinTheTimer() {
@@ -195,8 +198,9 @@ private slots:
         QTest::keyClick(names->editor(), Qt::Key_Delete);
         QTest::keyClick(names->editor(), Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(f.prompts.notices.size(), std::size_t{1}, 1000);
-        QCOMPARE(f.prompts.notices[0], std::string("A macro name must have 1 to 254 characters and no line breaks or other "
-                                                                "control characters.\n"));
+        QCOMPARE(f.prompts.notices[0],
+                 std::string("A macro name must have 1 to 254 characters and no line breaks or other "
+                             "control characters.\n"));
         QCOMPARE(names->item(0)->text(), QStringLiteral("Macro_001"));
         QVERIFY(f.record(0).nameView() == u"Macro_001");
     }
@@ -228,13 +232,16 @@ private slots:
         QCOMPARE(f.lines(), (QStringList{"A  dn", "A  up"}));
         QString question;
         bool closedByEnter = false;
-        whenModalOpens({}, [&](QWidget &box) {
-            question = static_cast<QMessageBox &>(box).text();
-            pressKey(box, Qt::Key_Return);
-            closedByEnter = !box.isVisible();
-            if (!closedByEnter)
-                static_cast<QMessageBox &>(box).button(QMessageBox::Cancel)->click();
-        }, "QMessageBox");
+        whenModalOpens(
+            {},
+            [&](QWidget &box) {
+                question = static_cast<QMessageBox &>(box).text();
+                pressKey(box, Qt::Key_Return);
+                closedByEnter = !box.isVisible();
+                if (!closedByEnter)
+                    static_cast<QMessageBox &>(box).button(QMessageBox::Cancel)->click();
+            },
+            "QMessageBox");
         f.click(MacroManagerDialog::Delete);
         QVERIFY(!question.isEmpty());
         QVERIFY2(closedByEnter, "Enter did not answer the question over the recording manager");

@@ -68,8 +68,10 @@ private slots:
         QTest::addColumn<Language>("language");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("English") << Language::English << "Please select a Macro file to record \n" << "Macro Manager";
-        QTest::newRow("Chinese") << Language::Chinese << "请选择一个宏指令文件录制\n" << "宏管理器";
+        QTest::newRow("English") << Language::English << "Please select a Macro file to record \n"
+                                 << "Macro Manager";
+        QTest::newRow("Chinese") << Language::Chinese << "请选择一个宏指令文件录制\n"
+                                 << "宏管理器";
     }
     void recordWithoutAMacroAsksForOne() {
         QFETCH(Language, language);
@@ -132,16 +134,23 @@ private slots:
         QVERIFY(saveMacroLibrary(file, f.master, Language::English).ok());
         const auto before = readWholeFile(file);
         whenModalOpens(QStringLiteral("MacroManagerDialog"), [ok](QWidget &dialog) {
-            QTest::mouseClick(&dialog, Qt::LeftButton, {}, MacroManagerDialog::hotSpotRect(MacroManagerDialog::Record).center());
-            QTest::keyClick(&dialog, Qt::Key_K);
             QTest::mouseClick(&dialog, Qt::LeftButton, {},
-                              MacroManagerDialog::hotSpotRect(ok ? MacroManagerDialog::Ok : MacroManagerDialog::Cancel).center());
+                              MacroManagerDialog::hotSpotRect(MacroManagerDialog::Record).center());
+            QTest::keyClick(&dialog, Qt::Key_K);
+            QTest::mouseClick(
+                &dialog, Qt::LeftButton, {},
+                MacroManagerDialog::hotSpotRect(ok ? MacroManagerDialog::Ok : MacroManagerDialog::Cancel).center());
         });
         SkinnedDialogs dialogs(f.prompts);
         KeyboardImages images;
         HostKeyRecordImages records;
-        DialogContext context{Language::English, programFolder().toStdString(), dir.path().toStdString(), images,
-                              records, f.master, f.names};
+        DialogContext context{Language::English,
+                              programFolder().toStdString(),
+                              dir.path().toStdString(),
+                              images,
+                              records,
+                              f.master,
+                              f.names};
         const bool accepted = dialogs.runMacroManager(nullptr, context);
         QCOMPARE(accepted, ok);
         // What the main window does after OK; Cancel leaves the file alone.

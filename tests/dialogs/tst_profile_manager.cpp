@@ -5,17 +5,17 @@
 #include "dialogs/ProfileManagerDialog.h"
 #include "dialogs/SkinnedDialogs.h"
 #include "keymap/KeymapFile.h"
-#include "model/FactoryConfiguration.h"
 #include "model/DataFolderLock.h"
+#include "model/FactoryConfiguration.h"
 #include "model/FileIo.h"
 
 #include "dialogs/QtUserPrompts.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -46,9 +46,8 @@ struct ProfileFixture {
     std::filesystem::path folder() const { return std::filesystem::path(dir.path().toStdString()) / "Configure"; }
     std::filesystem::path file(const std::string &name) const { return folder() / (name + ".bin"); }
     void open() {
-        dialog = std::make_unique<ProfileManagerDialog>(programFolder(), language, folder(),
-                                                 answering ? *answering : prompts, images.working,
-                                                 records.working);
+        dialog = std::make_unique<ProfileManagerDialog>(
+            programFolder(), language, folder(), answering ? *answering : prompts, images.working, records.working);
         dialog->prepare(QPoint(100, 80));
         dialog->show();
         QApplication::setActiveWindow(dialog.get());
@@ -101,8 +100,13 @@ private slots:
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_Escape);
         });
         SkinnedDialogs dialogs(f.prompts);
-        DialogContext context{Language::English, programFolder().toStdString(), f.dir.path().toStdString(), f.images,
-                              f.records, f.macros, f.names};
+        DialogContext context{Language::English,
+                              programFolder().toStdString(),
+                              f.dir.path().toStdString(),
+                              f.images,
+                              f.records,
+                              f.macros,
+                              f.names};
         dialogs.runProfileManager(&mainWindow, context);
         QCOMPARE(openedAt, mainWindow.frameGeometry().topLeft() - QPoint(1, 1));
         QCOMPARE(openedAt, QPoint(99, 79));
@@ -177,8 +181,10 @@ private slots:
         QTest::addColumn<Language>("language");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("English") << Language::English << "Please select a profile to copy\n" << "Profile";
-        QTest::newRow("Chinese") << Language::Chinese << "请选择一个配置拷贝" << "配置管理";
+        QTest::newRow("English") << Language::English << "Please select a profile to copy\n"
+                                 << "Profile";
+        QTest::newRow("Chinese") << Language::Chinese << "请选择一个配置拷贝"
+                                 << "配置管理";
     }
     void copyWithNothingSelectedAsks() {
         QFETCH(Language, language);
@@ -267,28 +273,34 @@ private slots:
         QString startName, suffix, refused;
         QStringList filters;
         bool saveMode = false, closed = false;
-        whenModalOpens({}, [&](QWidget &window) {
-            auto &chooser = static_cast<QFileDialog &>(window);
-            auto *name = chooser.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            QVERIFY2(name, "the chooser has no file name field");
-            startName = name->text();
-            filters = chooser.nameFilters();
-            suffix = chooser.defaultSuffix();
-            saveMode = chooser.acceptMode() == QFileDialog::AcceptSave;
-            whenModalOpens({}, [&](QWidget &box) {
-                refused = static_cast<QMessageBox &>(box).text();
-                static_cast<QMessageBox &>(box).button(QMessageBox::Ok)->click();
-            }, "QMessageBox");
-            name->clear();
-            typeInto(chooser, QString::fromStdString((exportFolder / "fresh.bin").string()));
-            pressKey(chooser, Qt::Key_Return);
-            name->clear();
-            typeInto(chooser, QString::fromStdString((exportFolder / "target").string()));
-            pressKey(chooser, Qt::Key_Return);
-            closed = !chooser.isVisible();
-            if (!closed)
-                chooser.reject();
-        }, "QFileDialog");
+        whenModalOpens(
+            {},
+            [&](QWidget &window) {
+                auto &chooser = static_cast<QFileDialog &>(window);
+                auto *name = chooser.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                QVERIFY2(name, "the chooser has no file name field");
+                startName = name->text();
+                filters = chooser.nameFilters();
+                suffix = chooser.defaultSuffix();
+                saveMode = chooser.acceptMode() == QFileDialog::AcceptSave;
+                whenModalOpens(
+                    {},
+                    [&](QWidget &box) {
+                        refused = static_cast<QMessageBox &>(box).text();
+                        static_cast<QMessageBox &>(box).button(QMessageBox::Ok)->click();
+                    },
+                    "QMessageBox");
+                name->clear();
+                typeInto(chooser, QString::fromStdString((exportFolder / "fresh.bin").string()));
+                pressKey(chooser, Qt::Key_Return);
+                name->clear();
+                typeInto(chooser, QString::fromStdString((exportFolder / "target").string()));
+                pressKey(chooser, Qt::Key_Return);
+                closed = !chooser.isVisible();
+                if (!closed)
+                    chooser.reject();
+            },
+            "QFileDialog");
         f.menuCommand(ProfileManagerDialog::kMenuSave);
         QCOMPARE(startName, QStringLiteral("*.bin"));
         QCOMPARE(filters, QStringList{"bin Files(*.bin)"});

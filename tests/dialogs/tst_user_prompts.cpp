@@ -21,12 +21,15 @@ private slots:
     void informShowsTheTextAndCaption() {
         QtUserPrompts services;
         QString text, caption;
-        whenModalOpens({}, [&](QWidget &box) {
-            auto &message = static_cast<QMessageBox &>(box);
-            text = message.text();
-            caption = message.windowTitle();
-            message.button(QMessageBox::Ok)->click();
-        }, "QMessageBox");
+        whenModalOpens(
+            {},
+            [&](QWidget &box) {
+                auto &message = static_cast<QMessageBox &>(box);
+                text = message.text();
+                caption = message.windowTitle();
+                message.button(QMessageBox::Ok)->click();
+            },
+            "QMessageBox");
         services.inform("请选择子项", "Quenlar");
         QCOMPARE(text, QStringLiteral("请选择子项"));
         QCOMPARE(caption, QStringLiteral("Quenlar"));
@@ -40,9 +43,12 @@ private slots:
     void confirmAnswersOkAndCancel() {
         QFETCH(bool, ok);
         QtUserPrompts services;
-        whenModalOpens({}, [ok](QWidget &box) {
-            static_cast<QMessageBox &>(box).button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
-        }, "QMessageBox");
+        whenModalOpens(
+            {},
+            [ok](QWidget &box) {
+                static_cast<QMessageBox &>(box).button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+            },
+            "QMessageBox");
         QCOMPARE(services.confirm("Delete current profile ?", "Profile"), ok);
     }
 
@@ -54,16 +60,19 @@ private slots:
         QStringList filters;
         QString suffix;
         bool native = true;
-        whenModalOpens({}, [&](QWidget &window) {
-            auto &chooser = static_cast<QFileDialog &>(window);
-            filters = chooser.nameFilters();
-            suffix = chooser.defaultSuffix();
-            native = !chooser.testOption(QFileDialog::DontUseNativeDialog);
-            auto *name = chooser.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            QVERIFY2(name, "the chooser has no file name field");
-            name->setText(file);
-            QMetaObject::invokeMethod(&chooser, "accept");
-        }, "QFileDialog");
+        whenModalOpens(
+            {},
+            [&](QWidget &window) {
+                auto &chooser = static_cast<QFileDialog &>(window);
+                filters = chooser.nameFilters();
+                suffix = chooser.defaultSuffix();
+                native = !chooser.testOption(QFileDialog::DontUseNativeDialog);
+                auto *name = chooser.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                QVERIFY2(name, "the chooser has no file name field");
+                name->setText(file);
+                QMetaObject::invokeMethod(&chooser, "accept");
+            },
+            "QFileDialog");
         const auto chosen = services.chooseActionFile({{"Audio files (*.mp3 *.ogg)", "All files (*)"}, {}});
         QCOMPARE(filters, (QStringList{"Audio files (*.mp3 *.ogg)", "All files (*)"}));
         QCOMPARE(suffix, QString());
@@ -75,10 +84,13 @@ private slots:
     void folderBrowserIsTitledAndCancels() {
         QtUserPrompts services;
         QString title;
-        whenModalOpens({}, [&](QWidget &window) {
-            title = window.windowTitle();
-            static_cast<QFileDialog &>(window).reject();
-        }, "QFileDialog");
+        whenModalOpens(
+            {},
+            [&](QWidget &window) {
+                title = window.windowTitle();
+                static_cast<QFileDialog &>(window).reject();
+            },
+            "QFileDialog");
         QVERIFY(!services.chooseFolder("modification path").has_value());
         QCOMPARE(title, QStringLiteral("modification path"));
     }

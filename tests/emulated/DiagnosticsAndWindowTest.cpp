@@ -26,10 +26,11 @@ TEST_F(EmulatedDiagnostics, DoctorGivesHidapisReasonForANodeThatCannotBeOpened) 
         << doctor.out;
     const std::string reason = std::strerror(::geteuid() == 0 ? ENOENT : EACCES);
     EXPECT_NE((doctor.out + doctor.err).find(reason), std::string::npos)
-        << "hidapi's reason \"" << reason << "\" is missing:\n" << doctor.out << doctor.err;
+        << "hidapi's reason \"" << reason << "\" is missing:\n"
+        << doctor.out << doctor.err;
     // Each node once, although hidapi lists the event node once per collection.
     EXPECT_NE(doctor.out.find("found, 4 HID interface(s)"), std::string::npos) << doctor.out;
-    if (::geteuid() == 0) {  // the node is missing: no permission the udev rule could give
+    if (::geteuid() == 0) { // the node is missing: no permission the udev rule could give
         EXPECT_EQ(doctor.out.find("install the rule"), std::string::npos) << doctor.out;
     }
 }

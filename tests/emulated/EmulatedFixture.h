@@ -55,7 +55,8 @@ public:
         for (char **entry = environ; *entry; ++entry) {
             const std::string setting = *entry;
             const auto name = setting.substr(0, setting.find('=') + 1);
-            if (std::none_of(environment.begin(), environment.end(), [&](const auto &s) { return s.rfind(name, 0) == 0; }))
+            if (std::none_of(environment.begin(), environment.end(),
+                             [&](const auto &s) { return s.rfind(name, 0) == 0; }))
                 settings.push_back(setting);
         }
         std::vector<std::string> words{program};
@@ -132,7 +133,7 @@ private:
 };
 
 struct Outcome {
-    int status = -1;  // -1: it did not end within its time
+    int status = -1; // -1: it did not end within its time
     std::string out;
     std::string err;
 };

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "device/ReportDescriptor.h"
 #include "ReportDescriptors.h"
+#include "device/ReportDescriptor.h"
 
 using namespace quenlar;
 using namespace quenlar::testing;
@@ -173,7 +173,8 @@ TEST_P(EmulatedProducts, EachProductIsTheKeyboardAndTheOther04D9DeviceIsLeftAlon
     const Outcome doctor = ctl({"doctor"});
     const std::string product = GetParam() == 0xA131 ? "04D9:A131" : "04D9:0001";
     EXPECT_NE(doctor.out.find(product + " interface 3"), std::string::npos) << doctor.out;
-    EXPECT_NE(doctor.out.find("configuration interface: " + emulatedKeyboard().nodePath(3) + " opens"), std::string::npos)
+    EXPECT_NE(doctor.out.find("configuration interface: " + emulatedKeyboard().nodePath(3) + " opens"),
+              std::string::npos)
         << doctor.out;
     EXPECT_NE(doctor.out.find("event interface: " + emulatedKeyboard().nodePath(1) + " opens"), std::string::npos)
         << doctor.out;

@@ -120,7 +120,7 @@ TEST_F(EmulatedWindow, TheSettlePauseLeavesTheWindowsThreadFree) {
                 return false;
             const auto calls = threadSystemCalls(pid);
             if (rereadStarted(sinceReplug()))
-                return true;  // this sample may be from after the pause
+                return true; // this sample may be from after the pause
             ++samples;
             for (const auto &[thread, call] : calls) {
                 if (thread == pid) {
@@ -147,14 +147,16 @@ TEST_F(EmulatedWindow, AHostActionKeyStartsItsProgramBeforeAndAfterAReplug) {
     ASSERT_NO_FATAL_FAILURE(startWindowAndWaitForRead());
     ASSERT_TRUE(model().pressKey(keyIndex("R")));
     EXPECT_TRUE(waitUntil([&] { return fs::exists(mark); }, 30s))
-        << "the program of the host-action key R did not run\n" << window_->err();
+        << "the program of the host-action key R did not run\n"
+        << window_->err();
 
     fs::remove(mark);
     replug();
     ASSERT_NO_FATAL_FAILURE(waitForReread());
     ASSERT_TRUE(model().pressKey(keyIndex("R")));
     EXPECT_TRUE(waitUntil([&] { return fs::exists(mark); }, 30s))
-        << "the program of the host-action key R did not run after the replug\n" << window_->err();
+        << "the program of the host-action key R did not run after the replug\n"
+        << window_->err();
     EXPECT_TRUE(window_->running()) << window_->err();
 }
 

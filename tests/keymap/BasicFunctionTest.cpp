@@ -25,7 +25,7 @@ TEST(BasicFunction, NamesAreMatchedExactlyInTheInterfaceLanguage) {
         {"任务管理器", Language::English, false, {}},
         {"Task Management", Language::Chinese, false, {}},
         {"task management", Language::English, false, {}},
-        {"Media", Language::English, false, {}},   // a group, not a function
+        {"Media", Language::English, false, {}}, // a group, not a function
         {"", Language::English, false, {}},
     };
     for (const auto &row : rows) {

@@ -25,7 +25,9 @@ std::vector<uint8_t> factoryImage() {
     return keymapFileBytes(factoryKeyboardState(), *records);
 }
 
-std::size_t recordField(int record, std::size_t fieldOffset) { return goldenRecordOffset(record) + fieldOffset; }
+std::size_t recordField(int record, std::size_t fieldOffset) {
+    return goldenRecordOffset(record) + fieldOffset;
+}
 
 } // namespace
 
@@ -54,7 +56,7 @@ TEST(ConfigurationCheck, BadImagesNameTheirFirstBadField) {
         return [=](std::vector<uint8_t> &b) { b[offset] = value; };
     };
     const std::size_t escSlot = offsetof(KeyboardState, keyMatrix) + 4 * keyAt(0).matrixSlot();
-    int spare = 0;   // a matrix position no key of the key table uses
+    int spare = 0; // a matrix position no key of the key table uses
     while (std::any_of(keyTable().begin(), keyTable().end(), [&](const auto &k) { return k.matrixSlot() == spare; }))
         ++spare;
     const std::string spareName = "matrix position " + std::to_string(spare) + " is of kind 102";
@@ -77,22 +79,30 @@ TEST(ConfigurationCheck, BadImagesNameTheirFirstBadField) {
         {"responseTime", at(offsetof(KeyboardState, responseTime), 11),
          "responseTime is 11, the keyboard takes 1 to 10"},
         {"reportRate", at(offsetof(KeyboardState, reportRate), 4), "reportRate is 4, the keyboard takes 0 to 3"},
-        {"first of two bad fields", [&](std::vector<uint8_t> &b) {
+        {"first of two bad fields",
+         [&](std::vector<uint8_t> &b) {
              b[offsetof(KeyboardState, reportRate)] = 9;
              b[offsetof(KeyboardState, lightSpeed)] = 54;
-         }, "lightSpeed is 54"},
-        {"unknown action kind", at(escSlot, 7), "the action of key Esc is of kind 7, the keyboard knows kinds 0, 2, 3, 4 and 10"},
-        {"macro slot 32", [&](std::vector<uint8_t> &b) {
+         },
+         "lightSpeed is 54"},
+        {"unknown action kind", at(escSlot, 7),
+         "the action of key Esc is of kind 7, the keyboard knows kinds 0, 2, 3, 4 and 10"},
+        {"macro slot 32",
+         [&](std::vector<uint8_t> &b) {
              b[escSlot] = 4;
              b[escSlot + 1] = 1;
              b[escSlot + 2] = 32;
-         }, "the action of key Esc names macro slot 32, the keyboard has slots 0 to 31"},
+         },
+         "the action of key Esc names macro slot 32, the keyboard has slots 0 to 31"},
         {"spare matrix position", at(offsetof(KeyboardState, keyMatrix) + 4 * spare, 0x66), spareName.c_str()},
-        {"record category", at(recordField(1, 1), 8), "key F1's record has assignment category 8, the program knows 0 to 7"},
+        {"record category", at(recordField(1, 1), 8),
+         "key F1's record has assignment category 8, the program knows 0 to 7"},
         {"record key count", at(recordField(200, 257), 4), "key record 200 holds 4 captured keys, at most 3 fit"},
-        {"record path without an end", [](std::vector<uint8_t> &b) {
+        {"record path without an end",
+         [](std::vector<uint8_t> &b) {
              std::fill_n(b.begin() + static_cast<std::ptrdiff_t>(recordField(3, 260)), 512, 0x41);
-         }, "key F3's record has a path without an end"},
+         },
+         "key F3's record has a path without an end"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -45,22 +45,42 @@ TEST(HostAction, OpensThePathOfTheFirstMatchingRecord) {
     using O = HostActionOutcome;
     using Call = RecordingShell::Call;
     const std::vector<Case> cases = {
-        {"open folder", {{kF1, kOpenFolder, u"/home/ann/Music"}}, 0x70, O::Started,
+        {"open folder",
+         {{kF1, kOpenFolder, u"/home/ann/Music"}},
+         0x70,
+         O::Started,
          Call{"folder", "/home/ann/Music", {}}},
-        {"only the low byte of the code counts", {{kF1, kOpenFolder, u"/home/ann/Music"}}, 0x170, O::Started,
+        {"only the low byte of the code counts",
+         {{kF1, kOpenFolder, u"/home/ann/Music"}},
+         0x170,
+         O::Started,
          Call{"folder", "/home/ann/Music", {}}},
-        {"startup runs the program in its folder", {{kF1, kStartup, u"/opt/game/bin/run"}}, 0x70, O::Started,
+        {"startup runs the program in its folder",
+         {{kF1, kStartup, u"/opt/game/bin/run"}},
+         0x70,
+         O::Started,
          Call{"program", "/opt/game/bin/run", "/opt/game/bin"}},
         {"program in the root folder", {{kF1, kStartup, u"/run"}}, 0x70, O::Started, Call{"program", "/run", "/"}},
         {"play sound", {{kF1, kPlaySound, u"/m/song.mp3"}}, 0x70, O::Started, Call{"document", "/m/song.mp3", {}}},
-        {"open file", {{kF1, kOpenFile, u"/home/ann/notes.txt"}}, 0x70, O::Started,
+        {"open file",
+         {{kF1, kOpenFile, u"/home/ann/notes.txt"}},
+         0x70,
+         O::Started,
          Call{"document", "/home/ann/notes.txt", {}}},
-        {"path in Chinese", {{kF1, kOpenFile, u"/home/ann/\u97F3\u4E50/a.txt"}}, 0x70, O::Started,
+        {"path in Chinese",
+         {{kF1, kOpenFile, u"/home/ann/\u97F3\u4E50/a.txt"}},
+         0x70,
+         O::Started,
          Call{"document", "/home/ann/\xE9\x9F\xB3\xE4\xB9\x90/a.txt", {}}},
-        {"a stale path of a key given another category", {{kF1, 0, u"/home/ann/Music"}}, 0x70, O::NoRecord,
+        {"a stale path of a key given another category",
+         {{kF1, 0, u"/home/ann/Music"}},
+         0x70,
+         O::NoRecord,
          std::nullopt},
         {"Fn and App share code 93: the Fn record wins",
-         {{kApp, kOpenFile, u"/app.txt"}, {kFn, kOpenFile, u"/fn.txt"}}, 93, O::Started,
+         {{kApp, kOpenFile, u"/app.txt"}, {kFn, kOpenFile, u"/fn.txt"}},
+         93,
+         O::Started,
          Call{"document", "/fn.txt", {}}},
         {"root folder names no file", {{kF1, kOpenFolder, u"/"}}, 0x70, O::NothingToOpen, std::nullopt},
         {"trailing slash names no file", {{kF1, kOpenFolder, u"/home/ann/"}}, 0x70, O::NothingToOpen, std::nullopt},
@@ -93,16 +113,16 @@ TEST(HostAction, DamagedRecordWithoutTerminatorReadsAtMost255Units) {
     auto records = recordsWith({});
     HostKeyRecord &record = (*records)[kF1];
     record.category = kOpenFile;
-    record.actionPath.fill('a');   // 256 units of U+6161, no terminator
+    record.actionPath.fill('a'); // 256 units of U+6161, no terminator
     record.actionPath[0] = '/';
     record.actionPath[1] = 0;
-    record.actionPath[2] = 0x00;   // an unpaired surrogate after the slash
+    record.actionPath[2] = 0x00; // an unpaired surrogate after the slash
     record.actionPath[3] = 0xD8;
     RecordingShell shell;
     EXPECT_EQ(runHostAction(0x70, *records, shell), HostActionOutcome::Started);
     ASSERT_EQ(shell.calls.size(), 1u);
-    std::string expected = "/\xEF\xBF\xBD";   // the slash, then U+FFFD for the lone surrogate
+    std::string expected = "/\xEF\xBF\xBD"; // the slash, then U+FFFD for the lone surrogate
     for (int i = 0; i < 253; ++i)
-        expected += "\xE6\x85\xA1";       // U+6161
+        expected += "\xE6\x85\xA1"; // U+6161
     EXPECT_EQ(shell.calls[0].path, expected);
 }

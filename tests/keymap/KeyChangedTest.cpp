@@ -18,7 +18,9 @@ struct Case {
     bool changed;
 };
 
-void setAction(KeyboardState &state, int key, KeyAction action) { state.setKeyAction(keyAt(key).matrixSlot(), action); }
+void setAction(KeyboardState &state, int key, KeyAction action) {
+    state.setKeyAction(keyAt(key).matrixSlot(), action);
+}
 
 } // namespace
 
@@ -26,9 +28,16 @@ TEST(KeyChanged, TestComparesActionRecordAndEnableBit) {
     constexpr int kEsc = 0, kS1 = 108, kS2 = 109;
     const std::vector<Case> cases = {
         {"factory key", kEsc, [](KeyboardState &, HostKeyRecord &) {}, false},
-        {"other usage", kEsc, [](KeyboardState &s, HostKeyRecord &) { setAction(s, kEsc, {0, 0, 0x3A, 0}); }, true},
+        {"other usage", kEsc,
+         [](KeyboardState &s, HostKeyRecord &) {
+             setAction(s, kEsc, {0, 0, 0x3A, 0});
+         },
+         true},
         {"same usage, other kind and modifiers", kEsc,
-         [](KeyboardState &s, HostKeyRecord &) { setAction(s, kEsc, {3, 0xE0, 41, 7}); }, false},
+         [](KeyboardState &s, HostKeyRecord &) {
+             setAction(s, kEsc, {3, 0xE0, 41, 7});
+         },
+         false},
         {"record with a category", kEsc, [](KeyboardState &, HostKeyRecord &r) { r.category = 3; }, true},
         {"one captured key that is not its own", kEsc,
          [](KeyboardState &, HostKeyRecord &r) {
@@ -48,11 +57,20 @@ TEST(KeyChanged, TestComparesActionRecordAndEnableBit) {
              r.keyData[0] = 0x70;
          },
          false},
-        {"macro key holding its own macro", kS1, [](KeyboardState &s, HostKeyRecord &) { setAction(s, kS1, {4, 1, 0, 0}); },
+        {"macro key holding its own macro", kS1,
+         [](KeyboardState &s, HostKeyRecord &) {
+             setAction(s, kS1, {4, 1, 0, 0});
+         },
          false},
-        {"macro key holding another macro", kS2, [](KeyboardState &s, HostKeyRecord &) { setAction(s, kS2, {4, 1, 0, 0}); },
+        {"macro key holding another macro", kS2,
+         [](KeyboardState &s, HostKeyRecord &) {
+             setAction(s, kS2, {4, 1, 0, 0});
+         },
          true},
-        {"ordinary key holding a macro", kEsc, [](KeyboardState &s, HostKeyRecord &) { setAction(s, kEsc, {4, 1, 0, 0}); },
+        {"ordinary key holding a macro", kEsc,
+         [](KeyboardState &s, HostKeyRecord &) {
+             setAction(s, kEsc, {4, 1, 0, 0});
+         },
          true},
         {"macro key with its own macro but a category", kS1,
          [](KeyboardState &s, HostKeyRecord &r) {
@@ -88,7 +106,7 @@ TEST(KeyChanged, RecomputeMarksEveryKeyButNeverFn) {
     for (int i = 0; i < kKeyCount; ++i)
         EXPECT_EQ(flags[i], 0) << "factory key " << i;
 
-    state.keyEnableMask.fill(0);   // every key disabled, the Fn key too
+    state.keyEnableMask.fill(0); // every key disabled, the Fn key too
     recomputeKeyChangedFlags(flags, state, *records);
     for (int i = 0; i < kKeyCount; ++i)
         EXPECT_EQ(flags[i], i == kFnKeyIndex ? 0 : 1) << "disabled key " << i;

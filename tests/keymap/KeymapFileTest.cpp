@@ -243,6 +243,7 @@ TEST_F(KeymapFileTest, KeptAsideMessageInChinese) {
     std::optional<std::filesystem::path> kept;
     const Result loaded = loadKeymapFile(file, KeymapLoadMode::Full, state, *records, Language::Chinese, &kept);
     ASSERT_TRUE(kept);
-    EXPECT_EQ(loaded.message(), "无法使用按键设置文件 keymap.bin（文件有 12 字节，配置文件应有 206916 字节）。\n该文件已保留为 " +
-                                    kept->string() + "，程序使用默认设置继续运行。\n");
+    EXPECT_EQ(loaded.message(),
+              "无法使用按键设置文件 keymap.bin（文件有 12 字节，配置文件应有 206916 字节）。\n该文件已保留为 " +
+                  kept->string() + "，程序使用默认设置继续运行。\n");
 }

@@ -11,7 +11,7 @@ namespace quenlar::testing {
 class RecordingShell : public HostShell {
 public:
     struct Call {
-        std::string what;    // "document", "folder" or "program"
+        std::string what; // "document", "folder" or "program"
         std::string path;
         std::string workingFolder;
         friend bool operator==(const Call &, const Call &) = default;

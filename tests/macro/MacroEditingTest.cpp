@@ -70,18 +70,35 @@ TEST_F(MacroEditing, CapturedKeyGoesBeforeOrAfterTheWholeEvent) {
         std::vector<int> host; // first 14 bytes of the host stream
     };
     const Row rows[] = {
-        {"before line 0", true, 0, {"C  dn", "C  up", "A  dn", "50 ms", "B  dn", "500 ms", "A  up", "B  up"},
+        {"before line 0",
+         true,
+         0,
+         {"C  dn", "C  up", "A  dn", "50 ms", "B  dn", "500 ms", "A  up", "B  up"},
          {0x01, 'C', 0x81, 'C', 0x01, 'A', 0x32, 'B', 0xFF, 'A', 0x01, 0xF4, 0x81, 'B'}},
-        {"before a key line with a delay line", true, 2,
+        {"before a key line with a delay line",
+         true,
+         2,
          {"A  dn", "C  dn", "C  up", "50 ms", "B  dn", "500 ms", "A  up", "B  up"},
          {0x01, 'A', 0x01, 'C', 0x81, 'C', 0x32, 'B', 0xFF, 'A', 0x01, 0xF4, 0x81, 'B'}},
-        {"before a delay line", true, 3, {"A  dn", "50 ms", "B  dn", "C  dn", "C  up", "500 ms", "A  up", "B  up"},
+        {"before a delay line",
+         true,
+         3,
+         {"A  dn", "50 ms", "B  dn", "C  dn", "C  up", "500 ms", "A  up", "B  up"},
          {0x01, 'A', 0x32, 'B', 0x01, 'C', 0x81, 'C', 0xFF, 'A', 0x01, 0xF4, 0x81, 'B'}},
-        {"after a delay line", false, 1, {"A  dn", "50 ms", "B  dn", "C  dn", "C  up", "500 ms", "A  up", "B  up"},
+        {"after a delay line",
+         false,
+         1,
+         {"A  dn", "50 ms", "B  dn", "C  dn", "C  up", "500 ms", "A  up", "B  up"},
          {0x01, 'A', 0x32, 'B', 0x01, 'C', 0x81, 'C', 0xFF, 'A', 0x01, 0xF4, 0x81, 'B'}},
-        {"after a key line", false, 0, {"A  dn", "C  dn", "C  up", "50 ms", "B  dn", "500 ms", "A  up", "B  up"},
+        {"after a key line",
+         false,
+         0,
+         {"A  dn", "C  dn", "C  up", "50 ms", "B  dn", "500 ms", "A  up", "B  up"},
          {0x01, 'A', 0x01, 'C', 0x81, 'C', 0x32, 'B', 0xFF, 'A', 0x01, 0xF4, 0x81, 'B'}},
-        {"after the last line", false, 5, {"A  dn", "50 ms", "B  dn", "500 ms", "A  up", "B  up", "C  dn", "C  up"},
+        {"after the last line",
+         false,
+         5,
+         {"A  dn", "50 ms", "B  dn", "500 ms", "A  up", "B  up", "C  dn", "C  up"},
          {0x01, 'A', 0x32, 'B', 0xFF, 'A', 0x01, 0xF4, 0x81, 'B', 0x01, 'C', 0x81, 'C'}},
     };
     for (const Row &row : rows) {
@@ -97,7 +114,8 @@ TEST_F(MacroEditing, CapturedKeyGoesBeforeOrAfterTheWholeEvent) {
         EXPECT_EQ(lineTexts(), row.lines);
         EXPECT_EQ(hostHead(14), row.host);
         ASSERT_TRUE(session->selectedLine());
-        EXPECT_EQ(lineTexts()[*session->selectedLine()], kSampleLines[row.selected]) << "the selection stays on its line";
+        EXPECT_EQ(lineTexts()[*session->selectedLine()], kSampleLines[row.selected])
+            << "the selection stays on its line";
         expectConsistent();
     }
 }
@@ -115,8 +133,8 @@ TEST_F(MacroEditing, CaptureInsertsRepeatsAndEndsWithTheFirstRelease) {
     key('C', true); // the first release ends the capture, whichever key
     EXPECT_FALSE(session->capturePending());
     key('D', true); // no longer captured
-    EXPECT_EQ(lineTexts(), (Lines{"A  dn", "C  dn", "C  dn", "D  dn", "C  up", "50 ms", "B  dn", "500 ms", "A  up",
-                                  "B  up"}));
+    EXPECT_EQ(lineTexts(),
+              (Lines{"A  dn", "C  dn", "C  dn", "D  dn", "C  up", "50 ms", "B  dn", "500 ms", "A  up", "B  up"}));
     EXPECT_EQ(deviceHead(10), (std::vector<int>{0x01, 0x04, 0x01, 0x06, 0x01, 0x06, 0x01, 0x07, 0x81, 0x06}));
     expectConsistent();
 }
@@ -199,7 +217,8 @@ TEST_F(MacroEditing, MouseKeys) {
             EXPECT_EQ(lineTexts(), expected);
             const int n = static_cast<int>(row.bytes.size());
             for (const auto &stream : {selectedRecord().hostEvents, selectedRecord().deviceEvents})
-                EXPECT_EQ(std::vector<int>(stream.begin() + place.offset, stream.begin() + place.offset + n), row.bytes);
+                EXPECT_EQ(std::vector<int>(stream.begin() + place.offset, stream.begin() + place.offset + n),
+                          row.bytes);
             EXPECT_EQ(session->selectedLine(), place.selected);
             expectConsistent();
         }
@@ -247,8 +266,8 @@ TEST_F(MacroEditing, InsertDelayOnADelayLineAsksForAnEditInstead) {
         EXPECT_EQ(lineTexts(), kSampleLines);
         ASSERT_EQ(prompts.notices.size(), 1u);
         EXPECT_EQ(prompts.notice(0), language == Language::English
-                                           ? (Shown{"Please edit current delay\n", "Macro Manager"})
-                                           : (Shown{"请编辑当前延时\n", "宏管理"}));
+                                         ? (Shown{"Please edit current delay\n", "Macro Manager"})
+                                         : (Shown{"请编辑当前延时\n", "宏管理"}));
     }
 }
 
@@ -292,11 +311,7 @@ TEST_F(MacroEditing, DelayEdit) {
     const Row rows[] = {
         {1, 200, 200, 12}, // a short delay grows into the long form
         {3, 20, 20, 8},    // a long one shrinks
-        {3, 70000, 60000, 10},
-        {1, 0, 2, 10},
-        {1, 1, 2, 10},
-        {1, 126, 126, 10},
-        {3, 127, 127, 10},
+        {3, 70000, 60000, 10}, {1, 0, 2, 10}, {1, 1, 2, 10}, {1, 126, 126, 10}, {3, 127, 127, 10},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(std::to_string(row.line) + ": " + std::to_string(row.entered));
@@ -318,7 +333,7 @@ TEST_F(MacroEditing, FullAndNearlyFullStreamsRefuseWhatDoesNotFit) {
         const char *name;
         Op op;
         int bytes;
-        int usedAfter;  // unchanged when refused
+        int usedAfter; // unchanged when refused
         bool refused;
     };
     const Row rows[] = {
@@ -354,8 +369,8 @@ TEST_F(MacroEditing, FullAndNearlyFullStreamsRefuseWhatDoesNotFit) {
         case Op::MouseClick:
             session->selectLine(3);
             session->insertMouseKey(MouseButton::Middle, row.op == Op::MouseDown ? MouseKeyAction::Down
-                                                         : row.op == Op::MouseUp   ? MouseKeyAction::Up
-                                                                                   : MouseKeyAction::Click);
+                                                         : row.op == Op::MouseUp ? MouseKeyAction::Up
+                                                                                 : MouseKeyAction::Click);
             break;
         case Op::LongDelayEdit:
             session->selectLine(0);

@@ -25,8 +25,7 @@ protected:
 
     void SetUp() override {
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("quenlar-macrolib-" + std::to_string(::getpid()) + "-" + info->name());
+        dir = fs::temp_directory_path() / ("quenlar-macrolib-" + std::to_string(::getpid()) + "-" + info->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         file = dir / kMacroLibraryFileName;
@@ -137,13 +136,16 @@ TEST_F(MacroLibraryFile, DamagedLibrariesAreKeptAside) {
         {"empty file", {}, "(the file has 0 bytes, a macro library has 169860)"},
         {"truncated inside the second record", std::vector<uint8_t>(golden.begin(), golden.begin() + 1000),
          "(the file has 1000 bytes"},
-        {"oversized", [&] {
+        {"oversized",
+         [&] {
              auto bytes = golden;
              bytes.resize(169860 + 500, 0xEE);
              return bytes;
-         }(), "(the file has 170360 bytes"},
+         }(),
+         "(the file has 170360 bytes"},
         {"random, full size", randomBytes(169860), "has delay flag"},
-        {"delay flag with other bits", goldenWith(894 * 4 + 512, {0x03}), "(record 5 has delay flag 3, it can be 0 or 1)"},
+        {"delay flag with other bits", goldenWith(894 * 4 + 512, {0x03}),
+         "(record 5 has delay flag 3, it can be 0 or 1)"},
         {"delay longer than a minute", goldenWith(513 + 4, {0xFF, 0x04, 0xEA, 0x61}),
          "(record 1 has a delay of 60001 ms, at most 60000 ms fit)"},
     };
@@ -162,8 +164,9 @@ TEST_F(MacroLibraryFile, DamagedLibrariesAreKeptAside) {
         EXPECT_EQ(kept->parent_path(), dir);
         EXPECT_EQ(loaded.message().rfind("Cannot use the macro library MacroDefine.bin (", 0), 0u) << loaded.message();
         EXPECT_NE(loaded.message().find(row.problem), std::string::npos) << loaded.message();
-        EXPECT_NE(loaded.message().find("It was kept as " + kept->string() + " and the program goes on with no macros."),
-                  std::string::npos)
+        EXPECT_NE(
+            loaded.message().find("It was kept as " + kept->string() + " and the program goes on with no macros."),
+            std::string::npos)
             << loaded.message();
         EXPECT_EQ(readWholeFile(*kept), row.bytes);
         EXPECT_EQ(*table, MacroTable{});

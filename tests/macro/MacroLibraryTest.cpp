@@ -30,8 +30,8 @@ TEST(MacroLibrary, NewMacroNames) {
         nine.push_back(u"Macro_00" + std::u16string(1, static_cast<char16_t>(u'0' + n)));
     thirtyOne = nine;
     for (int n = 10; n <= 31; ++n)
-        thirtyOne.push_back(u"Macro_0" + std::u16string{static_cast<char16_t>(u'0' + n / 10),
-                                                        static_cast<char16_t>(u'0' + n % 10)});
+        thirtyOne.push_back(u"Macro_0" +
+                            std::u16string{static_cast<char16_t>(u'0' + n / 10), static_cast<char16_t>(u'0' + n % 10)});
     const Row rows[] = {
         {"empty library", {}, u"Macro_001"},
         {"one macro", {u"Macro_001"}, u"Macro_002"},
@@ -152,8 +152,8 @@ TEST_F(MacroLibrarySession, DeleteClosesTheGapAndSelectsANeighbour) {
         if (row.selectedAfter) {
             // The newly selected macro's events are in the list.
             const uint8_t vk = session->workingTable()[*row.selectedAfter].hostEvents[1];
-            EXPECT_EQ(lineTexts(), (std::vector<std::string>{keyLineText(keys.name(vk), false),
-                                                             keyLineText(keys.name(vk), true)}));
+            EXPECT_EQ(lineTexts(),
+                      (std::vector<std::string>{keyLineText(keys.name(vk), false), keyLineText(keys.name(vk), true)}));
         } else {
             EXPECT_TRUE(session->lines().empty());
         }
@@ -172,8 +172,12 @@ TEST_F(MacroLibrarySession, DeleteAsksFirstAndNeedsASelection) {
     const Row rows[] = {
         {"cancelled", Language::English, false, true, {}, 2},
         {"confirmed", Language::English, true, true, {}, 1},
-        {"nothing selected", Language::English, true, false,
-         {{"Please select a Macro file to delete\n", "Macro Manager"}}, 2},
+        {"nothing selected",
+         Language::English,
+         true,
+         false,
+         {{"Please select a Macro file to delete\n", "Macro Manager"}},
+         2},
         {"nothing selected, Chinese", Language::Chinese, true, false, {{"请选择一个宏指令文件删除\n", "宏管理"}}, 2},
     };
     for (const Row &row : rows) {
@@ -185,8 +189,9 @@ TEST_F(MacroLibrarySession, DeleteAsksFirstAndNeedsASelection) {
             session->selectMacro(std::nullopt);
         session->deleteMacro();
         ASSERT_EQ(prompts.questions.size(), 1u);
-        EXPECT_EQ(prompts.question(0), row.language == Language::English ? (Shown{"Confirm to delete?", "Macro Manager"})
-                                                                       : (Shown{"确认删除吗？", "宏管理"}));
+        EXPECT_EQ(prompts.question(0), row.language == Language::English
+                                           ? (Shown{"Confirm to delete?", "Macro Manager"})
+                                           : (Shown{"确认删除吗？", "宏管理"}));
         EXPECT_EQ(prompts.shownNotices(), row.informed);
         EXPECT_EQ(session->macroCount(), row.macrosAfter);
     }
@@ -267,8 +272,8 @@ TEST_F(MacroLibrarySession, RenamedMacroBecomesTheOneBeingEdited) {
 }
 
 TEST_F(MacroLibrarySession, RenameReachesTheFileOnlyWithOk) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                       ("quenlar-macro-rename-" + std::to_string(::getpid()) + ".bin");
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("quenlar-macro-rename-" + std::to_string(::getpid()) + ".bin");
     openWith({u"Macro_001"});
     ASSERT_TRUE(saveMacroLibrary(file, *master, Language::English));
 

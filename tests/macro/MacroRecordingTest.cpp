@@ -83,12 +83,11 @@ TEST_F(MacroRecording, DelaysAreMeasuredBetweenTransitions) {
     for (const Step &step : steps)
         at(step.after, step.vk, step.release);
     EXPECT_EQ(head(selectedRecord().hostEvents, 25),
-              (std::vector<int>{0x01, 'A', 0x9E, 'A', 0x7F, 'B', 0x00, 0xC8, 0x81, 'B', 0x7F, 'C', 0xEA, 0x60,
-                                0x81, 'C', 0x7E, 'D', 0xFF, 'D', 0x00, 0x7F, 0, 0, 0}));
+              (std::vector<int>{0x01, 'A',  0x9E, 'A',  0x7F, 'B',  0x00, 0xC8, 0x81, 'B', 0x7F, 'C', 0xEA,
+                                0x60, 0x81, 'C',  0x7E, 'D',  0xFF, 'D',  0x00, 0x7F, 0,   0,    0}));
     EXPECT_EQ(head(selectedRecord().deviceEvents, 4), (std::vector<int>{0x01, 0x04, 0x9E, 0x04}));
-    EXPECT_EQ(lineTexts(), (std::vector<std::string>{"A  dn", "30 ms", "A  up", "200 ms", "B  dn", "B  up",
-                                                     "60000 ms", "C  dn", "C  up", "126 ms", "D  dn", "127 ms",
-                                                     "D  up"}));
+    EXPECT_EQ(lineTexts(), (std::vector<std::string>{"A  dn", "30 ms", "A  up", "200 ms", "B  dn", "B  up", "60000 ms",
+                                                     "C  dn", "C  up", "126 ms", "D  dn", "127 ms", "D  up"}));
     EXPECT_EQ(selectedRecord().delayFlag, 1);
     expectConsistent();
 }
@@ -154,8 +153,8 @@ TEST_F(MacroRecording, RecordButtonNeedsASelectedMacro) {
         EXPECT_EQ(hook.installs, 0);
         ASSERT_EQ(prompts.notices.size(), 1u);
         EXPECT_EQ(prompts.notice(0), language == Language::English
-                                           ? (Shown{"Please select a Macro file to record \n", "Macro Manager"})
-                                           : (Shown{"请选择一个宏指令文件录制\n", "宏管理器"}));
+                                         ? (Shown{"Please select a Macro file to record \n", "Macro Manager"})
+                                         : (Shown{"请选择一个宏指令文件录制\n", "宏管理器"}));
     }
 }
 
@@ -187,16 +186,13 @@ TEST_F(MacroRecording, FullStreamsStayFramedAndReleaseEveryPress) {
     struct Row {
         const char *name;
         bool withDelays;
-        int delayMs; // between transitions
+        int delayMs;      // between transitions
         int heldTogether; // keys pressed before they are released
     };
     const Row rows[] = {
-        {"no delays, one key at a time", false, 10, 1},
-        {"short delays, one key at a time", true, 20, 1},
-        {"long delays, one key at a time", true, 500, 1},
-        {"long delays, three keys held together", true, 500, 3},
-        {"no delays, six keys held together", false, 10, 6},
-        {"mixed: short presses, long releases", true, -1, 2},
+        {"no delays, one key at a time", false, 10, 1},      {"short delays, one key at a time", true, 20, 1},
+        {"long delays, one key at a time", true, 500, 1},    {"long delays, three keys held together", true, 500, 3},
+        {"no delays, six keys held together", false, 10, 6}, {"mixed: short presses, long releases", true, -1, 2},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <set>
-#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,7 +26,7 @@ TEST(FileIo, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
 
 TEST(FileIo, FailuresAreReportedNotHidden) {
     EXPECT_FALSE(readWholeFile("/nonexistent-folder/keymap.bin"));
-    EXPECT_FALSE(readWholeFile(fs::temp_directory_path()));  // a folder is not a file
+    EXPECT_FALSE(readWholeFile(fs::temp_directory_path())); // a folder is not a file
     auto result = writeFileAtomically("/nonexistent-folder/keymap.bin", std::vector<uint8_t>(3, 0));
     EXPECT_FALSE(result);
     EXPECT_NE(result.message().find("/nonexistent-folder/keymap.bin"), std::string::npos);
@@ -43,7 +43,7 @@ TEST(FileIo, AWriterKilledBeforeTheRenameLeavesTheOldFileWhole) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         (void)writeFileAtomically(file, replacement, [] { ::raise(SIGKILL); });
-        ::_exit(0);  // not reached
+        ::_exit(0); // not reached
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -90,7 +90,7 @@ TEST(FileIo, WritesThroughASymbolicLinkAndKeepsTheFileMode) {
     ASSERT_TRUE(writeFileAtomically(real, std::vector<uint8_t>(4, 1)));
     ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
     const fs::path link = scratch.dir / "keymap.bin";
-    fs::create_symlink("real/keymap.bin", link);  // relative, like a user's dotfiles link
+    fs::create_symlink("real/keymap.bin", link); // relative, like a user's dotfiles link
     const fs::path chained = scratch.dir / "chained.bin";
     fs::create_symlink(link, chained);
 
@@ -117,16 +117,16 @@ TEST(FileIo, StaleTemporariesOfUnfinishedWritesAreRemoved) {
     };
     make("keymap.bin.partial-Ab3dE9", std::chrono::hours(1));
     make("MacroDefine.bin.partial-zz0099", std::chrono::minutes(2));
-    make("keymap.bin.partial-Fresh1", std::chrono::seconds(0));  // another program is writing it
-    make("keymap.bin", std::chrono::hours(1));                   // the data itself
-    make("notes.txt.partial-Ab3dE9", std::chrono::hours(1));     // not a data file's temporary
-    make("keymap.bin.backup", std::chrono::hours(1));            // the user's own copy
+    make("keymap.bin.partial-Fresh1", std::chrono::seconds(0)); // another program is writing it
+    make("keymap.bin", std::chrono::hours(1));                  // the data itself
+    make("notes.txt.partial-Ab3dE9", std::chrono::hours(1));    // not a data file's temporary
+    make("keymap.bin.backup", std::chrono::hours(1));           // the user's own copy
     EXPECT_EQ(removeStaleTemporaries(scratch.dir), 2);
     std::set<std::string> left;
     for (const auto &entry : fs::directory_iterator(scratch.dir))
         left.insert(entry.path().filename().string());
     EXPECT_EQ(left, (std::set<std::string>{"keymap.bin.partial-Fresh1", "keymap.bin", "notes.txt.partial-Ab3dE9",
-                                    "keymap.bin.backup"}));
+                                           "keymap.bin.backup"}));
     EXPECT_EQ(removeStaleTemporaries(scratch.dir / "missing"), 0);
 }
 

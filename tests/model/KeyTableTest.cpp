@@ -14,7 +14,7 @@ TEST(KeyTable, EscapeKeyPositions) {
 }
 
 TEST(KeyTable, FactsOfSingleKeys) {
-    EXPECT_EQ(keyAt(96).enableBit, 1);                            // Win: the bit the lock clears
+    EXPECT_EQ(keyAt(96).enableBit, 1);                             // Win: the bit the lock clears
     EXPECT_EQ(keyAt(17).defaultAction, (KeyAction{3, 0, 131, 1})); // Player: consumer usage 0x0183
     EXPECT_EQ(keyAt(100).defaultAction, (KeyAction{2, 0, 0, 0}));  // Fn
     EXPECT_EQ(keyAt(100).virtualKey, 93);
@@ -43,8 +43,8 @@ TEST(KeyTable, DerivedRulesHoldForEveryKey) {
 }
 
 TEST(KeyTable, KeysWithoutRectanglesAreExactlyTheHiddenOnes) {
-    const int hidden[] = {17, 18, 19, 37, 38, 39, 40, 58, 59, 60, 61, 75, 76, 77,
-                          91, 92, 93, 94, 106, 107, 108, 109, 110, 111, 112};
+    const int hidden[] = {17, 18, 19, 37, 38, 39,  40,  58,  59,  60,  61,  75, 76,
+                          77, 91, 92, 93, 94, 106, 107, 108, 109, 110, 111, 112};
     int count = 0;
     for (int i = 0; i < kKeyCount; ++i)
         if (!keyAt(i).onPicture())

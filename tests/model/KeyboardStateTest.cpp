@@ -80,8 +80,8 @@ TEST(KeyboardStateFields, NamesFindTheirOffsetsAndSizes) {
         const char *name;
         std::size_t offset, size;
     };
-    const Row rows[] = {{"reportRate", 11, 1},       {"keyMatrix", 792, 512},   {"macroSlots", 1304, 6144},
-                        {"lightEffect", 7450, 1},     {"presetColours", 7455, 21}, {"winLock", 7495, 1},
+    const Row rows[] = {{"reportRate", 11, 1},       {"keyMatrix", 792, 512},     {"macroSlots", 1304, 6144},
+                        {"lightEffect", 7450, 1},    {"presetColours", 7455, 21}, {"winLock", 7495, 1},
                         {"customLayers", 7496, 2560}};
     for (const auto &row : rows) {
         auto field = findKeyboardStateField(row.name);
@@ -101,16 +101,16 @@ TEST(KeyboardState, TheComputersCopyKeepsWaitingKeyActionsAndMacroSlots) {
     before.lightSpeed = 5;
     before.setKeyAction(7, {1, 0, 4, 0});
     KeyboardState after = before;
-    after.lightSpeed = 2;                  // the command's change
-    after.setKeyAction(9, {1, 0, 6, 0});   // a key action the command changed
-    after.presetColour(2)[0] = 0x40;        // set by the keyboard itself
+    after.lightSpeed = 2;                // the command's change
+    after.setKeyAction(9, {1, 0, 6, 0}); // a key action the command changed
+    after.presetColour(2)[0] = 0x40;     // set by the keyboard itself
 
     KeyboardState saved = before;
-    saved.lightSpeed = 8;                  // an old value: the keyboard's wins
-    saved.setKeyAction(3, {4, 1, 0, 0});   // waits for the next apply
-    saved.setKeyAction(9, {1, 0, 7, 0});   // waiting too, but the keyboard changed this one
-    saved.macroSlot(4)[10] = 0x55;          // a new macro waiting
-    saved.lightBrightness = 1;             // not a key action or macro slot: follows the keyboard
+    saved.lightSpeed = 8;                // an old value: the keyboard's wins
+    saved.setKeyAction(3, {4, 1, 0, 0}); // waits for the next apply
+    saved.setKeyAction(9, {1, 0, 7, 0}); // waiting too, but the keyboard changed this one
+    saved.macroSlot(4)[10] = 0x55;       // a new macro waiting
+    saved.lightBrightness = 1;           // not a key action or macro slot: follows the keyboard
 
     takeKeyboardChanges(saved, before, after);
     EXPECT_EQ(saved.lightSpeed, 2);

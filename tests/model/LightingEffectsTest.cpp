@@ -28,16 +28,16 @@ TEST(LightingEffects, SpeedAndCustomLayerForEveryCode) {
 TEST(LightingEffects, DirectionButtonsGiveTheEffectsDirections) {
     struct Case {
         uint8_t code;
-        std::array<uint8_t, 4> buttons;  // what buttons 1 to 4 set
+        std::array<uint8_t, 4> buttons; // what buttons 1 to 4 set
     };
     const Case cases[] = {
-        {13, {kRight, kLeft, kRight, kLeft}},  // Radar
-        {15, {kRight, kLeft, kRight, kLeft}},  // Running mold
-        {16, {kUp, kDown, kUp, kDown}},        // Shade mold
-        {3, {kUp, kDown, kRight, kLeft}},      // Wave
-        {1, {kUp, kDown, kRight, kLeft}},      // Static: no buttons drawn, the regions still react
-        {51, {kUp, kDown, kRight, kLeft}},     // a custom effect
-        {0, {kUp, kDown, kRight, kLeft}},      // codes outside the list
+        {13, {kRight, kLeft, kRight, kLeft}}, // Radar
+        {15, {kRight, kLeft, kRight, kLeft}}, // Running mold
+        {16, {kUp, kDown, kUp, kDown}},       // Shade mold
+        {3, {kUp, kDown, kRight, kLeft}},     // Wave
+        {1, {kUp, kDown, kRight, kLeft}},     // Static: no buttons drawn, the regions still react
+        {51, {kUp, kDown, kRight, kLeft}},    // a custom effect
+        {0, {kUp, kDown, kRight, kLeft}},     // codes outside the list
         {200, {kUp, kDown, kRight, kLeft}},
     };
     for (const Case &c : cases)
@@ -47,7 +47,9 @@ TEST(LightingEffects, DirectionButtonsGiveTheEffectsDirections) {
         }
     // Only Wave, Radar, Running mold and Shade mold show buttons.
     for (const LightingEffect &effect : lightingEffects()) {
-        const int expected = effect.code == 3 ? 4 : (effect.code == 13 || effect.code == 15 || effect.code == 16) ? 2 : 0;
+        const int expected = effect.code == 3                                                ? 4
+                             : (effect.code == 13 || effect.code == 15 || effect.code == 16) ? 2
+                                                                                             : 0;
         EXPECT_EQ(effect.directionCount(), expected) << effect.englishName;
     }
 }

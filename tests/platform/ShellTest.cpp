@@ -1,8 +1,8 @@
 // The host actions' side of the desktop: what the opener receives, programs and desktop entries
 // started detached in their folder, nothing left behind to reap.
 
-#include "platform/DesktopEntry.h"
 #include "platform/Shell.h"
+#include "platform/DesktopEntry.h"
 
 #include "keymap/TempFolder.h"
 #include "platform/StubOpener.h"
@@ -74,7 +74,7 @@ TEST(Shell, FilesAndFoldersReachTheOpenerAsOneArgumentUntouched) {
         "/home/ann/My Documents/it's \"quoted\".txt",
         "/tmp/$(touch pwned) `touch pwned`; rm -rf x & echo",
         "-n leading dash.txt",
-        "/home/ann/\xE9\x9F\xB3\xE4\xB9\x90",  // 音乐
+        "/home/ann/\xE9\x9F\xB3\xE4\xB9\x90", // 音乐
         "/a/b/*?[x]\\y",
     };
     for (size_t i = 0; i < paths.size(); ++i)

@@ -62,8 +62,8 @@ TEST(SingleInstance, DifferencesAreNamedBySetting) {
     EXPECT_EQ(SingleInstance::differences(running, {"--device=hid", "--data-dir=/d", "--trace="}),
               QList<D>{D({"--device", "virtual:/a", "hid"})});
     // A setting only one side has counts as empty on the other; "=" inside a value is kept.
-    EXPECT_EQ(SingleInstance::differences(running, {"--device=virtual:/a", "--data-dir=/d", "--trace=/t=1",
-                                                    "--firmware=typing"}),
+    EXPECT_EQ(SingleInstance::differences(
+                  running, {"--device=virtual:/a", "--data-dir=/d", "--trace=/t=1", "--firmware=typing"}),
               (QList<D>{D({"--trace", "", "/t=1"}), D({"--firmware", "", "typing"})}));
 }
 

@@ -54,7 +54,7 @@ public:
             else
                 calls.back().push_back(line);
         }
-        calls.pop_back();  // the call still being written, or the empty one after the last end
+        calls.pop_back(); // the call still being written, or the empty one after the last end
         return calls;
     }
 

@@ -25,8 +25,8 @@ TEST(ProfileNames, NewNamesCountOnPastNine) {
         int taken;
         const char *name;
     };
-    const Row rows[] = {{0, "Profile_1"}, {8, "Profile_9"}, {9, "Profile010"}, {97, "Profile098"}, {98, "Profile99"},
-                        {99, "Profile100"}};
+    const Row rows[] = {{0, "Profile_1"},   {8, "Profile_9"},  {9, "Profile010"},
+                        {97, "Profile098"}, {98, "Profile99"}, {99, "Profile100"}};
     for (const auto &row : rows)
         EXPECT_EQ(makeProfileName(firstTaken(row.taken)), row.name) << row.taken << " taken";
 }

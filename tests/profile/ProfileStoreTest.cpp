@@ -86,7 +86,9 @@ struct Case {
     bool confirmAnswer = true;
 };
 
-void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const Case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 } // namespace
 
@@ -149,71 +151,179 @@ const std::vector<std::string> kSixNames = {"Profile_1", "Profile_2", "Profile_3
 INSTANTIATE_TEST_SUITE_P(
     Profiles, ProfileCommandTest,
     ::testing::Values(
-        Case{"new fills the first gap", {"Profile_1.bin", "Profile_2.bin", "Profile_4.bin"}, kNew,
+        Case{"new fills the first gap",
+             {"Profile_1.bin", "Profile_2.bin", "Profile_4.bin"},
+             kNew,
              {"Profile_1.bin", "Profile_2.bin", "Profile_3.bin", "Profile_4.bin"},
-             {"Profile_1", "Profile_2", "Profile_3", "Profile_4"}, {}},
+             {"Profile_1", "Profile_2", "Profile_3", "Profile_4"},
+             {}},
         Case{"new with six profiles", kSix, kNew, sixAnd({}), kSixNames, {"Only Create Six Profile mostly\n"}},
-        Case{"new with six profiles, in Chinese", kSix, kNew, sixAnd({}), kSixNames, {"最多可以存储6个配置\n"},
+        Case{"new with six profiles, in Chinese",
+             kSix,
+             kNew,
+             sixAnd({}),
+             kSixNames,
+             {"最多可以存储6个配置\n"},
              Language::Chinese},
         Case{"copy with six profiles does nothing", kSix, select("Profile_1", kCopy), sixAnd({}), kSixNames, {}},
-        Case{"copy without selection", {"Profile_1.bin"}, noSelection(kCopy), {"Profile_1.bin"}, {"Profile_1"},
+        Case{"copy without selection",
+             {"Profile_1.bin"},
+             noSelection(kCopy),
+             {"Profile_1.bin"},
+             {"Profile_1"},
              {"Please select a profile to copy\n"}},
-        Case{"copy twice", {"Profile_1.bin"},
+        Case{"copy twice",
+             {"Profile_1.bin"},
              [](ProfileStore &s) {
                  s.copyProfile(indexIn(s, "Profile_1"));
                  s.copyProfile(indexIn(s, "Profile_1"));
              },
              {"Profile_1.bin", "Copy of  Profile_1.bin", "Copy of  Profile_1 1.bin"},
-             {"Copy of  Profile_1", "Copy of  Profile_1 1", "Profile_1"}, {}},
-        Case{"copy in Chinese", {"Profile_1.bin"}, select("Profile_1", kCopy), {"Profile_1.bin", "复制  Profile_1.bin"},
-             {"Profile_1", "复制  Profile_1"}, {}, Language::Chinese},
-        Case{"delete the only profile", {"Profile_1.bin"}, select("Profile_1", kDelete), {"Profile_1.bin"},
-             {"Profile_1"}, {"Please keep a profile\n"}},
-        Case{"delete without selection", {"Profile_1.bin", "Profile_2.bin"}, noSelection(kDelete),
-             {"Profile_1.bin", "Profile_2.bin"}, {"Profile_1", "Profile_2"}, {"Please select a profile to delete\n"}},
-        Case{"delete confirmed", {"Profile_1.bin", "Profile_2.bin"}, select("Profile_2", kDelete), {"Profile_1.bin"},
-             {"Profile_1"}, {}},
-        Case{"delete cancelled", {"Profile_1.bin", "Profile_2.bin"}, select("Profile_2", kDelete),
-             {"Profile_1.bin", "Profile_2.bin"}, {"Profile_1", "Profile_2"}, {}, Language::English, false},
-        Case{"rename onto a listed profile changes nothing", {"Profile_1.bin", "Profile_2.bin"},
-             renameTo("Profile_2", "Profile_1"), {"Profile_1.bin", "Profile_2.bin"}, {"Profile_1", "Profile_2"}, {}},
-        Case{"rename to its own name", {"Profile_1.bin"}, renameTo("Profile_1", "Profile_1.bin"), {"Profile_1.bin"},
-             {"Profile_1"}, {}},
-        Case{"rename appends .bin", {"Profile_1.bin"}, renameTo("Profile_1", "Work"), {"Work.bin"}, {"Work"}, {}},
-        Case{"rename keeps a typed .bin", {"Profile_1.bin"}, renameTo("Profile_1", "Work.bin"), {"Work.bin"}, {"Work"},
+             {"Copy of  Profile_1", "Copy of  Profile_1 1", "Profile_1"},
              {}},
-        Case{"rename to x.bin beside x changes nothing", {"x.bin", "Profile_1.bin"}, renameTo("Profile_1", "x.bin"),
-             {"x.bin", "Profile_1.bin"}, {"Profile_1", "x"}, {}},
-        Case{"rename to x beside x.bin is refused", {"x.bin.bin", "Profile_1.bin"}, renameTo("Profile_1", "x"),
-             {"x.bin.bin", "Profile_1.bin"}, {"Profile_1", "x.bin"}, {"A profile file of this name already exists\n"}},
-        Case{"rename to x.bin beside x.bin is refused", {"x.bin.bin", "Profile_1.bin"},
-             renameTo("Profile_1", "x.bin"), {"x.bin.bin", "Profile_1.bin"}, {"Profile_1", "x.bin"},
+        Case{"copy in Chinese",
+             {"Profile_1.bin"},
+             select("Profile_1", kCopy),
+             {"Profile_1.bin", "复制  Profile_1.bin"},
+             {"Profile_1", "复制  Profile_1"},
+             {},
+             Language::Chinese},
+        Case{"delete the only profile",
+             {"Profile_1.bin"},
+             select("Profile_1", kDelete),
+             {"Profile_1.bin"},
+             {"Profile_1"},
+             {"Please keep a profile\n"}},
+        Case{"delete without selection",
+             {"Profile_1.bin", "Profile_2.bin"},
+             noSelection(kDelete),
+             {"Profile_1.bin", "Profile_2.bin"},
+             {"Profile_1", "Profile_2"},
+             {"Please select a profile to delete\n"}},
+        Case{"delete confirmed",
+             {"Profile_1.bin", "Profile_2.bin"},
+             select("Profile_2", kDelete),
+             {"Profile_1.bin"},
+             {"Profile_1"},
+             {}},
+        Case{"delete cancelled",
+             {"Profile_1.bin", "Profile_2.bin"},
+             select("Profile_2", kDelete),
+             {"Profile_1.bin", "Profile_2.bin"},
+             {"Profile_1", "Profile_2"},
+             {},
+             Language::English,
+             false},
+        Case{"rename onto a listed profile changes nothing",
+             {"Profile_1.bin", "Profile_2.bin"},
+             renameTo("Profile_2", "Profile_1"),
+             {"Profile_1.bin", "Profile_2.bin"},
+             {"Profile_1", "Profile_2"},
+             {}},
+        Case{"rename to its own name",
+             {"Profile_1.bin"},
+             renameTo("Profile_1", "Profile_1.bin"),
+             {"Profile_1.bin"},
+             {"Profile_1"},
+             {}},
+        Case{"rename appends .bin", {"Profile_1.bin"}, renameTo("Profile_1", "Work"), {"Work.bin"}, {"Work"}, {}},
+        Case{"rename keeps a typed .bin",
+             {"Profile_1.bin"},
+             renameTo("Profile_1", "Work.bin"),
+             {"Work.bin"},
+             {"Work"},
+             {}},
+        Case{"rename to x.bin beside x changes nothing",
+             {"x.bin", "Profile_1.bin"},
+             renameTo("Profile_1", "x.bin"),
+             {"x.bin", "Profile_1.bin"},
+             {"Profile_1", "x"},
+             {}},
+        Case{"rename to x beside x.bin is refused",
+             {"x.bin.bin", "Profile_1.bin"},
+             renameTo("Profile_1", "x"),
+             {"x.bin.bin", "Profile_1.bin"},
+             {"Profile_1", "x.bin"},
              {"A profile file of this name already exists\n"}},
-        Case{"rename with .bin inside the name stays listed", {"Profile_1.bin"}, renameTo("Profile_1", "my.binder"),
-             {"my.binder.bin"}, {"my.binder"}, {}},
-        Case{"rename to a name with a line break", {"Profile_1.bin"}, renameTo("Profile_1", "two\nlines"),
-             {"Profile_1.bin"}, {"Profile_1"}, {"A profile name cannot contain line breaks or other control characters\n"}},
-        Case{"rename to a name too long for a file", {"Profile_1.bin"}, renameTo("Profile_1", std::string(10000, 'n')),
-             {"Profile_1.bin"}, {"Profile_1"},
+        Case{"rename to x.bin beside x.bin is refused",
+             {"x.bin.bin", "Profile_1.bin"},
+             renameTo("Profile_1", "x.bin"),
+             {"x.bin.bin", "Profile_1.bin"},
+             {"Profile_1", "x.bin"},
+             {"A profile file of this name already exists\n"}},
+        Case{"rename with .bin inside the name stays listed",
+             {"Profile_1.bin"},
+             renameTo("Profile_1", "my.binder"),
+             {"my.binder.bin"},
+             {"my.binder"},
+             {}},
+        Case{"rename to a name with a line break",
+             {"Profile_1.bin"},
+             renameTo("Profile_1", "two\nlines"),
+             {"Profile_1.bin"},
+             {"Profile_1"},
+             {"A profile name cannot contain line breaks or other control characters\n"}},
+        Case{"rename to a name too long for a file",
+             {"Profile_1.bin"},
+             renameTo("Profile_1", std::string(10000, 'n')),
+             {"Profile_1.bin"},
+             {"Profile_1"},
              {"The profile name is too long: a profile file name has at most 255 bytes\n"}},
-        Case{"rename to ../x", {"Profile_1.bin"}, renameTo("Profile_1", "../x"), {"Profile_1.bin"}, {"Profile_1"},
+        Case{"rename to ../x",
+             {"Profile_1.bin"},
+             renameTo("Profile_1", "../x"),
+             {"Profile_1.bin"},
+             {"Profile_1"},
              {"A profile name cannot contain \"/\", \"\\\" or \"..\"\n"}},
-        Case{"rename to ..", {"Profile_1.bin"}, renameTo("Profile_1", ".."), {"Profile_1.bin"}, {"Profile_1"},
+        Case{"rename to ..",
+             {"Profile_1.bin"},
+             renameTo("Profile_1", ".."),
+             {"Profile_1.bin"},
+             {"Profile_1"},
              {"A profile name cannot contain \"/\", \"\\\" or \"..\"\n"}},
-        Case{"rename into a sub-folder", {"Profile_1.bin"}, renameTo("Profile_1", "sub/x"), {"Profile_1.bin"},
-             {"Profile_1"}, {"A profile name cannot contain \"/\", \"\\\" or \"..\"\n"}},
-        Case{"rename with a backslash, in Chinese", {"Profile_1.bin"}, renameTo("Profile_1", "a\\b"),
-             {"Profile_1.bin"}, {"Profile_1"}, {"配置名称不能包含 \"/\"、\"\\\" 或 \"..\"\n"}, Language::Chinese},
-        Case{"rename to nothing", {"Profile_1.bin"}, renameTo("Profile_1", ".bin"), {"Profile_1.bin"}, {"Profile_1"},
+        Case{"rename into a sub-folder",
+             {"Profile_1.bin"},
+             renameTo("Profile_1", "sub/x"),
+             {"Profile_1.bin"},
+             {"Profile_1"},
+             {"A profile name cannot contain \"/\", \"\\\" or \"..\"\n"}},
+        Case{"rename with a backslash, in Chinese",
+             {"Profile_1.bin"},
+             renameTo("Profile_1", "a\\b"),
+             {"Profile_1.bin"},
+             {"Profile_1"},
+             {"配置名称不能包含 \"/\"、\"\\\" 或 \"..\"\n"},
+             Language::Chinese},
+        Case{"rename to nothing",
+             {"Profile_1.bin"},
+             renameTo("Profile_1", ".bin"),
+             {"Profile_1.bin"},
+             {"Profile_1"},
              {"Please enter a profile name\n"}},
-        Case{"save without selection", {"Profile_1.bin"}, noSelection(kSave), {"Profile_1.bin"}, {"Profile_1"},
+        Case{"save without selection",
+             {"Profile_1.bin"},
+             noSelection(kSave),
+             {"Profile_1.bin"},
+             {"Profile_1"},
              {"Please select a profile to Save\n"}},
-        Case{"load without selection", {"Profile_1.bin"}, noSelection(kLoad), {"Profile_1.bin"}, {"Profile_1"},
+        Case{"load without selection",
+             {"Profile_1.bin"},
+             noSelection(kLoad),
+             {"Profile_1.bin"},
+             {"Profile_1"},
              {"Please select a profile to Open\n"}},
-        Case{"load without selection, in Chinese", {"Profile_1.bin"}, noSelection(kLoad), {"Profile_1.bin"},
-             {"Profile_1"}, {"请选择一个配置打开"}, Language::Chinese},
-        Case{"only .bin files are profiles", {"notes.txt", "Profile_1.bin", "Profile_1.BIN", "binary"}, kNew,
-             {"notes.txt", "Profile_1.bin", "Profile_1.BIN", "binary", "Profile_2.bin"}, {"Profile_1", "Profile_2"},
+        Case{"load without selection, in Chinese",
+             {"Profile_1.bin"},
+             noSelection(kLoad),
+             {"Profile_1.bin"},
+             {"Profile_1"},
+             {"请选择一个配置打开"},
+             Language::Chinese},
+        Case{"only .bin files are profiles",
+             {"notes.txt", "Profile_1.bin", "Profile_1.BIN", "binary"},
+             kNew,
+             {"notes.txt", "Profile_1.bin", "Profile_1.BIN", "binary", "Profile_2.bin"},
+             {"Profile_1", "Profile_2"},
              {}}),
     [](const ::testing::TestParamInfo<Case> &info) {
         std::string name;
@@ -344,7 +454,7 @@ TEST_F(ProfileStoreTest, DamagedFilesAreRefusedAndChangeNothing) {
 // A profile that would leave keys without any function is loaded only when the user says yes.
 TEST_F(ProfileStoreTest, ProfileLeavingKeysWithoutFunctionIsLoadedOnlyWhenConfirmed) {
     fs::create_directories(profiles);
-    addFiles({"Work.bin"});   // an all-zero state: no key has an action
+    addFiles({"Work.bin"}); // an all-zero state: no key has an action
     ProfileStore &s = store();
     state = factoryKeyboardState();
     prompts.openAnswer = profiles / "Work.bin";
@@ -396,14 +506,14 @@ TEST_F(ProfileStoreTest, FileThatCannotBeReadIsReportedAndChangesNothing) {
     EXPECT_EQ(prompts.notices[0].rfind("Cannot read the profile file\n", 0), 0u);
     EXPECT_EQ(readWholeFile(profiles / "Work.bin"), contentFor("Work.bin"));
 
-    prompts.openAnswer = root.path();   // a folder
+    prompts.openAnswer = root.path(); // a folder
     s.loadProfile(0);
     EXPECT_EQ(state, before);
     ASSERT_EQ(prompts.notices.size(), 2u);
     EXPECT_EQ(prompts.notices[1].rfind("Cannot read the profile file\n", 0), 0u);
     EXPECT_EQ(readWholeFile(profiles / "Work.bin"), contentFor("Work.bin"));
 
-    fs::remove(profiles / "Work.bin");   // gone between the listing and the copy
+    fs::remove(profiles / "Work.bin"); // gone between the listing and the copy
     s.copyProfile(0);
     EXPECT_EQ(prompts.notices.size(), 3u);
     EXPECT_TRUE(filesIn(profiles).empty());
@@ -460,7 +570,7 @@ TEST_F(ProfileStoreTest, FilesBeyondTheSixListedAreNeverOverwritten) {
 }
 
 TEST_F(ProfileStoreTest, NewNeverTakesTheNameOfSomethingInTheFolder) {
-    fs::create_directories(profiles / "Profile_1.bin");   // a folder is not a profile
+    fs::create_directories(profiles / "Profile_1.bin"); // a folder is not a profile
     ProfileStore &s = store();
     ASSERT_TRUE(s.profiles().empty());
     s.newProfile();
@@ -513,7 +623,7 @@ TEST_F(ProfileStoreTest, WriteFailuresAreReported) {
     EXPECT_EQ(prompts.notices[0].rfind("Cannot save the profile file\n", 0), 0u);
     EXPECT_EQ(readWholeFile(profiles / "Work.bin"), keymapFileBytes(state, *records)) << "the profile itself is saved";
 
-    fs::remove_all(profiles);   // the folder vanished while the manager was open
+    fs::remove_all(profiles); // the folder vanished while the manager was open
     prompts.saveAnswer.reset();
     s.saveProfile(0);
     ASSERT_EQ(prompts.notices.size(), 2u);

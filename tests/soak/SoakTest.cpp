@@ -32,8 +32,8 @@
 #include "model/FactoryConfiguration.h"
 #include "model/FileIo.h"
 #include "model/KeyTable.h"
-#include "model/PairedWrite.h"
 #include "model/LightingEffects.h"
+#include "model/PairedWrite.h"
 #include "profile/ProfileStore.h"
 #include "support/ScriptedPrompts.h"
 
@@ -81,9 +81,9 @@ bool isMacroSlotUnit(const ByteUnit &unit) {
 // with every conflict answered "keep the settings made here".
 struct Program {
     explicit Program(const fs::path &folder)
-        : folder(folder), link(keyboard, sleeper, trace,
-                               {std::chrono::milliseconds(3000), std::chrono::milliseconds(1000),
-                                std::chrono::milliseconds(5)}),
+        : folder(folder),
+          link(keyboard, sleeper, trace,
+               {std::chrono::milliseconds(3000), std::chrono::milliseconds(1000), std::chrono::milliseconds(5)}),
           store(folder / "Configure", Language::English, prompts, images.working, records.working) {}
 
     fs::path keymapFile() const { return folder / "keymap.bin"; }
@@ -106,7 +106,7 @@ struct Program {
     MacroTable macros{};
     KeyNameTable names;
     KeyChangedFlags changed{};
-    quenlar::testing::ScriptedPrompts prompts;  // answers yes
+    quenlar::testing::ScriptedPrompts prompts; // answers yes
     ProfileStore store;
     // The files as this program last loaded or saved them.
     std::vector<uint8_t> keymapBase, macroBase;
@@ -147,7 +147,8 @@ void expectSlotsFollowLibrary(const Program &p) {
     packMacroSlots(*table, packed);
     for (int m = 0; m < namedMacroCount(*table); ++m) {
         const auto a = inFile.macroSlot(m), b = packed.macroSlot(m);
-        EXPECT_TRUE(std::ranges::equal(a, b)) << "keymap.bin's slot " << m << " is not macro " << m << " of MacroDefine.bin";
+        EXPECT_TRUE(std::ranges::equal(a, b))
+            << "keymap.bin's slot " << m << " is not macro " << m << " of MacroDefine.bin";
     }
 }
 
@@ -173,7 +174,9 @@ void appendKeyPresses(Random &random, MacroRecord &record, const KeyNameTable &n
 std::vector<uint8_t> theirKeymap(const Program &p) {
     return keymapImageAfterLoad(p.keymapBase, fileBytes(p.keymapFile()));
 }
-std::vector<uint8_t> theirLibrary(const Program &p) { return macroImageAfterLoad(fileBytes(p.macroFile())); }
+std::vector<uint8_t> theirLibrary(const Program &p) {
+    return macroImageAfterLoad(fileBytes(p.macroFile()));
+}
 
 // `mine` with what `theirs` changed since `base`, as the window merges (mergeInto); where both
 // changed a setting, mine stays.
@@ -224,9 +227,8 @@ void saveMacrosLikeWindow(Program &p, Ledgers &ledgers) {
     KeyboardState &w = p.images.working;
     packMacroSlots(p.macros, w);
     const auto ownKeymapChanges = changedUnits(p.keymapBase, p.keymapImage(), keymapFileUnits());
-    takeKeymapImage(mergedWith(p.keymapBase, p.keymapImage(), theirKeymap(p), keymapFileUnits()), w,
-                    p.records.working);
-    packMacroSlots(p.macros, w);  // the slots follow the merged library, whatever the file held
+    takeKeymapImage(mergedWith(p.keymapBase, p.keymapImage(), theirKeymap(p), keymapFileUnits()), w, p.records.working);
+    packMacroSlots(p.macros, w); // the slots follow the merged library, whatever the file held
     recomputeKeyChangedFlags(p.changed, w, p.records.working);
 
     const Result saved = saveKeymapAndMacros(p.paths(), w, p.records.working, p.macros, Language::English);
@@ -292,8 +294,8 @@ public:
         EXPECT_EQ(readWholeFile(*kept), damaged->bytes) << *kept << " does not hold the damaged bytes";
         const auto anew = fileBytes(file);
         EXPECT_EQ(anew.size(), file.filename() == "keymap.bin" ? kKeymapFileSize : kMacroTableSize);
-        EXPECT_TRUE(std::all_of(anew.begin() + static_cast<std::ptrdiff_t>(std::min(emptyFrom, anew.size())), anew.end(),
-                                [](uint8_t byte) { return byte == 0; }))
+        EXPECT_TRUE(std::all_of(anew.begin() + static_cast<std::ptrdiff_t>(std::min(emptyFrom, anew.size())),
+                                anew.end(), [](uint8_t byte) { return byte == 0; }))
             << file << " made anew is not empty";
         kept_.push_back({*kept, std::move(damaged->bytes)});
         pending_.erase(damaged);
@@ -353,10 +355,10 @@ bool runSecondProgram(Random &random, const Program &window, Ledgers &ledgers, D
     auto records = std::make_unique<HostKeyRecords>();
     auto table = std::make_unique<MacroTable>();
     std::optional<fs::path> keptKeymap, keptMacros;
-    const Result keymapLoaded = loadKeymapFile(window.keymapFile(), KeymapLoadMode::Full, state, *records,
-                                               Language::English, &keptKeymap);
+    const Result keymapLoaded =
+        loadKeymapFile(window.keymapFile(), KeymapLoadMode::Full, state, *records, Language::English, &keptKeymap);
     damages.expectLoaded(window.keymapFile(), keymapLoaded, keptKeymap, ledgers.keymap, kKeyboardStateSize);
-    if (keptKeymap) {  // goes on as after a first start
+    if (keptKeymap) { // goes on as after a first start
         EXPECT_EQ(state, factoryKeyboardState());
     }
     const Result macrosLoaded = loadMacroLibrary(window.macroFile(), *table, Language::English, &keptMacros);
@@ -371,7 +373,7 @@ bool runSecondProgram(Random &random, const Program &window, Ledgers &ledgers, D
         ledger.checkAfterSave("quenlar-ctl", own, image, fileBytes(file));
     };
 
-    if (random.pick(0, 1) == 0) {  // assign a key
+    if (random.pick(0, 1) == 0) { // assign a key
         const uint8_t vks[] = {'B', 'N', 'M', '7', 114, 115, 164};
         const AssignmentEnvironment environment{window.names, Language::English, {}};
         // What the window is changing now: the settings its copy holds apart from its base.
@@ -424,7 +426,7 @@ bool runSecondProgram(Random &random, const Program &window, Ledgers &ledgers, D
         return false;
     MacroRecord &record = (*table)[index];
     const std::u16string number(1, static_cast<char16_t>(u'a' + random.pick(0, 25)));
-    if (add) {  // macro new: a name and a few key presses, then saved like the manager's OK
+    if (add) { // macro new: a name and a few key presses, then saved like the manager's OK
         setMacroName(record, u"ctl " + number);
         appendKeyPresses(random, record, window.names);
         packMacroSlots(*table, state);
@@ -452,7 +454,7 @@ bool runSecondProgram(Random &random, const Program &window, Ledgers &ledgers, D
         checkSaved(ledgers.keymap, changedUnits(keymapBefore, keymapAfter, keymapFileUnits()), keymapAfter,
                    window.keymapFile());
         expectSlotsFollowLibrary(window);
-    } else {  // macro rename: MacroDefine.bin alone changes
+    } else { // macro rename: MacroDefine.bin alone changes
         setMacroName(record, std::u16string(record.nameView()).substr(0, 20) + u" " + number);
         const Result saved = saveMacroLibrary(window.macroFile(), *table, Language::English);
         EXPECT_TRUE(saved) << saved.message();
@@ -479,8 +481,8 @@ TEST_F(Soak, ThousandsOfEditsAppliesRevertsAndReplugsWithASecondProgramAndDamage
     SCOPED_TRACE("seed " + std::to_string(seed) + " (QUENLAR_SOAK_SEED repeats it)");
     auto program = std::make_unique<Program>(folder);
     Program &p = *program;
-    ASSERT_TRUE(loadKeymapFile(p.keymapFile(), KeymapLoadMode::Full, p.images.working, p.records.working,
-                               Language::English));
+    ASSERT_TRUE(
+        loadKeymapFile(p.keymapFile(), KeymapLoadMode::Full, p.images.working, p.records.working, Language::English));
     ASSERT_TRUE(loadMacroLibrary(p.macroFile(), p.macros, Language::English));
     p.rememberLoadedFiles();
     ASSERT_TRUE(p.link.open(nullptr));
@@ -502,10 +504,10 @@ TEST_F(Soak, ThousandsOfEditsAppliesRevertsAndReplugsWithASecondProgramAndDamage
         SCOPED_TRACE("operation " + std::to_string(op));
         KeyboardState &w = p.images.working;
         int kind = pick(0, 10);
-        if (kind == 10 && pick(0, 4) == 0)  // now and then a damaged file instead of quenlar-ctl's command
+        if (kind == 10 && pick(0, 4) == 0) // now and then a damaged file instead of quenlar-ctl's command
             kind = 11;
         switch (kind) {
-        case 0: {  // lighting
+        case 0: { // lighting
             const auto &effect = lightingEffects()[pick(0, kLightingEffectCount - 1)];
             w.lightEffect = effect.code;
             w.lightSpeed = static_cast<uint8_t>(pick(0, 9));
@@ -514,7 +516,7 @@ TEST_F(Soak, ThousandsOfEditsAppliesRevertsAndReplugsWithASecondProgramAndDamage
             w.lightDirection = static_cast<uint8_t>(pick(1, 4));
             break;
         }
-        case 1:  // options
+        case 1: // options
             w.gameMode = static_cast<uint8_t>(pick(0, 1));
             w.winLock = static_cast<uint8_t>(pick(0, 1));
             w.responseTime = static_cast<uint8_t>(pick(1, 10));
@@ -522,7 +524,7 @@ TEST_F(Soak, ThousandsOfEditsAppliesRevertsAndReplugsWithASecondProgramAndDamage
             if (pick(0, 3) == 0)
                 w.customLayer(pick(0, 4))[4 * pick(0, 127) + 1] ^= 0xFF;
             break;
-        case 2: {  // a key assignment, as the dialog's OK does it
+        case 2: { // a key assignment, as the dialog's OK does it
             AssignmentRequest request;
             const int kind = pick(0, 4);
             const uint8_t vks[] = {'A', 'Q', 'Z', '5', 112, 113, 162, 160, 32, 13};
@@ -557,7 +559,7 @@ TEST_F(Soak, ThousandsOfEditsAppliesRevertsAndReplugsWithASecondProgramAndDamage
             }
             break;
         }
-        case 3: {  // a macro edited in the manager, then its OK
+        case 3: { // a macro edited in the manager, then its OK
             const int r = pick(0, 5);
             MacroRecord &record = p.macros[r];
             setMacroName(record, u"Macro " + std::u16string(1, static_cast<char16_t>(u'A' + r)));
@@ -569,7 +571,7 @@ TEST_F(Soak, ThousandsOfEditsAppliesRevertsAndReplugsWithASecondProgramAndDamage
             ++macroEdits;
             break;
         }
-        case 4: {  // profiles: new, save the working configuration, load one back
+        case 4: { // profiles: new, save the working configuration, load one back
             p.store.reload();
             if (p.store.profiles().size() < 3) {
                 p.store.newProfile();
@@ -579,7 +581,8 @@ TEST_F(Soak, ThousandsOfEditsAppliesRevertsAndReplugsWithASecondProgramAndDamage
                 expectFileHolds(p.store.profiles()[sel].file, w, p.records.working);
             } else {
                 const int sel = pick(0, static_cast<int>(p.store.profiles().size()) - 1);
-                p.prompts.openAnswer = p.store.profiles()[pick(0, static_cast<int>(p.store.profiles().size()) - 1)].file;
+                p.prompts.openAnswer =
+                    p.store.profiles()[pick(0, static_cast<int>(p.store.profiles().size()) - 1)].file;
                 const auto expected = readWholeFile(*p.prompts.openAnswer);
                 ASSERT_TRUE(expected);
                 p.store.loadProfile(sel);
@@ -592,7 +595,7 @@ TEST_F(Soak, ThousandsOfEditsAppliesRevertsAndReplugsWithASecondProgramAndDamage
             break;
         }
         case 5:
-        case 6: {  // apply
+        case 6: { // apply
             auto outcome = p.link.writeAll(p.images);
             ASSERT_TRUE(outcome.result.ok()) << outcome.result.message();
             p.records.commit();
@@ -602,11 +605,11 @@ TEST_F(Soak, ThousandsOfEditsAppliesRevertsAndReplugsWithASecondProgramAndDamage
             ++applies;
             break;
         }
-        case 7:  // revert
+        case 7: // revert
             p.images.revert();
             p.records.revert();
             break;
-        case 8: {  // pull the cable and plug it back in
+        case 8: { // pull the cable and plug it back in
             p.keyboard.unplug();
             p.link.handleRemoval();
             p.keyboard.plug();
@@ -618,7 +621,7 @@ TEST_F(Soak, ThousandsOfEditsAppliesRevertsAndReplugsWithASecondProgramAndDamage
             ++replugs;
             break;
         }
-        case 9: {  // an apply while unplugged keeps everything, and tells why
+        case 9: { // an apply while unplugged keeps everything, and tells why
             p.keyboard.unplug();
             p.link.handleRemoval();
             const KeyboardImages before = p.images;
@@ -632,12 +635,12 @@ TEST_F(Soak, ThousandsOfEditsAppliesRevertsAndReplugsWithASecondProgramAndDamage
             ASSERT_TRUE(p.link.handleArrival(scratch, device, nullptr).readResult.ok());
             break;
         }
-        case 10:  // quenlar-ctl changes the files; the window hears of it now, or only after its next save
+        case 10: // quenlar-ctl changes the files; the window hears of it now, or only after its next save
             secondProgramSaves += runSecondProgram(random, p, *ledgers, damages) ? 1 : 0;
             if (pick(0, 1))
                 hearChangedFiles(p);
             break;
-        default: {  // a file damaged behind both programs' backs; the next program to load it meets it
+        default: { // a file damaged behind both programs' backs; the next program to load it meets it
             if (pick(0, 1))
                 damages.damage(random, p.keymapFile(), offsetof(KeyboardState, lightSpeed), 54);
             else

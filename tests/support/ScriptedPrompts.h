@@ -35,9 +35,9 @@ public:
     // What the user was shown, in order.
     std::vector<std::string> questions, questionCaptions;
     std::vector<std::string> notices, noticeCaptions;
-    std::vector<std::string> filters;         // of the open and save choosers
-    std::vector<std::string> suggestedNames;  // of the save chooser
-    std::vector<std::string> choosers;        // action-file choosers' filters ("…|programs"), "folder|title"
+    std::vector<std::string> filters;        // of the open and save choosers
+    std::vector<std::string> suggestedNames; // of the save chooser
+    std::vector<std::string> choosers;       // action-file choosers' filters ("…|programs"), "folder|title"
 
     bool confirm(const std::string &text, const std::string &caption) override {
         questions.push_back(text);

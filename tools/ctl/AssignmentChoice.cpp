@@ -161,8 +161,8 @@ std::optional<AssignmentRequest> dialogRequest(int key, const AssignmentChoice &
     case 1:
         request.capturedKeys = record.keyData;
         request.keyCount = leadingKeys();
-        request.category = request.keyCount == 0 ? AssignmentCategory::RestoreKey
-                                                 : static_cast<AssignmentCategory>(record.category);
+        request.category =
+            request.keyCount == 0 ? AssignmentCategory::RestoreKey : static_cast<AssignmentCategory>(record.category);
         return request;
     case 2:
         if (record.keyData[0] == 4) {

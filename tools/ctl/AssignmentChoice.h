@@ -18,11 +18,11 @@ namespace quenlar::ctl {
 struct AssignmentChoice {
     enum class Kind { Key, Combo, Basic, Macro, HostAction, Default, Disable, Enable };
     Kind kind = Kind::Default;
-    std::vector<uint8_t> keys;             // Key: one virtual key; Combo: two or three
-    std::string functionName;              // Basic: the name in the interface language
-    int macro = -1;                        // Macro: the macro number
-    AssignmentCategory hostAction = AssignmentCategory::None;  // PlaySound..OpenFolder
-    std::string path;                      // HostAction: absolute path, UTF-8
+    std::vector<uint8_t> keys;                                // Key: one virtual key; Combo: two or three
+    std::string functionName;                                 // Basic: the name in the interface language
+    int macro = -1;                                           // Macro: the macro number
+    AssignmentCategory hostAction = AssignmentCategory::None; // PlaySound..OpenFolder
+    std::string path;                                         // HostAction: absolute path, UTF-8
 };
 
 // The word after an ACTION of `quenlar-ctl assign KEY ACTION` (the actions default, disable and

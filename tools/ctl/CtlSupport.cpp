@@ -91,9 +91,13 @@ bool TerminalPrompts::confirm(const std::string &text, const std::string &) {
     return false;
 }
 
-void TerminalPrompts::inform(const std::string &text, const std::string &) { notices_.push_back(oneLine(text)); }
+void TerminalPrompts::inform(const std::string &text, const std::string &) {
+    notices_.push_back(oneLine(text));
+}
 
-std::optional<std::filesystem::path> TerminalPrompts::chooseFileToOpen(const std::string &) { return fileToOpen; }
+std::optional<std::filesystem::path> TerminalPrompts::chooseFileToOpen(const std::string &) {
+    return fileToOpen;
+}
 
 std::optional<std::filesystem::path> TerminalPrompts::chooseFileToSave(const std::string &, const std::string &) {
     return fileToSave;
@@ -116,7 +120,8 @@ std::string trimmedName(std::string_view name) {
 namespace {
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+    return std::ranges::equal(a, b,
+                              [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 std::optional<int> parseNumber(const std::string &text) {

@@ -21,8 +21,8 @@
 namespace quenlar::ctl {
 
 inline constexpr int kDone = 0;
-inline constexpr int kFailed = 1;      // the keyboard or a file failed, or the core refused
-inline constexpr int kUsageError = 2;  // the command line was wrong; nothing was done
+inline constexpr int kFailed = 1;     // the keyboard or a file failed, or the core refused
+inline constexpr int kUsageError = 2; // the command line was wrong; nothing was done
 
 // Prints "quenlar-ctl: MESSAGE" (a message's line breaks become blanks, its trailing ones go) and
 // returns status.
@@ -56,7 +56,7 @@ private:
     std::unique_ptr<HidTransport> transport_;
     VirtualKeyboard *virtual_ = nullptr;
     RealSleeper sleeper_;
-    std::unique_ptr<KeyboardLock> lock_;  // the window and other quenlar-ctl wait for this one's sequences
+    std::unique_ptr<KeyboardLock> lock_; // the window and other quenlar-ctl wait for this one's sequences
     std::unique_ptr<HidLink> link_;
 };
 

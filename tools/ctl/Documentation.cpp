@@ -124,7 +124,7 @@ namespace {
 // tables its commands take their values from.
 struct CompletionWords {
     std::set<std::string> commands, options, fields, keys, basics, actions;
-    std::string pathTest;  // the actions of assign that take a path, as a bash test of $previous
+    std::string pathTest; // the actions of assign that take a path, as a bash test of $previous
 };
 
 CompletionWords completionWords(const CommandLine &commandLine) {
@@ -149,7 +149,8 @@ CompletionWords completionWords(const CommandLine &commandLine) {
     for (const CLI::App *action : CommandLine::subcommandsOf(*commandLine.app().get_subcommand("assign"))) {
         words.actions.insert(action->get_name());
         if (CommandLine::positionals(*action) == std::vector<std::string>{"PATH"})
-            words.pathTest += (words.pathTest.empty() ? "" : " || ") + std::string("$previous == ") + action->get_name();
+            words.pathTest +=
+                (words.pathTest.empty() ? "" : " || ") + std::string("$previous == ") + action->get_name();
     }
     return words;
 }
@@ -205,8 +206,7 @@ std::string ctlBashCompletion(const CommandLine &commandLine) {
                 << "            ((position == 1)) && COMPREPLY=($(compgen -W \""
                 << joined({arguments.begin(), arguments.end()}) << "\" -- \"$cur\")) ;;\n";
     }
-    out
-        << "    esac\n"
+    out << "    esac\n"
         << "    return 0\n"
         << "}\n"
         << "complete -F _quenlar_ctl quenlar-ctl\n";

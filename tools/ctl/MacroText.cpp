@@ -107,7 +107,7 @@ std::optional<std::vector<MacroTextEvent>> parseMacroText(const std::string &tex
         } else if (auto vk = uniqueKeyNamed(name, names)) {
             event.vk = *vk;
         } else if (auto vk = uniqueKeyNamed(std::string(trimmed(name)) + " ", names)) {
-            event.vk = *vk;  // typed by hand with the blank left out or doubled
+            event.vk = *vk; // typed by hand with the blank left out or doubled
         } else if (auto vk = uniqueKeyNamed(trimmed(name), names)) {
             event.vk = *vk;
         } else {

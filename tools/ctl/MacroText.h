@@ -22,7 +22,7 @@ std::string macroText(const MacroEditBuffer &buffer, const KeyNameTable &names);
 struct MacroTextEvent {
     uint8_t vk = 0;
     bool release = false;
-    int delayMs = 0;  // 0 = no delay line before it
+    int delayMs = 0; // 0 = no delay line before it
 };
 
 // The events of a text; nullopt with `error` ("line N: ...") at the first line that is not an

@@ -62,8 +62,7 @@ std::string statusText(const KeyboardState &s, const DeviceInfo &device) {
     const LightingEffect *effect = findLightingEffect(s.lightEffect);
     out << "Firmware version:  " << int(device.versionCopy[0]) << "." << int(device.versionCopy[1]) << "\n";
     out << "Lighting effect:   "
-        << (effect ? std::string(effect->englishName) : "unknown (code " + std::to_string(s.lightEffect) + ")")
-        << "\n";
+        << (effect ? std::string(effect->englishName) : "unknown (code " + std::to_string(s.lightEffect) + ")") << "\n";
     out << "Speed:             " << int(s.lightSpeed) << "\n";
     out << "Brightness:        " << int(s.lightBrightness) << "\n";
     out << "Colour:            " << int(s.lightColour) << "\n";

@@ -9,9 +9,8 @@
 namespace quenlar::ctl {
 
 std::string udevRuleText() {
-    std::string text =
-        "# Quenlar keyboard: the user logged in at the seat may open its hidraw nodes\n"
-        "# (configuration and key events), so the configuration program runs without root.\n";
+    std::string text = "# Quenlar keyboard: the user logged in at the seat may open its hidraw nodes\n"
+                       "# (configuration and key events), so the configuration program runs without root.\n";
     for (uint16_t product : kKeyboardProductIds) {
         char line[200];
         std::snprintf(line, sizeof line,

@@ -51,8 +51,8 @@ struct EmulatedKeyboard::Impl {
     UMockdevTestbed *testbed = nullptr;
     std::string root;
     std::unique_ptr<VirtualKeyboard> keyboard;
-    std::vector<UsbKeyboardDevice> devices;    // the keyboard, then the other device
-    std::vector<std::unique_ptr<Node>> nodes;  // the keyboard's interfaces 0-3, then the other device's
+    std::vector<UsbKeyboardDevice> devices;   // the keyboard, then the other device
+    std::vector<std::unique_ptr<Node>> nodes; // the keyboard's interfaces 0-3, then the other device's
 
     std::mutex plugMutex;
     std::atomic<unsigned> generation{1};
@@ -91,8 +91,7 @@ struct EmulatedKeyboard::Impl {
     gboolean onWrite(Node &node, UMockdevIoctlClient *client);
     void onConnected(Node &node, UMockdevIoctlClient *client);
     bool clientCurrent(UMockdevIoctlClient *client) const {
-        return plugged &&
-               GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(client), kGenerationKey)) == generation.load();
+        return plugged && GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(client), kGenerationKey)) == generation.load();
     }
 };
 
@@ -300,7 +299,7 @@ gboolean EmulatedKeyboard::Impl::onIoctl(Node &node, UMockdevIoctlClient *client
     }
     if (nr == _IOC_NR(HIDIOCSFEATURE(0)) || nr == _IOC_NR(HIDIOCGFEATURE(0))) {
         if (!node.isKeyboardInterface(kConfigInterface) || size == 0)
-            return done(-1, EPIPE);  // no feature report here: the device stalls the request
+            return done(-1, EPIPE); // no feature report here: the device stalls the request
         uint8_t *memory = clientMemory(size);
         if (!memory)
             return done(-1, EFAULT);
@@ -388,7 +387,9 @@ EmulatedKeyboard::EmulatedKeyboard(std::unique_ptr<Impl> impl) : impl_(std::move
 
 EmulatedKeyboard::~EmulatedKeyboard() = default;
 
-const std::string &EmulatedKeyboard::rootDir() const { return impl_->root; }
+const std::string &EmulatedKeyboard::rootDir() const {
+    return impl_->root;
+}
 
 std::vector<std::string> EmulatedKeyboard::environment() const {
     return {"UMOCKDEV_DIR=" + impl_->root, std::string("LD_PRELOAD=") + kPreload,
@@ -403,7 +404,9 @@ std::string EmulatedKeyboard::otherDeviceNodePath() const {
     return impl_->nodes.size() > kInterfaceCount ? impl_->nodes[kInterfaceCount]->devPath() : std::string();
 }
 
-VirtualKeyboard &EmulatedKeyboard::keyboard() { return *impl_->keyboard; }
+VirtualKeyboard &EmulatedKeyboard::keyboard() {
+    return *impl_->keyboard;
+}
 
 void EmulatedKeyboard::sendInput(int interfaceNumber, std::vector<uint8_t> report) {
     if (impl_->plugged)

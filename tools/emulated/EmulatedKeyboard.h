@@ -27,9 +27,9 @@
 namespace quenlar::emulated {
 
 struct EmulatedKeyboardOptions {
-    uint16_t productId = 0xA131;  // 0xA131 or 0x0001
-    std::string stateFile;        // the firmware model's state file; empty keeps it in memory
-    bool withOtherDevice = true;  // also present 04D9:1702, a keyboard the program must leave alone
+    uint16_t productId = 0xA131; // 0xA131 or 0x0001
+    std::string stateFile;       // the firmware model's state file; empty keeps it in memory
+    bool withOtherDevice = true; // also present 04D9:1702, a keyboard the program must leave alone
 };
 
 // umockdev sends udev events with libudev, which has to see the testbed's /sys: the process that

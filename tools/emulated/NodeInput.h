@@ -39,8 +39,8 @@ public:
     int reportsHandedOut() const { return handedOut_; }
 
 private:
-    void makeReadable();  // with mutex_ held
-    void takeReadable();  // with mutex_ held
+    void makeReadable(); // with mutex_ held
+    void takeReadable(); // with mutex_ held
 
     int master_ = -1;
     int slave_ = -1;

@@ -12,15 +12,15 @@ namespace quenlar::emulated {
 
 struct HidrawNodeInfo {
     int interfaceNumber = 0;
-    std::string name;     // hidraw3
-    std::string sysPath;  // /sys/devices/.../hidraw/hidraw3
+    std::string name;    // hidraw3
+    std::string sysPath; // /sys/devices/.../hidraw/hidraw3
     std::vector<uint8_t> descriptor;
 };
 
 struct UsbKeyboardDevice {
     uint16_t productId = 0;
-    std::string name;     // the product string and HID name
-    std::string sysPath;  // /sys/devices/.../usb1/1-2
+    std::string name;    // the product string and HID name
+    std::string sysPath; // /sys/devices/.../usb1/1-2
     std::vector<std::string> records;
     std::vector<HidrawNodeInfo> nodes;
 };

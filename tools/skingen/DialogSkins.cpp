@@ -33,10 +33,13 @@ void dialogFrame(QPainter &p, int width, int height) {
     p.drawRect(0, 0, width - 1, height - 1);
     p.setPen(QPen(QColor(pal::kRed), 2));
     p.drawLine(1, 1, 40, 1);
-    p.drawPolyline(QPolygon({QPoint(width - 25, height - 2), QPoint(width - 2, height - 2), QPoint(width - 2, height - 25)}));
+    p.drawPolyline(
+        QPolygon({QPoint(width - 25, height - 2), QPoint(width - 2, height - 2), QPoint(width - 2, height - 25)}));
 }
 
-QImage at(const QImage &background, int x, int y, int w, int h) { return background.copy(x, y, w, h); }
+QImage at(const QImage &background, int x, int y, int w, int h) {
+    return background.copy(x, y, w, h);
+}
 
 QImage buttonOn(const QImage &background, const QRect &r, bool hot, bool accent) {
     QImage image = at(background, r.x(), r.y(), r.width(), r.height());
@@ -164,7 +167,9 @@ QImage macroBackground(Language language) {
     sunkenField(p, QRectF(295, 330, 86, 20), 3);
     p.fillRect(QRect(0, 396, kMacroWidth, 1), QColor(pal::kPanelLine));
     // Hint in the corner of the title band.
-    drawText(p, tr(language, "Record  \xC2\xB7  Edit  \xC2\xB7  Loop", "\xE5\xBD\x95\xE5\x88\xB6  \xC2\xB7  \xE7\xBC\x96\xE8\xBE\x91  \xC2\xB7  \xE5\xBE\xAA\xE7\x8E\xAF"),
+    drawText(p,
+             tr(language, "Record  \xC2\xB7  Edit  \xC2\xB7  Loop",
+                "\xE5\xBD\x95\xE5\x88\xB6  \xC2\xB7  \xE7\xBC\x96\xE8\xBE\x91  \xC2\xB7  \xE5\xBE\xAA\xE7\x8E\xAF"),
              QRectF(220, 9, 176, 18), 11, QColor(0x88, 0x88, 0x90), Qt::AlignRight | Qt::AlignVCenter);
     dialogFrame(p, kMacroWidth, kMacroHeight);
     return image;
@@ -227,7 +232,9 @@ QImage tileButton(const QImage &background, int x, Glyph glyph) {
 
 void addKeyAssignmentSkin(SkinSet &set, Language language) {
     const QString folder = QStringLiteral("Custom");
-    auto add = [&](const char *name, const QImage &image) { set.push_back({folder, QString::fromLatin1(name), image}); };
+    auto add = [&](const char *name, const QImage &image) {
+        set.push_back({folder, QString::fromLatin1(name), image});
+    };
     const QImage background = customBackground();
     add("Custom_BK.png", background);
     const QRgb band = background.pixel(305, 8);
@@ -252,7 +259,9 @@ void addKeyAssignmentSkin(SkinSet &set, Language language) {
 
 void addMacroManagerSkin(SkinSet &set, Language language) {
     const QString folder = QStringLiteral("MacroManagement");
-    auto add = [&](const char *name, const QImage &image) { set.push_back({folder, QString::fromLatin1(name), image}); };
+    auto add = [&](const char *name, const QImage &image) {
+        set.push_back({folder, QString::fromLatin1(name), image});
+    };
     const QImage background = macroBackground(language);
     add("MacroManagement.png", background);
     add("Record-normal.png", recordButton(background, false));
@@ -265,7 +274,9 @@ void addMacroManagerSkin(SkinSet &set, Language language) {
 
 void addProfileManagerSkin(SkinSet &set, Language) {
     const QString folder = QStringLiteral("Config");
-    auto add = [&](const char *name, const QImage &image) { set.push_back({folder, QString::fromLatin1(name), image}); };
+    auto add = [&](const char *name, const QImage &image) {
+        set.push_back({folder, QString::fromLatin1(name), image});
+    };
     const QImage background = configBackground();
     add("Config.png", background);
     add("button-close-normal.png", captionButton(Glyph::Cross, false, true, 16, 15, background.pixel(250, 12)));

@@ -33,7 +33,9 @@ QImage mainWindowBackground(Language language) {
     rule.setColorAt(0.35, QColor(pal::kRed));
     rule.setColorAt(1.0, QColor(0x30, 0x06, 0x08));
     p.fillRect(QRect(0, 27, kMainWidth, 2), rule);
-    drawText(p, tr(language, "QUENLAR  \xC2\xB7  Keyboard Configuration", "QUENLAR  \xC2\xB7  \xE9\x94\xAE\xE7\x9B\x98\xE8\xAE\xBE\xE7\xBD\xAE"),
+    drawText(p,
+             tr(language, "QUENLAR  \xC2\xB7  Keyboard Configuration",
+                "QUENLAR  \xC2\xB7  \xE9\x94\xAE\xE7\x9B\x98\xE8\xAE\xBE\xE7\xBD\xAE"),
              QRectF(19, 6, 400, 16), 11, QColor(0xB8, 0xB8, 0xC0), Qt::AlignLeft | Qt::AlignVCenter, 600);
 
     // Left panel column under every section.
@@ -57,10 +59,11 @@ QImage mainWindowBackground(Language language) {
     // Heading over the keyboard picture.
     drawText(p, tr(language, "KEY ASSIGNMENT", "\xE6\x8C\x89\xE9\x94\xAE\xE8\xAE\xBE\xE7\xBD\xAE"),
              QRectF(290, 44, 300, 20), 15, QColor(0xE8, 0xE8, 0xEC), Qt::AlignLeft | Qt::AlignVCenter, 700);
-    drawText(p, tr(language, "Click a key to give it a new function. Lit keys have been changed.",
-                   "\xE5\x8D\x95\xE5\x87\xBB\xE6\x8C\x89\xE9\x94\xAE\xE4\xB8\xBA\xE5\x85\xB6\xE8\xAE\xBE\xE7\xBD\xAE"
-                   "\xE6\x96\xB0\xE5\x8A\x9F\xE8\x83\xBD\xE3\x80\x82\xE4\xBA\xAE\xE8\xB5\xB7\xE7\x9A\x84\xE6\x8C\x89"
-                   "\xE9\x94\xAE\xE5\xB7\xB2\xE8\xA2\xAB\xE6\x9B\xB4\xE6\x94\xB9\xE3\x80\x82"),
+    drawText(p,
+             tr(language, "Click a key to give it a new function. Lit keys have been changed.",
+                "\xE5\x8D\x95\xE5\x87\xBB\xE6\x8C\x89\xE9\x94\xAE\xE4\xB8\xBA\xE5\x85\xB6\xE8\xAE\xBE\xE7\xBD\xAE"
+                "\xE6\x96\xB0\xE5\x8A\x9F\xE8\x83\xBD\xE3\x80\x82\xE4\xBA\xAE\xE8\xB5\xB7\xE7\x9A\x84\xE6\x8C\x89"
+                "\xE9\x94\xAE\xE5\xB7\xB2\xE8\xA2\xAB\xE6\x9B\xB4\xE6\x94\xB9\xE3\x80\x82"),
              QRectF(290, 66, 600, 16), 12, QColor(0x90, 0x90, 0x98), Qt::AlignLeft | Qt::AlignVCenter);
     p.fillRect(QRect(290, 88, 46, 2), QColor(pal::kRed));
     p.fillRect(QRect(338, 88, 610, 1), QColor(pal::kPanelLine));
@@ -81,10 +84,11 @@ QImage mainWindowBackground(Language language) {
     drawText(p, tr(language, "Default function", "\xE9\xBB\x98\xE8\xAE\xA4\xE5\x8A\x9F\xE8\x83\xBD"),
              QRectF(330, 487, 160, 18), 12, QColor(0xA8, 0xA8, 0xB0), Qt::AlignLeft | Qt::AlignVCenter);
     swatch(480, true);
-    drawText(p, tr(language, "Changed function (sent to the keyboard with Save)",
-                   "\xE5\xB7\xB2\xE6\x9B\xB4\xE6\x94\xB9\xE7\x9A\x84\xE5\x8A\x9F\xE8\x83\xBD"
-                   "\xEF\xBC\x88\xE7\x82\xB9\xE5\x87\xBB\xE2\x80\x9C\xE4\xBF\x9D\xE5\xAD\x98\xE2\x80\x9D"
-                   "\xE5\x90\x8E\xE5\x86\x99\xE5\x85\xA5\xE9\x94\xAE\xE7\x9B\x98\xEF\xBC\x89"),
+    drawText(p,
+             tr(language, "Changed function (sent to the keyboard with Save)",
+                "\xE5\xB7\xB2\xE6\x9B\xB4\xE6\x94\xB9\xE7\x9A\x84\xE5\x8A\x9F\xE8\x83\xBD"
+                "\xEF\xBC\x88\xE7\x82\xB9\xE5\x87\xBB\xE2\x80\x9C\xE4\xBF\x9D\xE5\xAD\x98\xE2\x80\x9D"
+                "\xE5\x90\x8E\xE5\x86\x99\xE5\x85\xA5\xE9\x94\xAE\xE7\x9B\x98\xEF\xBC\x89"),
              QRectF(510, 487, 420, 18), 12, QColor(0xA8, 0xA8, 0xB0), Qt::AlignLeft | Qt::AlignVCenter);
 
     // Lower bar.
@@ -107,7 +111,9 @@ QImage mainWindowBackground(Language language) {
 
 namespace {
 
-QImage crop(const QImage &from, int x, int y, int w, int h) { return from.copy(x, y, w, h); }
+QImage crop(const QImage &from, int x, int y, int w, int h) {
+    return from.copy(x, y, w, h);
+}
 
 QImage logo(const QImage &main, Language language) {
     QImage image = crop(main, 19, 35, kPanelWidth, 64);
@@ -142,7 +148,9 @@ QImage logo(const QImage &main, Language language) {
     return image;
 }
 
-QImage panelImage(int height) { return canvas(kPanelWidth, height, pal::kPanel); }
+QImage panelImage(int height) {
+    return canvas(kPanelWidth, height, pal::kPanel);
+}
 
 // A section: header bar on top, body below in the panel colour with a soft bottom edge.
 QImage section(int height, int chevron, bool split, Glyph icon) {
@@ -173,7 +181,8 @@ QImage directionButton(Glyph arrow, bool enabled) {
     if (enabled)
         raisedBox(p, QRectF(0, 0, 36, 16), QColor(pal::kRedBright), QColor(pal::kRedDark), QColor(0xFF, 0x8A, 0x8C), 4);
     else
-        raisedBox(p, QRectF(0, 0, 36, 16), QColor(0x3A, 0x3A, 0x40), QColor(0x22, 0x22, 0x26), QColor(0x0C, 0x0C, 0x0E), 4);
+        raisedBox(p, QRectF(0, 0, 36, 16), QColor(0x3A, 0x3A, 0x40), QColor(0x22, 0x22, 0x26), QColor(0x0C, 0x0C, 0x0E),
+                  4);
     const bool vertical = arrow == Glyph::Up || arrow == Glyph::Down;
     const QRectF box = vertical ? QRectF(13, 4, 10, 8) : QRectF(14, 3, 8, 10);
     drawGlyph(p, arrow, box, enabled ? QColor(Qt::white) : QColor(0x84, 0x84, 0x8C), 2.0);
@@ -198,7 +207,8 @@ QImage speedArea(const QImage &body) {
     QPainter p(&image);
     for (int step = 0; step <= 9; ++step) {
         const int x = 9 + 7 + step * 205 / 9; // thumb centre over the track at x 28
-        p.fillRect(QRect(x, 76, 1, step % 9 == 0 ? 4 : 3), step % 9 == 0 ? QColor(pal::kRed) : QColor(0x5A, 0x5A, 0x62));
+        p.fillRect(QRect(x, 76, 1, step % 9 == 0 ? 4 : 3),
+                   step % 9 == 0 ? QColor(pal::kRed) : QColor(0x5A, 0x5A, 0x62));
     }
     return image;
 }
@@ -214,7 +224,8 @@ QImage macroBlockBackground() {
 QImage macroButton() {
     QImage image = canvas(241, 19, pal::kPanel);
     QPainter p(&image);
-    raisedBox(p, QRectF(0, 0, 241, 19), QColor(0xB4, 0x18, 0x1E), QColor(0x5E, 0x08, 0x0C), QColor(0x24, 0x02, 0x04), 4);
+    raisedBox(p, QRectF(0, 0, 241, 19), QColor(0xB4, 0x18, 0x1E), QColor(0x5E, 0x08, 0x0C), QColor(0x24, 0x02, 0x04),
+              4);
     drawGlyph(p, Glyph::Gear, QRectF(219, 3, 13, 13), QColor(0xFF, 0xD0, 0xD0), 1.3);
     return image;
 }
@@ -265,7 +276,9 @@ QImage helpWindow(const QImage &main) {
 
 void addMainWindowSkin(SkinSet &set, Language language) {
     const QImage main = mainWindowBackground(language);
-    auto add = [&set](const char *name, const QImage &image) { set.push_back({QString(), QString::fromLatin1(name), image}); };
+    auto add = [&set](const char *name, const QImage &image) {
+        set.push_back({QString(), QString::fromLatin1(name), image});
+    };
     add("main.png", main);
     const QRgb bar = main.pixel(940, 12);
     add("button-help-normal.png", captionButton(Glyph::Question, false, false, 17, 16, bar));

@@ -149,13 +149,14 @@ void drawGlyph(QPainter &p, Glyph glyph, const QRectF &b, const QColor &colour, 
     case Glyph::Trash:
         p.drawLine(QPointF(l, t + 2), QPointF(r, t + 2));
         p.drawLine(QPointF(c.x() - 2, t), QPointF(c.x() + 2, t));
-        p.drawPolyline(QPolygonF({QPointF(l + 1.5, t + 4), QPointF(l + 3, bo), QPointF(r - 3, bo), QPointF(r - 1.5, t + 4)}));
+        p.drawPolyline(
+            QPolygonF({QPointF(l + 1.5, t + 4), QPointF(l + 3, bo), QPointF(r - 3, bo), QPointF(r - 1.5, t + 4)}));
         p.drawLine(QPointF(c.x(), t + 6), QPointF(c.x(), bo - 3));
         break;
     case Glyph::Folder:
-        p.drawPolygon(QPolygonF({QPointF(l, t + 2), QPointF(l + b.width() * 0.4, t + 2),
-                                 QPointF(l + b.width() * 0.5, t + 4), QPointF(r, t + 4), QPointF(r, bo),
-                                 QPointF(l, bo)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(l, t + 2), QPointF(l + b.width() * 0.4, t + 2), QPointF(l + b.width() * 0.5, t + 4),
+                       QPointF(r, t + 4), QPointF(r, bo), QPointF(l, bo)}));
         break;
     case Glyph::Gear: {
         const qreal radius = std::min(b.width(), b.height()) / 2;

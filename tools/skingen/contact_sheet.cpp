@@ -3,12 +3,12 @@
 // effect list and help panel open), image sliders at several positions, the transparent list box
 // in each edit mode with an open editor, and the function tree with a selection.
 // Usage: controls_contact_sheet [output.png]   (default: contact_sheet.png beside the program)
+#include "controls/FunctionTree.h"
 #include "controls/ImageSlider.h"
 #include "controls/ProgramBitmaps.h"
 #include "controls/SkinDrawing.h"
 #include "controls/SkinFolders.h"
 #include "controls/TransparentListBox.h"
-#include "controls/FunctionTree.h"
 #include "model/KeyTable.h"
 
 #include <QApplication>
@@ -43,7 +43,8 @@ protected:
 void copyKeyLit(SkinImageCache &cache, QPainter &p, const QString &folder, int index) {
     if (index == 54) {
         const KeyRect &r = keyAt(54).rect;
-        drawSkinImagePart(cache, p, folder, "kb_hl.png", QRect(r.left, r.top, 57, 33), QPoint(r.left + 278, r.top + 107));
+        drawSkinImagePart(cache, p, folder, "kb_hl.png", QRect(r.left, r.top, 57, 33),
+                          QPoint(r.left + 278, r.top + 107));
         drawSkinImagePart(cache, p, folder, "kb_hl.png", QRect(504, 224, 44, 38), QPoint(782, 331));
         return;
     }
@@ -136,12 +137,24 @@ QImage mainWindow(SkinImageCache &cache, Language language, bool listsOpen) {
     drawSkinText(p, text(language, "USB Report Rate", "USB报告率"), 19, 520, white, 15);
     drawImageSlider(p, owner, report, cache, folder);
     if (listsOpen) {
-        static const char *names[][2] = {
-            {"Static", "全亮"}, {"Breathing", "呼吸"}, {"Wave", "波浪"}, {"Reactive", "随按渐灭"},
-            {"Sidewinder", "蛇形跑马"}, {"Ripple", "涟漪"}, {"Raindrop", "雨滴"}, {"Vortex", "环形跑马"},
-            {"Spotlight", "对冲"}, {"Radar", "雷达"}, {"Running water run mode", "流水跑马"},
-            {"Running mold", "奔跑模式"}, {"Shade mold", "渐变模式"}, {"DIY1", "DIY1"}, {"DIY2", "DIY2"},
-            {"DIY3", "DIY3"}, {"DIY4", "DIY4"}, {"DIY5", "DIY5"}};
+        static const char *names[][2] = {{"Static", "全亮"},
+                                         {"Breathing", "呼吸"},
+                                         {"Wave", "波浪"},
+                                         {"Reactive", "随按渐灭"},
+                                         {"Sidewinder", "蛇形跑马"},
+                                         {"Ripple", "涟漪"},
+                                         {"Raindrop", "雨滴"},
+                                         {"Vortex", "环形跑马"},
+                                         {"Spotlight", "对冲"},
+                                         {"Radar", "雷达"},
+                                         {"Running water run mode", "流水跑马"},
+                                         {"Running mold", "奔跑模式"},
+                                         {"Shade mold", "渐变模式"},
+                                         {"DIY1", "DIY1"},
+                                         {"DIY2", "DIY2"},
+                                         {"DIY3", "DIY3"},
+                                         {"DIY4", "DIY4"},
+                                         {"DIY5", "DIY5"}};
         for (int i = 0; i < 18; ++i) {
             p.fillRect(QRect(QPoint(28, 173 + 20 * i), QPoint(248, 193 + 20 * i)),
                        i == 4 ? QColor(80, 0, 0) : QColor(59, 59, 59));
@@ -320,9 +333,9 @@ QImage programBitmaps() {
         x += 1;
     }
     x = 240;
-    for (const QImage &image : {ProgramBitmaps::thumbBitmap(), ProgramBitmaps::listIconPress(),
-                                ProgramBitmaps::listIconRelease(), ProgramBitmaps::listIconDelay(),
-                                ProgramBitmaps::treeCollapsed(), ProgramBitmaps::treeExpanded()}) {
+    for (const QImage &image :
+         {ProgramBitmaps::thumbBitmap(), ProgramBitmaps::listIconPress(), ProgramBitmaps::listIconRelease(),
+          ProgramBitmaps::listIconDelay(), ProgramBitmaps::treeCollapsed(), ProgramBitmaps::treeExpanded()}) {
         p.drawImage(x, 12, image);
         x += 22;
     }
@@ -340,9 +353,13 @@ int main(int argc, char **argv) {
     SkinImageCache cache;
     const QImage english = mainWindow(cache, Language::English, false);
     const QImage chinese = mainWindow(cache, Language::Chinese, true);
-    const QImage parts[] = {sliderStrip(cache), programBitmaps(), macroLists(cache, Language::English),
-                            macroLists(cache, Language::Chinese), profileList(cache, Language::English),
-                            functionTree(cache, Language::English), functionTree(cache, Language::Chinese)};
+    const QImage parts[] = {sliderStrip(cache),
+                            programBitmaps(),
+                            macroLists(cache, Language::English),
+                            macroLists(cache, Language::Chinese),
+                            profileList(cache, Language::English),
+                            functionTree(cache, Language::English),
+                            functionTree(cache, Language::Chinese)};
     int rowWidth = 0, rowHeight = 0;
     for (const QImage &part : parts) {
         rowWidth += part.width() + 20;

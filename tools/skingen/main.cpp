@@ -31,12 +31,18 @@ bool writeProgramBitmaps(const QString &folder) {
         const char *name;
         QImage image;
     } bitmaps[] = {
-        {"track-filled.png", ProgramBitmaps::filledTrack()},   {"track-empty.png", ProgramBitmaps::emptyTrack()},
-        {"thumb.png", ProgramBitmaps::thumbBitmap()},          {"list-press.png", ProgramBitmaps::listIconPress()},
-        {"list-release.png", ProgramBitmaps::listIconRelease()}, {"list-delay.png", ProgramBitmaps::listIconDelay()},
-        {"list-background.png", ProgramBitmaps::listBackground()}, {"tree-collapsed.png", ProgramBitmaps::treeCollapsed()},
-        {"tree-expanded.png", ProgramBitmaps::treeExpanded()}, {"tree-background.png", ProgramBitmaps::treeBackground()},
-        {"icon-16.png", ProgramBitmaps::programIcon(16)},      {"icon-64.png", ProgramBitmaps::programIcon(64)},
+        {"track-filled.png", ProgramBitmaps::filledTrack()},
+        {"track-empty.png", ProgramBitmaps::emptyTrack()},
+        {"thumb.png", ProgramBitmaps::thumbBitmap()},
+        {"list-press.png", ProgramBitmaps::listIconPress()},
+        {"list-release.png", ProgramBitmaps::listIconRelease()},
+        {"list-delay.png", ProgramBitmaps::listIconDelay()},
+        {"list-background.png", ProgramBitmaps::listBackground()},
+        {"tree-collapsed.png", ProgramBitmaps::treeCollapsed()},
+        {"tree-expanded.png", ProgramBitmaps::treeExpanded()},
+        {"tree-background.png", ProgramBitmaps::treeBackground()},
+        {"icon-16.png", ProgramBitmaps::programIcon(16)},
+        {"icon-64.png", ProgramBitmaps::programIcon(64)},
         {"icon-256.png", ProgramBitmaps::programIcon(256)},
     };
     bool ok = true;
@@ -64,8 +70,8 @@ int main(int argc, char **argv) {
         quenlar::skingen::addKeyAssignmentSkin(set, language);
         quenlar::skingen::addMacroManagerSkin(set, language);
         quenlar::skingen::addProfileManagerSkin(set, language);
-        const QString root = output + (language == quenlar::Language::Chinese ? QStringLiteral("chinese/")
-                                                                               : QStringLiteral("english/"));
+        const QString root =
+            output + (language == quenlar::Language::Chinese ? QStringLiteral("chinese/") : QStringLiteral("english/"));
         for (const auto &image : set) {
             const QString folder = image.folder.isEmpty() ? root : root + image.folder + QLatin1Char('/');
             if (!QDir().mkpath(folder)) {

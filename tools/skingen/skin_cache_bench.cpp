@@ -93,8 +93,7 @@ int main(int argc, char **argv) {
         cached.push_back(repaintMs(cache, folder, surface));
 
     const double u = median(uncached), c = median(cached);
-    std::printf("main-window repaint, %d skin images, %d repaints each (median)\n", int(std::size(kRepaint)),
-                repaints);
+    std::printf("main-window repaint, %d skin images, %d repaints each (median)\n", int(std::size(kRepaint)), repaints);
     std::printf("  decoding every image: %8.3f ms\n", u);
     std::printf("  decoded-image cache:  %8.3f ms\n", c);
     std::printf("  ratio: %.1fx faster with the cache (target: at least 5x)\n", u / c);

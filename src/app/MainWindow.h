@@ -170,7 +170,7 @@ private:
 
     bool buttonHeld_ = false;                // ButtonHeld
     bool keypadEnter_ = false;               // whether the last Enter came from the keypad
-    int lastSeenPosition_[3] = {-1, -1, -1}; // speed, brightness, report rate at the last 1913
+    int lastSeenPosition_[3] = {-1, -1, -1}; // speed, brightness, report rate at their last notice
     int refreshCount_ = 0;
     bool readAllStarted_ = false;
     bool readAllApplied_ = false; // the read's outcome reached the window (shown or told)

@@ -20,11 +20,6 @@ namespace quenlar::controls {
 class ImageSlider : public QSlider {
     Q_OBJECT
 public:
-    // The slider tells its owner it was painted or the pointer moved over it.
-    static constexpr int kSliderMovedMessage = 1913;
-    // The owner's request to set the position with redraw.
-    static constexpr int kSetPositionMessage = 1029;
-
     // Control ids the main window gives its sliders.
     static constexpr int kSpeedSliderId = 1007;
     static constexpr int kReportRateSliderId = 1010;
@@ -57,7 +52,7 @@ public:
     void placeThumb();
 
 public slots:
-    // Set the position and redraw (the owner's set-position request, kSetPositionMessage).
+    // Set the position and redraw.
     void setPositionWithRedraw(int position);
 
 signals:

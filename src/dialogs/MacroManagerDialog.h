@@ -23,7 +23,6 @@ public:
     static constexpr int kMacroListId = 1001;
     static constexpr int kEventListId = 1000;
     static constexpr int kLoopFieldId = 1002;
-    static constexpr int kNameTimerId = 1;
     static constexpr int kNameTimerMs = 100;
 
     enum HotSpot { Record, DelayBox, LoopBox, New, Delete, Ok, Cancel, HotSpotCount };

@@ -1,15 +1,13 @@
 #pragma once
-// The window program's command line:
-//   --device=hid                 the keyboard over USB (the default)
-//   --device=virtual[:FILE]      the virtual keyboard, remembering its state in FILE when named
-//   --trace=FILE                 every report and pause of the link, one line each, into FILE
-//   --data-dir=DIR               keymap.bin, MacroDefine.bin, VER.bin and Configure/ in DIR
-//   --firmware=NAME              the virtual keyboard's firmware variant (see VirtualFirmware)
+// The window program's command line. windowOptions() is the one list of its options: the parser
+// takes exactly these, and quenlar-ctl writes the window's manual page from it. The library is
+// the standard library only, so that quenlar-ctl links it without Qt.
 
 #include "virtual/VirtualKeyboard.h"
 
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace quenlar {
 
@@ -22,8 +20,21 @@ struct ProgramOptions {
     std::string error; // not empty: the command line was refused, with this reason
 };
 
+// One option of the window: its name, what follows its "=" (empty for a switch; words in capitals
+// stand for a value) and one sentence for the manual page.
+struct WindowOption {
+    std::string_view name;
+    std::string_view value;
+    std::string_view help;
+};
+std::span<const WindowOption> windowOptions();
+
+// "acknowledge-all, no-close-ack, …": the firmware variants --firmware takes.
+std::string firmwareNameList();
+
 // Unknown options are refused, except those Qt takes for itself (-platform and the like, which
-// start with a single "-") and --data-dir, read by dataPathsFromArguments.
+// start with a single "-"). --data-dir is read by dataPathsFromArguments, --version by main()
+// when it stands alone.
 ProgramOptions parseProgramOptions(std::span<const char *const> arguments);
 
 } // namespace quenlar

@@ -35,6 +35,12 @@ void ProgramOptionsTest::parse_data() {
         << "" << false;
     QTest::newRow("unknown option") << QStringList{"--device=usb"} << false << ""
                                     << "" << true;
+    QTest::newRow("an option the window does not take") << QStringList{"--colour=red"} << false << ""
+                                                        << "" << true;
+    QTest::newRow("device without a value") << QStringList{"--device"} << false << ""
+                                            << "" << true;
+    QTest::newRow("version among other options") << QStringList{"--device=virtual", "--version"} << true << ""
+                                                 << "" << true;
     QTest::newRow("trace without a file") << QStringList{"--trace="} << false << ""
                                           << "" << true;
 }

@@ -6,6 +6,7 @@
 #include "Commands.h"
 #include "CtlRunner.h"
 
+#include "app/ProgramOptions.h"
 #include "keymap/BasicFunction.h"
 #include "model/SettableFields.h"
 
@@ -56,8 +57,11 @@ TEST(Documentation, ManPagesNameEveryCommandFieldAndBasicFunction) {
     const auto window = runCtl({"--man=quenlar-uk"});
     ASSERT_EQ(window.status, 0) << window.err;
     EXPECT_EQ(window.out.rfind(".TH QUENLAR\\-UK 1 ", 0), 0u);
-    for (const char *option : {"\\-\\-device=", "\\-\\-firmware=", "\\-\\-trace=", "\\-\\-data\\-dir="})
-        EXPECT_NE(window.out.find(option), std::string::npos) << option;
+    // Every option the window takes has its entry, and the firmware variants are named.
+    for (const WindowOption &option : windowOptions())
+        EXPECT_NE(window.out.find(".TP\n" + roff(option.name)), std::string::npos) << option.name;
+    for (VirtualFirmware firmware : kAllFirmware)
+        EXPECT_NE(window.out.find(roff(firmwareName(firmware))), std::string::npos) << firmwareName(firmware);
 }
 
 // What CLI11 knows beyond the top-level commands: every sub-command (macro show, assign KEY key)

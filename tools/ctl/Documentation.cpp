@@ -1,13 +1,16 @@
 #include "Documentation.h"
 
 #include "CommandLine.h"
+#include "app/ProgramOptions.h"
 #include "keymap/BasicFunction.h"
 #include "model/KeyTable.h"
 #include "model/SettableFields.h"
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <vector>
 
 namespace quenlar::ctl {
 
@@ -96,22 +99,61 @@ std::string ctlManPage(const CommandLine &commandLine, const std::string &versio
     return out.str();
 }
 
+// The words of a window option's value that stand for a value (capitals, as STATE_FILE).
+std::vector<std::string> placeholders(std::string_view value) {
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < value.size();) {
+        std::size_t end = i;
+        while (end < value.size() && ((value[end] >= 'A' && value[end] <= 'Z') || value[end] == '_'))
+            ++end;
+        if (end - i >= 2)
+            words.emplace_back(value.substr(i, end - i));
+        i = std::max(end, i + 1);
+    }
+    return words;
+}
+
+// Roff text with the option's placeholders in italics.
+std::string withPlaceholders(std::string_view text, const std::vector<std::string> &words) {
+    std::string out = roffLine(text);
+    for (const std::string &word : words)
+        for (std::size_t at = out.find(word); at != std::string::npos; at = out.find(word, at + word.size() + 6))
+            out.replace(at, word.size(), "\\fI" + word + "\\fR");
+    return out;
+}
+
+// `--name=VALUE` as roff.
+std::string windowOptionRoff(const WindowOption &option) {
+    const std::string name = roffLine(option.name);
+    if (option.value.empty())
+        return name;
+    return name + "=" + withPlaceholders(option.value, placeholders(option.value));
+}
+
 std::string windowManPage(const std::string &version) {
     std::ostringstream out;
     header(out, "QUENLAR-UK", version);
     out << ".SH NAME\nquenlar\\-uk \\- configuration window of the Quenlar RGB keyboard\n"
-        << ".SH SYNOPSIS\n.B quenlar\\-uk\n[\\-\\-device=hid|virtual[:\\fISTATE_FILE\\fR]] "
-           "[\\-\\-firmware=\\fINAME\\fR] [\\-\\-trace=\\fIFILE\\fR] [\\-\\-data\\-dir=\\fIDIR\\fR]\n"
+        << ".SH SYNOPSIS\n.B quenlar\\-uk\n";
+    std::string synopsis;
+    for (const WindowOption &option : windowOptions())
+        if (!option.value.empty())
+            synopsis += (synopsis.empty() ? "[" : " [") + windowOptionRoff(option) + "]";
+    out << synopsis << "\n.br\n.B quenlar\\-uk \\-\\-version\n"
         << ".SH DESCRIPTION\nThe window of the Quenlar keyboard: lighting effects and painted colour layers, "
            "a new function for any key, macros recorded from the keyboard, keyboard options and up to six "
            "profiles, in English and Chinese. With no keyboard plugged in it works on the virtual keyboard.\n"
            ".PP\nOnly one copy runs; starting it again brings the running copy forward and ends.\n"
-        << ".SH OPTIONS\n.TP\n\\-\\-device=hid|virtual[:\\fISTATE_FILE\\fR]\nThe keyboard on USB, or the "
-           "virtual keyboard remembering its state in \\fISTATE_FILE\\fR.\n"
-           ".TP\n\\-\\-firmware=\\fINAME\\fR\nThe firmware variant of the virtual keyboard.\n"
-           ".TP\n\\-\\-trace=\\fIFILE\\fR\nWrite every report and pause of the keyboard link to \\fIFILE\\fR.\n"
-           ".TP\n\\-\\-data\\-dir=\\fIDIR\\fR\nKeep keymap.bin, MacroDefine.bin and Configure/ in \\fIDIR\\fR.\n"
-        << ".SH EXIT STATUS\n0 when it ended normally or a running copy was started alike, 3 when a copy "
+        << ".SH OPTIONS\n";
+    for (const WindowOption &option : windowOptions()) {
+        std::string help(option.help);
+        if (option.name == "--firmware")
+            help += " One of: " + firmwareNameList() + ".";
+        out << ".TP\n"
+            << windowOptionRoff(option) << "\n"
+            << withPlaceholders(help, placeholders(option.value)) << "\n";
+    }
+    out << ".SH EXIT STATUS\n0 when it ended normally or a running copy was started alike, 3 when a copy "
            "runs with other options, 4 when a copy holds the lock but does not answer.\n"
         << ".SH FILES\n.TP\n.I ~/.local/share/quenlar/\nThe data files of an installed copy.\n"
         << ".SH SEE ALSO\nquenlar\\-ctl(1)\n";

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size > 0)
         std::memcpy(tableBytes(table).data(), data, std::min(size, kMacroTableSize));
     KeyboardState state;
-    PackMacroSlots(table, state);
+    packMacroSlots(table, state);
     for (const auto &record : table) {
         MacroEditBuffer buffer;
         fillEditBuffer(buffer, record.deviceEvents, record.hostEvents);

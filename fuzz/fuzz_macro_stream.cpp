@@ -34,23 +34,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const uint8_t op = data[0], a = data[1], b = data[2], c = data[3];
         data += 4;
         size -= 4;
-        const auto offset = FindEventOffset(buffer, a % 100);
+        const auto offset = findEventOffset(buffer, a % 100);
         switch (op % 5) {
         case 0:
             if (offset)
-                (void)InsertEventAt(buffer, *offset, (b & 1) ? 0x81 : 0x01, static_cast<uint8_t>(c | 1),
+                (void)insertEventAt(buffer, *offset, (b & 1) ? 0x81 : 0x01, static_cast<uint8_t>(c | 1),
                                     static_cast<uint8_t>(c | 2)); // key bytes are never 0
             break;
         case 1:
             if (offset && *offset < buffer.usedBytes)
-                DeleteEventAt(buffer, *offset, b & 1);
+                deleteEventAt(buffer, *offset, b & 1);
             break;
         case 2:
             if (offset && *offset < buffer.usedBytes)
-                (void)SetEventDelay(buffer, *offset, 2 + (b << 8 | c) % 59999);
+                (void)setEventDelay(buffer, *offset, 2 + (b << 8 | c) % 59999);
             break;
         case 3:
-            NormalizeFirstEvent(buffer);
+            normalizeFirstEvent(buffer);
             break;
         default:
             (void)buildEventLines(buffer, names);

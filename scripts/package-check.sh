@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian package, installs it with apt, runs the installed quenlar-ctl as an ordinary
+# Builds the Debian package, checks it with lintian, installs it with apt, runs the installed quenlar-ctl as an ordinary
 # user (nobody, with a home folder it cannot write), purges the package and checks that none of its
 # files is left. Needs root or passwordless sudo; every step has a deadline.
 set -euo pipefail
@@ -34,6 +34,12 @@ run 3600 "building the package" bash scripts/package.sh >"$log" 2>&1 || {
 package=$(tail -n 1 "$log")
 [ -f "$package" ] || fail "scripts/package.sh named no package file ($package)"
 step "package $package"
+# lintian: no error (warnings are counted, not refused).
+lintian_out=$(run 600 "lintian" lintian --fail-on error "$package" 2>&1) || {
+    echo "$lintian_out" >&2
+    fail "lintian found errors in the package"
+}
+step "lintian: $(echo "$lintian_out" | grep -c '^[EW]: ' || true) findings, no error"
 
 if dpkg-query -W -f='${Status}' quenlar 2>/dev/null | grep -q "install ok installed"; then
     fail "a quenlar package is installed already; purge it first (apt-get purge quenlar)"

@@ -276,7 +276,7 @@ TEST(FaultMatrixSteps, TheStepTableIsTheKeyboardsWriteSequence) {
     images.working = everySectionChanged(images.working);
     bench.keyboard.setFaults({});
     ASSERT_TRUE(bench.link.writeAll(images).result.ok());
-    const WriteStep &last = writeSteps().back();
+    const WriteStep last = writeSteps().back(); // a copy: the table is a temporary
     EXPECT_EQ(last.firstKeyboardStep + last.keyboardSteps, bench.keyboard.counters().writeSteps);
 }
 

@@ -49,7 +49,9 @@ VirtualKeyboardFaults faultAt(Fault f, int step) {
         faults.writeStepsBeforeDrop = step;
         break;
     case Fault::LateAcknowledgement:
-        faults.acknowledgementDelay = std::chrono::milliseconds(400); // twice the bound
+        // Four times the bound: late even when the link starts its wait long after the keyboard
+        // took the step, as a loaded machine may make it.
+        faults.acknowledgementDelay = 4 * kShortTimeouts.acknowledgement;
         faults.delayedAcknowledgementAt = step;
         break;
     case Fault::CutBlock:
@@ -297,7 +299,7 @@ TEST_P(WriteStepFault, TheFailureNamesTheStep) {
     } else {
         // One acknowledgement per step, so that the late one is the step's only one.
         faults.firmware = VirtualFirmware::OnePresetAck;
-        faults.acknowledgementDelay = 2 * kShortTimeouts.acknowledgement;
+        faults.acknowledgementDelay = 4 * kShortTimeouts.acknowledgement; // late also on a loaded machine
         faults.delayedAcknowledgementAt = step.firstKeyboardStep + step.keyboardSteps - 1;
     }
     bench.keyboard.setFaults(faults);

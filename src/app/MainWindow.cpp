@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWindow>
 
 namespace quenlar {
@@ -113,16 +114,23 @@ void MainWindow::onSliderNotified(int controlId) {
 }
 
 QImage MainWindow::composeFrame() const {
+    const QImage *background = cache_.image(skinFolder(), QStringLiteral("main.png"));
+    QImage frame(background ? background->size() : size(), QImage::Format_RGB32);
+    QPainter painter(&frame);
+    drawFrame(painter);
+    return frame;
+}
+
+void MainWindow::drawFrame(QPainter &painter) const {
     const QString folder = skinFolder();
     const QImage *background = cache_.image(folder, QStringLiteral("main.png"));
     if (!background) {
-        // Without the background there is nothing to compose into; show the bare window colour.
-        QImage empty(size(), QImage::Format_RGB32);
-        empty.fill(controls::palette::kWindow);
-        return empty;
+        // Without the background there is nothing to draw onto; show the bare window colour.
+        painter.fillRect(QRect(0, 0, painter.device()->width(), painter.device()->height()),
+                         QColor(controls::palette::kWindow));
+        return;
     }
-    QImage frame = background->convertToFormat(QImage::Format_RGB32);
-    QPainter painter(&frame);
+    painter.drawImage(0, 0, *background);
     PanelPainter p{painter, cache_, folder, app_.language, *this};
     const KeyboardState &state = app_.images.working;
     LowerBar::drawCaptionButtons(p, layout_);
@@ -146,7 +154,6 @@ QImage MainWindow::composeFrame() const {
     for (int line = 0; line < notice.size(); ++line)
         controls::drawSkinText(painter, notice[line], 300, 545 + 22 * line, QColor(controls::palette::kRedBright),
                                line == 0 ? 16 : 11);
-    return frame;
 }
 
 QStringList MainWindow::keyboardNotice() const {
@@ -161,11 +168,17 @@ QStringList MainWindow::keyboardNotice() const {
 void MainWindow::paintEvent(QPaintEvent *) {
     if (startup::timing())
         startup::paintBegins();
-    const QImage frame = composeFrame();
-    QPainter painter(this);
-    painter.drawImage(0, 0, frame);
+    {
+        QPainter painter(this);
+        drawFrame(painter);
+    }
     if (startup::timing())
         startup::painted(readAllStarted_, readAllApplied_);
+    if (!firstPaintDone_) {
+        // What the window needs only once it is on screen waits for its first paint.
+        firstPaintDone_ = true;
+        QTimer::singleShot(0, this, &MainWindow::afterFirstPaint);
+    }
 }
 
 void MainWindow::mousePressEvent(QMouseEvent *event) {

@@ -20,6 +20,7 @@
 #include "model/UserPrompts.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QStringList>
 #include <QWidget>
 
@@ -45,12 +46,13 @@ public:
     ~MainWindow() override;
 
     // The initialisation: version file, macro library, the keyboard link, keymap.bin and the
-    // commit, and the read of the keyboard started on its worker; then the skin size, the tray
-    // icon, the sliders and the window shown (its icon follows).
+    // commit, and the read of the keyboard started on its worker; then the skin size, the
+    // sliders and the window shown. The tray icon and the window's icon follow its first paint.
     void initialise();
 
-    // PaintMainWindow: the whole window composed off screen. It only reads: the handlers change
-    // the image, the panels and their controls before they ask for a repaint.
+    // PaintMainWindow: the whole window composed off screen, as drawFrame() draws it on screen.
+    // It only reads: the handlers change the image, the panels and their controls before they
+    // ask for a repaint.
     QImage composeFrame() const;
 
     // --- the parts, for the window's own tests -------------------------------------------------
@@ -125,6 +127,11 @@ protected:
 
 private:
     QString skinFolder() const;
+    // The window's picture drawn by `painter`, whose device has the window's size.
+    void drawFrame(QPainter &painter) const;
+    // Once the window is on screen: the tray icon (and its balloon where no keyboard was
+    // found) and the window's icon, which a desktop shows only after the window anyway.
+    void afterFirstPaint();
     DialogContext dialogContext();
     KeyEventListener::HostActionHandler hostActionHandler();
     void setupSliders();
@@ -177,6 +184,8 @@ private:
     std::atomic<bool> readAllFinished_{false};
     bool closing_ = false;
     bool tornDown_ = false;
+    bool firstPaintDone_ = false;
+    bool noKeyboardBalloonDue_ = false; // no keyboard at start: the tray says so once it is there
 };
 
 } // namespace quenlar

@@ -43,7 +43,8 @@ void MainWindow::initialise() {
         services_.prompts.inform(loadedMacros->message(), kWindowTitle);
     startup::mark("macro-library");
 
-    const bool connected = services_.link.open(hostActionHandler());
+    // Said in the tray's balloon once the tray icon is there.
+    noKeyboardBalloonDue_ = !services_.link.open(hostActionHandler());
     startup::mark("keyboard-open");
 
     app_.records.working = HostKeyRecords{};
@@ -81,12 +82,6 @@ void MainWindow::initialise() {
     setFixedSize(skinSize.isEmpty() ? QSize(1000, 644) : skinSize);
     startup::mark("skin-size");
 
-    tray_ = new TrayIcon(app_.language, systemTray_.value_or(QSystemTrayIcon::isSystemTrayAvailable()),
-                         QString::fromLatin1(kTrayTip) + suffix, this);
-    connect(tray_, &TrayIcon::activated, this, &MainWindow::onTrayActivated);
-    connect(tray_, &TrayIcon::exitChosen, this, &MainWindow::exitCommand);
-    startup::mark("tray-icon");
-
     // Another program's change of the data files shows here; the window's own writes find
     // nothing new.
     auto *watcher = new DataFileWatcher(QString::fromStdString(app_.paths.dataFolder),
@@ -99,10 +94,21 @@ void MainWindow::initialise() {
     startup::mark("file-watcher-sliders");
     show();
     startup::mark("show");
-    // The icon's letter waits for the fonts, which the first paint needs first.
-    QTimer::singleShot(0, this,
-                       [this] { setWindowIcon(QIcon(QPixmap::fromImage(controls::ProgramBitmaps::programIcon(64)))); });
-    if (!connected)
+}
+
+void MainWindow::afterFirstPaint() {
+    if (closing_ || tray_)
+        return;
+    // Asking the desktop for its system tray and setting up the icon takes round trips to the
+    // display and the session bus, which the first paint need not wait for.
+    const QString suffix = keyboardSuffix(app_.language, services_.virtualKeyboard);
+    tray_ = new TrayIcon(app_.language, systemTray_.value_or(QSystemTrayIcon::isSystemTrayAvailable()),
+                         QString::fromLatin1(kTrayTip) + suffix, this);
+    connect(tray_, &TrayIcon::activated, this, &MainWindow::onTrayActivated);
+    connect(tray_, &TrayIcon::exitChosen, this, &MainWindow::exitCommand);
+    setWindowIcon(QIcon(QPixmap::fromImage(controls::ProgramBitmaps::programIcon(64))));
+    startup::mark("tray-icon");
+    if (noKeyboardBalloonDue_)
         showNoKeyboardBalloon();
 }
 

@@ -27,8 +27,10 @@
 #include "platform/UsbDeviceMonitor.h"
 #include "virtual/VirtualKeyboard.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <memory>
@@ -58,6 +60,12 @@ int main(int argc, char **argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pellidor UK"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The desktop's accessibility bridge connects to the session bus the first time a widget
+    // reports a change (the sliders' first values, the window's showing), and the window waits
+    // for it. Done first, it costs a fraction of its cost later: where there is no session bus,
+    // the bus library forks the program to start one, which takes longer once the program's
+    // images and threads exist.
+    (void)QAccessible::isActive();
     startup::mark("qapplication");
     // The system's font list is read on a thread of its own while the program starts, the
     // Chinese face opened only for a Chinese interface; a second start waits for it on its way out.
@@ -79,11 +87,17 @@ int main(int argc, char **argv) {
     }
 
     startup::mark("single-instance");
-    // The biggest images of the window's first paint are decoded on a thread of their own
-    // while the window starts; the paint takes them from there.
-    controls::SkinImagePrefetch skins(QString::fromStdString(paths.skinFolder(language)),
-                                      {QStringLiteral("main.png"), QStringLiteral("kb_BK.png"),
-                                       QStringLiteral("kb_hl.png"), QStringLiteral("logo.png")});
+    // The window's skin images are decoded on a thread of their own while the window starts,
+    // the biggest of its first paint first; the paint takes them from there. The big ones are
+    // kept decoded in the user's cache folder, so that later starts only read them.
+    const QString skinFolder = QString::fromStdString(paths.skinFolder(language));
+    controls::SkinImagePrefetch skins(
+        skinFolder,
+        controls::SkinImagePrefetch::folderImages(skinFolder,
+                                                  {QStringLiteral("main.png"), QStringLiteral("kb_BK.png"),
+                                                   QStringLiteral("kb_hl.png"), QStringLiteral("logo.png")}),
+        controls::DecodedImageStore(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                                    QStringLiteral("/quenlar/skin-images")));
     startup::mark("skins-started");
     if (!dataError.empty())
         std::fprintf(stderr, "quenlar-uk: %s\n", dataError.c_str());

@@ -8,8 +8,19 @@
 
 namespace quenlar::controls {
 
+namespace {
+// Skin images are PNG files. Naming the format and turning detection off keeps Qt from loading
+// and asking every image-format plugin of the system first, which costs a start-up several
+// milliseconds and holds Qt's plugin lock while the window wants it.
+void readAsPng(QImageReader &reader) {
+    reader.setFormat("png");
+    reader.setAutoDetectImageFormat(false);
+}
+} // namespace
+
 QImage decodeOpaque(const QString &path) {
     QImageReader reader(path);
+    readAsPng(reader);
     QImage decoded = reader.read();
     if (decoded.isNull())
         return {};
@@ -54,13 +65,29 @@ void SkinImageCache::load(Entry &entry, const QDateTime &modified, qint64 size) 
 }
 
 namespace {
-DecodedSkinImage decodeFile(const QString &path) {
-    const QFileInfo info(path);
-    return {decodeOpaque(path), info.lastModified(), info.size()};
+// Images from this many pixels on are kept decoded on disk; smaller ones decode about as
+// quickly as their pixels are read.
+constexpr qint64 kStoredFromPixels = 65536;
+
+bool worthStoring(const QImage &image) {
+    return qint64(image.width()) * image.height() >= kStoredFromPixels;
 }
 } // namespace
 
-SkinImagePrefetch::SkinImagePrefetch(const QString &folder, const QStringList &fileNames) {
+QStringList SkinImagePrefetch::folderImages(const QString &folder, const QStringList &first) {
+    const QStringList all = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    QStringList ordered;
+    for (const QString &name : first)
+        if (all.contains(name))
+            ordered << name;
+    for (const QString &name : all)
+        if (!first.contains(name))
+            ordered << name;
+    return ordered;
+}
+
+SkinImagePrefetch::SkinImagePrefetch(const QString &folder, const QStringList &fileNames, DecodedImageStore store)
+    : store_(std::move(store)) {
     for (const QString &name : fileNames)
         files_.push_back({folder + name, State::Queued, {}});
     thread_ = std::thread([this] { run(); });
@@ -78,18 +105,41 @@ void SkinImagePrefetch::run() {
     std::unique_lock lock(mutex_);
     for (File &file : files_) {
         if (stopping_)
-            return;
+            break;
         if (file.state != State::Queued)
             continue; // the window decoded it itself
         file.state = State::Decoding;
         const QString path = file.path;
         lock.unlock();
-        DecodedSkinImage decoded = decodeFile(path);
+        DecodedSkinImage decoded = decodeOrRead(path);
         lock.lock();
         file.decoded = std::move(decoded);
         file.state = State::Done;
         decoded_.notify_all();
     }
+    // After the decoding, which the window may be waiting for; also when the prefetch is
+    // stopping, so that what was decoded need not be decoded again.
+    decoded_.wait(lock, [&] { return decodingElsewhere_ == 0; });
+    const std::vector<std::pair<QString, DecodedSkinImage>> toStore = std::move(toStore_);
+    lock.unlock();
+    for (const auto &[path, decoded] : toStore)
+        (void)store_.write(path, decoded.size, decoded.modified, decoded.image);
+    if (!toStore.empty())
+        store_.removeOrphans();
+}
+
+DecodedSkinImage SkinImagePrefetch::decodeOrRead(const QString &path) {
+    const QFileInfo info(path);
+    if (store_.enabled()) {
+        if (std::optional<QImage> stored = store_.read(path, info.size(), info.lastModified()))
+            return {std::move(*stored), info.lastModified(), info.size()};
+    }
+    DecodedSkinImage decoded{decodeOpaque(path), info.lastModified(), info.size()};
+    if (store_.enabled() && worthStoring(decoded.image)) {
+        std::lock_guard lock(mutex_);
+        toStore_.emplace_back(path, decoded); // shares the pixels
+    }
+    return decoded;
 }
 
 std::optional<DecodedSkinImage> SkinImagePrefetch::take(const QString &path) {
@@ -100,8 +150,13 @@ std::optional<DecodedSkinImage> SkinImagePrefetch::take(const QString &path) {
     if (file->state == State::Queued) {
         // Not begun: quicker here than waiting for the files ahead of it.
         file->state = State::Taken;
+        ++decodingElsewhere_;
         lock.unlock();
-        return decodeFile(path);
+        DecodedSkinImage decoded = decodeOrRead(path);
+        lock.lock();
+        --decodingElsewhere_;
+        decoded_.notify_all();
+        return decoded;
     }
     decoded_.wait(lock, [&] { return file->state == State::Done; });
     file->state = State::Taken;
@@ -114,7 +169,11 @@ QSize SkinImageCache::imageSize(const QString &folder, const QString &fileName) 
     if (const auto it = entries_.constFind(folder + fileName); it != entries_.constEnd() && !it->image.isNull())
         return it->image.size();
     const QString path = resolve(folder, fileName);
-    return path.isEmpty() ? QSize() : QImageReader(path).size();
+    if (path.isEmpty())
+        return {};
+    QImageReader reader(path);
+    readAsPng(reader);
+    return reader.size();
 }
 
 const QImage *SkinImageCache::image(const QString &folder, const QString &fileName) {

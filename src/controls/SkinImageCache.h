@@ -9,6 +9,8 @@
 // File names are matched without regard to case when no file has the exact name
 // ("disable.png" finds "Disable.png").
 
+#include "controls/DecodedImageStore.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QImage>
@@ -35,8 +37,16 @@ struct DecodedSkinImage {
 // are decoded where they are asked for, as without a prefetch.
 class SkinImagePrefetch {
 public:
-    SkinImagePrefetch(const QString &folder, const QStringList &fileNames);
-    ~SkinImagePrefetch(); // stops after the file being decoded
+    // The images of `folder` in the order to prefetch them: `first` (those that exist), then
+    // every other PNG file of the folder by name, so that the smaller images of a first paint
+    // are ready too.
+    static QStringList folderImages(const QString &folder, const QStringList &first);
+
+    // `store`: where decoded images are kept between runs; big images found there are read
+    // instead of decoded, and those decoded are stored once every file is done.
+    SkinImagePrefetch(const QString &folder, const QStringList &fileNames,
+                      DecodedImageStore store = DecodedImageStore());
+    ~SkinImagePrefetch(); // stops after the file being decoded, and stores what was decoded
     SkinImagePrefetch(const SkinImagePrefetch &) = delete;
     SkinImagePrefetch &operator=(const SkinImagePrefetch &) = delete;
 
@@ -53,10 +63,16 @@ private:
         DecodedSkinImage decoded;
     };
     void run();
+    // The file `path` read from the store where it holds the file as it is now, or else
+    // decoded (and, when big, queued for the store). Takes the mutex only to queue.
+    DecodedSkinImage decodeOrRead(const QString &path);
 
+    const DecodedImageStore store_;
     std::mutex mutex_;
     std::condition_variable decoded_;
     std::vector<File> files_;
+    std::vector<std::pair<QString, DecodedSkinImage>> toStore_; // decoded and big, stored at the end
+    int decodingElsewhere_ = 0; // files take() decodes on the caller's thread (they may join toStore_)
     bool stopping_ = false;
     std::thread thread_;
 };
@@ -97,7 +113,7 @@ private:
     SkinImagePrefetch *prefetch_ = nullptr;
 };
 
-// Decode a PNG (or any image file Qt reads) into an opaque image that keeps the colour values
+// Decode a PNG file into an opaque image that keeps the colour values
 // stored in transparent pixels. A null image when the file cannot be decoded.
 QImage decodeOpaque(const QString &path);
 

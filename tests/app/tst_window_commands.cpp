@@ -532,7 +532,8 @@ void WindowCommandsTest::trayIconBringsTheWindowBack() {
         f.window->initialise();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
     }
-    QVERIFY(f.window->hasTrayIcon());
+    // The icon follows the window's first paint.
+    QTRY_VERIFY_WITH_TIMEOUT(f.window->hasTrayIcon(), 5000);
     f.click(QPoint(965, 12)); // minimise
     QVERIFY(!f.window->isVisible());
     f.window->trayIcon()->onActivated(QSystemTrayIcon::Context); // the menu's button shows nothing

@@ -1,0 +1,141 @@
+#include "controls/DecodedImageStore.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+
+namespace quenlar::controls {
+
+namespace {
+
+// The layout of a stored image; the source's path (UTF-8) and then the pixels, row after row
+// with no padding, follow it.
+struct StoredImageHeader {
+    std::array<char, 8> magic;
+    uint32_t width;
+    uint32_t height;
+    int64_t sourceSize;
+    int64_t sourceModifiedMs; // since the epoch, as the file system gives it to Qt
+    uint64_t checksum;        // of the pixels
+    uint32_t pathBytes;
+    uint32_t reserved; // 0
+};
+static_assert(sizeof(StoredImageHeader) == 48);
+static_assert(offsetof(StoredImageHeader, sourceSize) == 16);
+static_assert(offsetof(StoredImageHeader, checksum) == 32);
+static_assert(offsetof(StoredImageHeader, pathBytes) == 40);
+
+constexpr std::array<char, 8> kMagic{'Q', 'S', 'K', 'N', 'R', 'G', 'B', '1'};
+// Bounds that no skin image comes near: a larger header is a damaged one.
+constexpr uint32_t kMaxSide = 16384;
+constexpr uint32_t kMaxPathBytes = 8192;
+
+QByteArray absolutePath(const QString &source) {
+    return QFileInfo(source).absoluteFilePath().toUtf8();
+}
+
+qint64 pixelBytes(uint32_t width, uint32_t height) {
+    return qint64(width) * qint64(height) * 4;
+}
+
+} // namespace
+
+uint64_t pixelChecksum(const uchar *data, qsizetype length) {
+    uint64_t hash = 0xcbf29ce484222325ULL;
+    qsizetype at = 0;
+    for (; at + 8 <= length; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, data + at, 8);
+        hash = (hash ^ word) * 0x100000001b3ULL;
+        hash ^= hash >> 32;
+    }
+    for (; at < length; ++at)
+        hash = (hash ^ data[at]) * 0x100000001b3ULL;
+    return hash;
+}
+
+DecodedImageStore::DecodedImageStore(QString folder) : folder_(std::move(folder)) {
+    if (!folder_.isEmpty() && !folder_.endsWith(QLatin1Char('/')))
+        folder_ += QLatin1Char('/');
+}
+
+QString DecodedImageStore::entryPath(const QString &source) const {
+    const QByteArray name = QCryptographicHash::hash(absolutePath(source), QCryptographicHash::Sha1).toHex();
+    return folder_ + QString::fromLatin1(name) + QStringLiteral(".rgb32");
+}
+
+void DecodedImageStore::removeOrphans() const {
+    if (!enabled())
+        return;
+    const QDir folder(folder_);
+    const QStringList names = folder.entryList({QStringLiteral("*.rgb32")}, QDir::Files);
+    for (const QString &name : names) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        StoredImageHeader header{};
+        const bool isEntry = file.read(reinterpret_cast<char *>(&header), sizeof header) == qint64(sizeof header) &&
+                             header.magic == kMagic && header.pathBytes <= kMaxPathBytes;
+        const QString source = isEntry ? QString::fromUtf8(file.read(header.pathBytes)) : QString();
+        file.close();
+        if (!isEntry || !QFileInfo::exists(source) || entryPath(source) != file.fileName())
+            QFile::remove(file.fileName());
+    }
+}
+
+std::optional<QImage> DecodedImageStore::read(const QString &source, qint64 size, const QDateTime &modified) const {
+    if (!enabled())
+        return std::nullopt;
+    QFile file(entryPath(source));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return std::nullopt;
+    StoredImageHeader header{};
+    if (file.read(reinterpret_cast<char *>(&header), sizeof header) != qint64(sizeof header) ||
+        header.magic != kMagic || header.width == 0 || header.height == 0 || header.width > kMaxSide ||
+        header.height > kMaxSide || header.pathBytes > kMaxPathBytes || header.reserved != 0 ||
+        header.sourceSize != size || header.sourceModifiedMs != modified.toMSecsSinceEpoch() ||
+        file.size() != qint64(sizeof header) + header.pathBytes + pixelBytes(header.width, header.height))
+        return std::nullopt;
+    if (file.read(header.pathBytes) != absolutePath(source))
+        return std::nullopt;
+    QImage image(int(header.width), int(header.height), QImage::Format_RGB32);
+    if (image.isNull() || image.sizeInBytes() != pixelBytes(header.width, header.height))
+        return std::nullopt;
+    if (file.read(reinterpret_cast<char *>(image.bits()), image.sizeInBytes()) != image.sizeInBytes() ||
+        pixelChecksum(image.constBits(), image.sizeInBytes()) != header.checksum)
+        return std::nullopt;
+    return image;
+}
+
+bool DecodedImageStore::write(const QString &source, qint64 size, const QDateTime &modified,
+                              const QImage &image) const {
+    Q_ASSERT(image.format() == QImage::Format_RGB32);
+    if (!enabled() || image.isNull() || image.bytesPerLine() != image.width() * 4)
+        return false;
+    if (!QDir().mkpath(folder_))
+        return false;
+    const QByteArray path = absolutePath(source);
+    StoredImageHeader header{};
+    header.magic = kMagic;
+    header.width = uint32_t(image.width());
+    header.height = uint32_t(image.height());
+    header.sourceSize = size;
+    header.sourceModifiedMs = modified.toMSecsSinceEpoch();
+    header.checksum = pixelChecksum(image.constBits(), image.sizeInBytes());
+    header.pathBytes = uint32_t(path.size());
+    QSaveFile file(entryPath(source));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(reinterpret_cast<const char *>(&header), sizeof header);
+    file.write(path);
+    file.write(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
+    return file.commit();
+}
+
+} // namespace quenlar::controls

@@ -2,16 +2,24 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLocalSocket>
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace quenlar {
 
 namespace {
 constexpr int kConnectTimeoutMs = 1000;
+constexpr int kListenBacklog = 8;
 const QByteArray kShowRequest = QByteArrayLiteral("show\n");
 
 // One setting a line, UTF-8; a request is "show" and the settings, ended by the sender hanging up.
@@ -28,6 +36,17 @@ QStringList decode(const QByteArray &bytes) {
         if (!line.isEmpty())
             lines << QString::fromUtf8(line);
     return lines;
+}
+
+// The address of the socket file `path`; false when the path does not fit.
+bool socketAddress(const QString &path, sockaddr_un *address) {
+    const QByteArray bytes = QFile::encodeName(path);
+    *address = {};
+    address->sun_family = AF_UNIX;
+    if (bytes.isEmpty() || std::size_t(bytes.size()) >= sizeof address->sun_path)
+        return false;
+    std::memcpy(address->sun_path, bytes.constData(), std::size_t(bytes.size()));
+    return true;
 }
 
 QString valueOf(const QStringList &settings, const QString &name) {
@@ -94,50 +113,123 @@ SingleInstance::SingleInstance(const QString &name, const QString &folder, const
 }
 
 SingleInstance::~SingleInstance() {
-    server_.close();
+    callers_.clear();
+    if (server_ >= 0) {
+        serverReadable_.reset();
+        ::close(server_);
+        ::unlink(QFile::encodeName(socketPath_).constData());
+    }
     if (primary_) {
         QFile::remove(descriptionPath_);
         lock_->unlock();
     }
 }
 
+SingleInstance::Caller::~Caller() {
+    readable.reset();
+    if (socket >= 0)
+        ::close(socket);
+}
+
 void SingleInstance::listen() {
+    sockaddr_un address{};
+    const QByteArray path = QFile::encodeName(socketPath_);
+    const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     // Holding the lock means any socket file left here belongs to a copy that is gone.
-    QLocalServer::removeServer(socketPath_);
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_.listen(socketPath_))
-        qWarning("Cannot listen on %s: %s; a second start will not find this copy", qUtf8Printable(socketPath_),
-                 qUtf8Printable(server_.errorString()));
-    connect(&server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = server_.nextPendingConnection()) {
-            // The request is read whole once the second copy has hung up (it writes and goes).
-            auto received = std::make_shared<QByteArray>();
-            auto take = [socket, received] { *received += socket->readAll(); };
-            connect(socket, &QLocalSocket::readyRead, this, take);
-            auto finish = [this, socket, received, take] {
-                take();
-                socket->deleteLater();
-                if (received->startsWith(kShowRequest))
-                    emit showRequested(decode(received->mid(kShowRequest.size())));
-            };
-            take();
-            if (socket->state() == QLocalSocket::UnconnectedState)
-                finish();
-            else
-                connect(socket, &QLocalSocket::disconnected, this, finish);
+    ::unlink(path.constData());
+    const char *failure = nullptr;
+    if (server < 0)
+        failure = "socket";
+    else if (!socketAddress(socketPath_, &address))
+        failure = "the path is too long for a local socket";
+    else if (::bind(server, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+        failure = "bind";
+    else if (::chmod(path.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(server, kListenBacklog) != 0)
+        failure = "listen";
+    if (failure) {
+        qWarning("Cannot listen on %s: %s (%s); a second start will not find this copy", path.constData(), failure,
+                 std::strerror(errno));
+        if (server >= 0)
+            ::close(server);
+        return;
+    }
+    server_ = server;
+    serverReadable_ = std::make_unique<QSocketNotifier>(server_, QSocketNotifier::Read);
+    connect(serverReadable_.get(), &QSocketNotifier::activated, this, &SingleInstance::acceptCallers);
+}
+
+void SingleInstance::acceptCallers() {
+    for (;;) {
+        const int socket = ::accept4(server_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (socket < 0) {
+            if (errno == EINTR)
+                continue;
+            return; // EAGAIN: none waiting any more; other errors: the next call tries again
         }
-    });
+        auto caller = std::make_unique<Caller>();
+        caller->socket = socket;
+        caller->readable = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
+        Caller *raw = caller.get();
+        connect(caller->readable.get(), &QSocketNotifier::activated, this, [this, raw] { readCaller(raw); });
+        callers_.push_back(std::move(caller));
+        readCaller(raw); // what it sent before it was accepted
+    }
+}
+
+void SingleInstance::readCaller(Caller *caller) {
+    // The request is read whole once the second copy has hung up (it writes and goes).
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(caller->socket, buffer, sizeof buffer);
+        if (got > 0) {
+            caller->received.append(buffer, got);
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return; // more to come
+        break;      // hung up (0) or failed
+    }
+    const QByteArray received = caller->received;
+    // The notifier may be the one whose signal runs this: it goes once that has returned.
+    caller->readable->setEnabled(false);
+    caller->readable.release()->deleteLater();
+    const auto it =
+        std::find_if(callers_.begin(), callers_.end(), [caller](const auto &c) { return c.get() == caller; });
+    if (it != callers_.end())
+        callers_.erase(it);
+    if (received.startsWith(kShowRequest))
+        emit showRequested(decode(received.mid(kShowRequest.size())));
 }
 
 bool SingleInstance::askRunningCopyToShow(const QStringList &description) {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath_);
-    if (!socket.waitForConnected(kConnectTimeoutMs))
+    sockaddr_un address{};
+    if (!socketAddress(socketPath_, &address))
         return false;
-    socket.write(kShowRequest + encode(description));
-    const bool written = socket.waitForBytesWritten(kConnectTimeoutMs);
-    socket.disconnectFromServer();
-    return written;
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return false;
+    // Connecting and writing wait at most this long for a copy that does not take them.
+    const timeval timeout{kConnectTimeoutMs / 1000, (kConnectTimeoutMs % 1000) * 1000};
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    bool delivered = false;
+    if (::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) {
+        const QByteArray request = kShowRequest + encode(description);
+        qsizetype sent = 0;
+        while (sent < request.size()) {
+            const ssize_t n =
+                ::send(socket, request.constData() + sent, std::size_t(request.size() - sent), MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            sent += n;
+        }
+        delivered = sent == request.size();
+    }
+    ::close(socket);
+    return delivered;
 }
 
 } // namespace quenlar

@@ -11,13 +11,14 @@
 // Both are named after the program's single-instance name, " {57D1171D-1a36-0804-8A3A-65ABA2150010}"
 // (with its leading blank), made safe for a file name.
 
-#include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace quenlar {
 
@@ -59,14 +60,29 @@ signals:
     void showRequested(const QStringList &description);
 
 private:
+    // A second start that connected: what it sent so far, read as it comes.
+    struct Caller {
+        Caller() = default;
+        Caller(const Caller &) = delete;
+        Caller &operator=(const Caller &) = delete;
+        ~Caller(); // closes the socket
+        int socket = -1;
+        QByteArray received;
+        std::unique_ptr<QSocketNotifier> readable;
+    };
+
     void listen();
+    void acceptCallers();
+    void readCaller(Caller *caller);
     bool askRunningCopyToShow(const QStringList &description);
 
     QString socketPath_;
     QString descriptionPath_;
     QStringList running_;
     std::unique_ptr<QLockFile> lock_;
-    QLocalServer server_;
+    int server_ = -1; // the listening local socket (primary copy)
+    std::unique_ptr<QSocketNotifier> serverReadable_;
+    std::vector<std::unique_ptr<Caller>> callers_;
     bool primary_ = false;
     bool delivered_ = false;
 };

@@ -4,7 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 using namespace quenlar;
 using namespace quenlar::testing;
@@ -107,4 +115,59 @@ TEST(SingleInstance, LeftoverSocketOfACrashedCopyIsReplaced) {
     SingleInstance second(QStringLiteral("crashed"), folder.path());
     EXPECT_FALSE(second.isPrimary());
     EXPECT_TRUE(ShellTestApplication::processEventsUntil([&] { return shows == 1; }));
+}
+
+namespace {
+// A second start written by hand: connects, sends `parts` one after another with the event loop
+// running between them, and hangs up.
+void callInParts(const QString &socketPath, const QList<QByteArray> &parts) {
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(socketPath);
+    ASSERT_LT(std::size_t(path.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    ASSERT_EQ(::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    for (const QByteArray &part : parts) {
+        ASSERT_EQ(::send(socket, part.constData(), std::size_t(part.size()), MSG_NOSIGNAL), part.size());
+        QCoreApplication::processEvents();
+    }
+    ::close(socket);
+}
+} // namespace
+
+// The request counts once the caller has hung up, however it was cut into pieces; what is not
+// a request to show asks for nothing.
+TEST(SingleInstance, RequestsAreReadWholeAndOnlyRequestsShow) {
+    ShellTestApplication app;
+    QTemporaryDir folder;
+    SingleInstance first(QStringLiteral("pieces"), folder.path());
+    ASSERT_TRUE(first.isPrimary());
+    QList<QStringList> requests;
+    QObject::connect(&first, &SingleInstance::showRequested, [&](const QStringList &d) { requests << d; });
+
+    callInParts(first.socketPath(), {"sh", "ow\n--data-", "dir=/d\n"});
+    EXPECT_TRUE(ShellTestApplication::processEventsUntil([&] { return requests.size() == 1; }));
+    callInParts(first.socketPath(), {"hello\n"});
+    callInParts(first.socketPath(), {});
+    callInParts(first.socketPath(), {"show\n--trace=/t\n"});
+    EXPECT_TRUE(ShellTestApplication::processEventsUntil([&] { return requests.size() == 2; }));
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0], QStringList{QStringLiteral("--data-dir=/d")});
+    EXPECT_EQ(requests[1], QStringList{QStringLiteral("--trace=/t")});
+}
+
+// A folder whose path does not fit a local socket's address: the copy runs alone, and a second
+// start says that the running copy did not answer instead of waiting.
+TEST(SingleInstance, SocketPathTooLongForAnAddressIsNoHang) {
+    ShellTestApplication app;
+    QTemporaryDir folder;
+    const QString deep = folder.path() + QLatin1Char('/') + QString(120, QLatin1Char('d'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    SingleInstance first(QStringLiteral("deep"), deep);
+    EXPECT_TRUE(first.isPrimary());
+    SingleInstance second(QStringLiteral("deep"), deep);
+    EXPECT_FALSE(second.isPrimary());
+    EXPECT_FALSE(second.requestDelivered());
 }

@@ -83,21 +83,31 @@ void paintSliderThumb(QImage &thumb) {
     p.drawLine(mid + 1, 3, mid + 1, thumb.height() - 4);
 }
 
+// The sliders' bitmaps are drawn once: every slider shows the same ones.
 QImage ProgramBitmaps::filledTrack() {
-    QImage image = blank(220, 17, palette::kPanel);
-    paintSliderTrack(image, true);
+    static const QImage image = [] {
+        QImage strip = blank(220, 17, palette::kPanel);
+        paintSliderTrack(strip, true);
+        return strip;
+    }();
     return image;
 }
 
 QImage ProgramBitmaps::emptyTrack() {
-    QImage image = blank(220, 17, palette::kPanel);
-    paintSliderTrack(image, false);
+    static const QImage image = [] {
+        QImage strip = blank(220, 17, palette::kPanel);
+        paintSliderTrack(strip, false);
+        return strip;
+    }();
     return image;
 }
 
 QImage ProgramBitmaps::thumbBitmap() {
-    QImage image = blank(15, 14, palette::kPanel);
-    paintSliderThumb(image);
+    static const QImage image = [] {
+        QImage thumb = blank(15, 14, palette::kPanel);
+        paintSliderThumb(thumb);
+        return thumb;
+    }();
     return image;
 }
 

@@ -1,10 +1,13 @@
 #include "controls/SkinImageCache.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace quenlar::controls {
 
@@ -75,7 +78,16 @@ bool worthStoring(const QImage &image) {
 } // namespace
 
 QStringList SkinImagePrefetch::folderImages(const QString &folder, const QStringList &first) {
-    const QStringList all = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    // Names from the directory alone: no file is opened or examined.
+    QStringList all;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(QFile::encodeName(folder).toStdString(), error), end;
+         !error && it != end; it.increment(error)) {
+        const QString name = QFile::decodeName(it->path().filename().c_str());
+        if (name.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) && !it->is_directory(error))
+            all << name;
+    }
+    all.sort();
     QStringList ordered;
     for (const QString &name : first)
         if (all.contains(name))

@@ -41,6 +41,8 @@ using namespace quenlar;
 
 int main(int argc, char **argv) {
     startup::mark("main");
+    // The system's font configuration is read on a thread of its own while the program starts.
+    controls::FontConfigurationPreload fontConfiguration;
     const std::span<const char *const> arguments(argv, static_cast<std::size_t>(argc));
     if (argc == 2 && std::string(argv[1]) == "--version") {
         std::printf("quenlar-uk %s\n", QUENLAR_VERSION);
@@ -67,10 +69,10 @@ int main(int argc, char **argv) {
     // images and threads exist.
     (void)QAccessible::isActive();
     startup::mark("qapplication");
-    // The system's font list is read on a thread of its own while the program starts, the
-    // Chinese face opened only for a Chinese interface; a second start waits for it on its way out.
+    // The skin's fonts are opened on a thread of their own while the program starts, the Chinese
+    // face only for a Chinese interface; a second start waits for it on its way out.
     const Language language = readInterfaceLanguage();
-    controls::SkinFontWarmUp fonts(language == Language::Chinese);
+    controls::SkinFontWarmUp fonts(language == Language::Chinese, fontConfiguration);
 
     std::string dataError;
     DataPaths paths = resolveDataPaths(arguments, programFolder(), &dataError);

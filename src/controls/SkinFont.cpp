@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QStringList>
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -30,8 +32,26 @@ QFont skinTextFont(int cellHeight) {
     return skinFont(QStringLiteral("Arial"), cellHeight, 300);
 }
 
-SkinFontWarmUp::SkinFontWarmUp(bool chinese)
-    : thread_([chinese] {
+FontConfigurationPreload::FontConfigurationPreload()
+    : thread_([this] {
+          FcInit();
+          std::lock_guard lock(mutex_);
+          read_ = true;
+          done_.notify_all();
+      }) {}
+
+FontConfigurationPreload::~FontConfigurationPreload() {
+    thread_.join();
+}
+
+void FontConfigurationPreload::wait() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return read_; });
+}
+
+SkinFontWarmUp::SkinFontWarmUp(bool chinese, FontConfigurationPreload &preload)
+    : thread_([chinese, &preload] {
+          preload.wait(); // not read twice
           // Text drawn into an image of its own: the font list and the faces are shared by all
           // threads afterwards.
           QImage scratch(64, 32, QImage::Format_RGB32);

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QString>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace quenlar::controls {
@@ -15,12 +17,32 @@ QFont skinFont(const QString &face, int cellHeight, int weight);
 // The common text style of skinned windows: "Arial", light.
 QFont skinTextFont(int cellHeight);
 
+// Reads the system's font configuration on a thread of its own from the program's first moment,
+// before any QApplication exists: parsing it is most of the cost of the system's font list, and
+// Qt takes the configuration made here.
+class FontConfigurationPreload {
+public:
+    FontConfigurationPreload();
+    ~FontConfigurationPreload(); // waits for the thread
+    FontConfigurationPreload(const FontConfigurationPreload &) = delete;
+    FontConfigurationPreload &operator=(const FontConfigurationPreload &) = delete;
+
+    // Returns once the configuration has been read.
+    void wait();
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool read_ = false;
+    std::thread thread_;
+};
+
 // Finds and opens the skin's fonts on a thread of its own while the program starts, so that the
 // window's first texts do not wait for the system's font list. The Chinese face is opened only
-// for a Chinese interface. Lives no longer than the QApplication.
+// for a Chinese interface. Lives no longer than the QApplication, `preload` no shorter.
 class SkinFontWarmUp {
 public:
-    explicit SkinFontWarmUp(bool chinese);
+    SkinFontWarmUp(bool chinese, FontConfigurationPreload &preload);
     ~SkinFontWarmUp(); // waits for the thread
     SkinFontWarmUp(const SkinFontWarmUp &) = delete;
     SkinFontWarmUp &operator=(const SkinFontWarmUp &) = delete;

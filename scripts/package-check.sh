@@ -58,7 +58,7 @@ files=$(dpkg -L quenlar)
 home=$(mktemp -d /tmp/quenlar-home.XXXXXX)
 state=$(mktemp -d /tmp/quenlar-state.XXXXXX)
 chmod 755 "$home"
-chown nobody "$state"
+$sudo chown nobody "$state"
 as_user() { $sudo env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$home" timeout -k 5 60 runuser -u nobody -- "$@"; }
 
 version=$(as_user quenlar-ctl --version) || fail "quenlar-ctl --version"
@@ -103,5 +103,6 @@ while IFS= read -r file; do
     fi
 done <<<"$files"
 [ -z "$left" ] || fail "files left under /usr after the purge:"$'\n'"$left"
-rm -rf "$home" "$state" "$log"
+$sudo rm -rf "$state" # holds what nobody wrote
+rm -rf "$home" "$log"
 step "installed, ran and purged in $(($(date +%s) - started)) s"

@@ -20,12 +20,13 @@
 #include "model/UserPrompts.h"
 
 #include <QImage>
-#include <QPainter>
 #include <QStringList>
 #include <QWidget>
 
 #include <atomic>
 #include <optional>
+
+class QPainter;
 
 namespace quenlar {
 

@@ -6,6 +6,8 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -183,9 +185,22 @@ QSize SkinImageCache::imageSize(const QString &folder, const QString &fileName) 
     const QString path = resolve(folder, fileName);
     if (path.isEmpty())
         return {};
-    QImageReader reader(path);
-    readAsPng(reader);
-    return reader.size();
+    // A PNG file states its size in its first chunk (IHDR), right after the signature.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = file.read(24);
+    static const QByteArray signature("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    if (head.size() < 24 || !head.startsWith(signature))
+        return {};
+    const auto big = [&](int at) {
+        return (uint32_t(uint8_t(head[at])) << 24) | (uint32_t(uint8_t(head[at + 1])) << 16) |
+               (uint32_t(uint8_t(head[at + 2])) << 8) | uint32_t(uint8_t(head[at + 3]));
+    };
+    const uint32_t width = big(16), height = big(20);
+    if (width == 0 || height == 0 || width > uint32_t(INT_MAX) || height > uint32_t(INT_MAX))
+        return {};
+    return QSize(int(width), int(height));
 }
 
 const QImage *SkinImageCache::image(const QString &folder, const QString &fileName) {

@@ -84,7 +84,7 @@ public:
     const QImage *image(const QString &folder, const QString &fileName);
 
     // The size of the image folder + fileName as its file states it, without decoding it where
-    // it is not decoded yet; an empty size when the file is missing or not an image.
+    // it is not decoded yet; an empty size when the file is missing or not a PNG image.
     QSize imageSize(const QString &folder, const QString &fileName);
 
     // Forget every decoded image.

@@ -97,7 +97,7 @@ void MainWindow::initialise() {
 }
 
 void MainWindow::afterFirstPaint() {
-    if (closing_ || tray_)
+    if (closing_)
         return;
     // Asking the desktop for its system tray and setting up the icon takes round trips to the
     // display and the session bus, which the first paint need not wait for.

@@ -44,6 +44,25 @@ qint64 pixelBytes(uint32_t width, uint32_t height) {
     return qint64(width) * qint64(height) * 4;
 }
 
+// A stored image's header and its image file's path (UTF-8), read from the start of `file`;
+// nothing when the file is no stored image or its length does not match its header.
+struct EntryHead {
+    StoredImageHeader header;
+    QByteArray path;
+};
+std::optional<EntryHead> readHead(QFile &file) {
+    EntryHead head{};
+    StoredImageHeader &h = head.header;
+    if (file.read(reinterpret_cast<char *>(&h), sizeof h) != qint64(sizeof h) || h.magic != kMagic || h.width == 0 ||
+        h.height == 0 || h.width > kMaxSide || h.height > kMaxSide || h.pathBytes > kMaxPathBytes || h.reserved != 0 ||
+        file.size() != qint64(sizeof h) + h.pathBytes + pixelBytes(h.width, h.height))
+        return std::nullopt;
+    head.path = file.read(h.pathBytes);
+    if (head.path.size() != qsizetype(h.pathBytes))
+        return std::nullopt;
+    return head;
+}
+
 } // namespace
 
 uint64_t pixelChecksum(const uchar *data, qsizetype length) {
@@ -79,12 +98,10 @@ void DecodedImageStore::removeOrphans() const {
         QFile file(folder.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        StoredImageHeader header{};
-        const bool isEntry = file.read(reinterpret_cast<char *>(&header), sizeof header) == qint64(sizeof header) &&
-                             header.magic == kMagic && header.pathBytes <= kMaxPathBytes;
-        const QString source = isEntry ? QString::fromUtf8(file.read(header.pathBytes)) : QString();
+        const std::optional<EntryHead> head = readHead(file);
         file.close();
-        if (!isEntry || !QFileInfo::exists(source) || entryPath(source) != file.fileName())
+        const QString source = head ? QString::fromUtf8(head->path) : QString();
+        if (!head || !QFileInfo::exists(source) || entryPath(source) != file.fileName())
             QFile::remove(file.fileName());
     }
 }
@@ -95,15 +112,11 @@ std::optional<QImage> DecodedImageStore::read(const QString &source, qint64 size
     QFile file(entryPath(source));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
-    StoredImageHeader header{};
-    if (file.read(reinterpret_cast<char *>(&header), sizeof header) != qint64(sizeof header) ||
-        header.magic != kMagic || header.width == 0 || header.height == 0 || header.width > kMaxSide ||
-        header.height > kMaxSide || header.pathBytes > kMaxPathBytes || header.reserved != 0 ||
-        header.sourceSize != size || header.sourceModifiedMs != modified.toMSecsSinceEpoch() ||
-        file.size() != qint64(sizeof header) + header.pathBytes + pixelBytes(header.width, header.height))
+    const std::optional<EntryHead> head = readHead(file);
+    if (!head || head->path != absolutePath(source) || head->header.sourceSize != size ||
+        head->header.sourceModifiedMs != modified.toMSecsSinceEpoch())
         return std::nullopt;
-    if (file.read(header.pathBytes) != absolutePath(source))
-        return std::nullopt;
+    const StoredImageHeader &header = head->header;
     QImage image(int(header.width), int(header.height), QImage::Format_RGB32);
     if (image.isNull() || image.sizeInBytes() != pixelBytes(header.width, header.height))
         return std::nullopt;

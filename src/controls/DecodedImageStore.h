@@ -38,8 +38,8 @@ public:
     bool write(const QString &source, qint64 size, const QDateTime &modified, const QImage &image) const;
 
     // Removes the stored images whose image file is gone (a skin folder removed or moved), and
-    // files that are not stored images, so that the folder holds no more than the skins on
-    // the disk need.
+    // files that are not sound stored images, so that the folder holds no more than the skins
+    // on the disk need.
     void removeOrphans() const;
 
     // The file that holds the decoded image of `source`.

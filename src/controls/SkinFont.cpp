@@ -32,21 +32,10 @@ QFont skinTextFont(int cellHeight) {
     return skinFont(QStringLiteral("Arial"), cellHeight, 300);
 }
 
-FontConfigurationPreload::FontConfigurationPreload()
-    : thread_([this] {
-          FcInit();
-          std::lock_guard lock(mutex_);
-          read_ = true;
-          done_.notify_all();
-      }) {}
+FontConfigurationPreload::FontConfigurationPreload() : read_(std::async(std::launch::async, [] { FcInit(); })) {}
 
 FontConfigurationPreload::~FontConfigurationPreload() {
-    thread_.join();
-}
-
-void FontConfigurationPreload::wait() {
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return read_; });
+    read_.wait();
 }
 
 SkinFontWarmUp::SkinFontWarmUp(bool chinese, FontConfigurationPreload &preload)

@@ -5,8 +5,7 @@
 #include <QFont>
 #include <QString>
 
-#include <condition_variable>
-#include <mutex>
+#include <future>
 #include <thread>
 
 namespace quenlar::controls {
@@ -27,14 +26,11 @@ public:
     FontConfigurationPreload(const FontConfigurationPreload &) = delete;
     FontConfigurationPreload &operator=(const FontConfigurationPreload &) = delete;
 
-    // Returns once the configuration has been read.
-    void wait();
+    // Returns once the configuration has been read (from any thread).
+    void wait() const { read_.wait(); }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool read_ = false;
-    std::thread thread_;
+    std::shared_future<void> read_;
 };
 
 // Finds and opens the skin's fonts on a thread of its own while the program starts, so that the

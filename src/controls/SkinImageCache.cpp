@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QtEndian>
 
 #include <algorithm>
 #include <climits>
@@ -13,19 +14,12 @@
 
 namespace quenlar::controls {
 
-namespace {
-// Skin images are PNG files. Naming the format and turning detection off keeps Qt from loading
-// and asking every image-format plugin of the system first, which costs a start-up several
-// milliseconds and holds Qt's plugin lock while the window wants it.
-void readAsPng(QImageReader &reader) {
-    reader.setFormat("png");
-    reader.setAutoDetectImageFormat(false);
-}
-} // namespace
-
 QImage decodeOpaque(const QString &path) {
-    QImageReader reader(path);
-    readAsPng(reader);
+    // Skin images are PNG files. Naming the format and turning detection off keeps Qt from
+    // loading and asking every image-format plugin of the system first, which costs a start-up
+    // several milliseconds and holds Qt's plugin lock while the window wants it.
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
     QImage decoded = reader.read();
     if (decoded.isNull())
         return {};
@@ -193,11 +187,8 @@ QSize SkinImageCache::imageSize(const QString &folder, const QString &fileName) 
     static const QByteArray signature("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
     if (head.size() < 24 || !head.startsWith(signature))
         return {};
-    const auto big = [&](int at) {
-        return (uint32_t(uint8_t(head[at])) << 24) | (uint32_t(uint8_t(head[at + 1])) << 16) |
-               (uint32_t(uint8_t(head[at + 2])) << 8) | uint32_t(uint8_t(head[at + 3]));
-    };
-    const uint32_t width = big(16), height = big(20);
+    const uint32_t width = qFromBigEndian<uint32_t>(head.constData() + 16);
+    const uint32_t height = qFromBigEndian<uint32_t>(head.constData() + 20);
     if (width == 0 || height == 0 || width > uint32_t(INT_MAX) || height > uint32_t(INT_MAX))
         return {};
     return QSize(int(width), int(height));

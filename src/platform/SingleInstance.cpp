@@ -140,9 +140,10 @@ void SingleInstance::listen() {
     const char *failure = nullptr;
     if (server < 0)
         failure = "socket";
-    else if (!socketAddress(socketPath_, &address))
+    else if (!socketAddress(socketPath_, &address)) {
         failure = "the path is too long for a local socket";
-    else if (::bind(server, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+        errno = ENAMETOOLONG;
+    } else if (::bind(server, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
         failure = "bind";
     else if (::chmod(path.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(server, kListenBacklog) != 0)
         failure = "listen";

@@ -90,8 +90,8 @@ int main(int argc, char **argv) {
 
     startup::mark("single-instance");
     // The window's skin images are decoded on a thread of their own while the window starts,
-    // the biggest of its first paint first; the paint takes them from there. The big ones are
-    // kept decoded in the user's cache folder, so that later starts only read them.
+    // the biggest of its first paint first; the paint takes them from there. They are kept
+    // decoded in the user's cache folder, so that later starts only read them.
     const QString skinFolder = QString::fromStdString(paths.skinFolder(language));
     controls::SkinImagePrefetch skins(
         skinFolder,

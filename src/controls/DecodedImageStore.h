@@ -1,7 +1,7 @@
 #pragma once
-// Decoded skin images kept on disk between runs, so that a start reads the pixels of its big
-// images instead of decoding them: decoding the 1000x644 window background takes milliseconds,
-// reading its pixels a fraction of that.
+// Decoded skin images kept on disk between runs, so that a start reads the pixels of its images
+// instead of decoding them: decoding the 1000x644 window background takes milliseconds, reading
+// its pixels a fraction of that, and a small image is read in a few microseconds.
 //
 // One file per image, named after the image file's path: a header with the image file's size
 // and modification time and a checksum, the path itself, then the pixels. A stored image is

@@ -63,16 +63,6 @@ void SkinImageCache::load(Entry &entry, const QDateTime &modified, qint64 size) 
     ++decodeCount_;
 }
 
-namespace {
-// Images from this many pixels on are kept decoded on disk; smaller ones decode about as
-// quickly as their pixels are read.
-constexpr qint64 kStoredFromPixels = 65536;
-
-bool worthStoring(const QImage &image) {
-    return qint64(image.width()) * image.height() >= kStoredFromPixels;
-}
-} // namespace
-
 QStringList SkinImagePrefetch::folderImages(const QString &folder, const QStringList &first) {
     // Names from the directory alone: no file is opened or examined.
     QStringList all;
@@ -143,7 +133,10 @@ DecodedSkinImage SkinImagePrefetch::decodeOrRead(const QString &path) {
             return {std::move(*stored), info.lastModified(), info.size()};
     }
     DecodedSkinImage decoded{decodeOpaque(path), info.lastModified(), info.size()};
-    if (store_.enabled() && worthStoring(decoded.image)) {
+    // Every image is stored, the small ones too: a start that reads them all from the store
+    // decodes no PNG at all, and so never loads the system's image-format plugins, whose scan
+    // holds a lock the window thread needs as it starts.
+    if (store_.enabled() && !decoded.image.isNull()) {
         std::lock_guard lock(mutex_);
         toStore_.emplace_back(path, decoded); // shares the pixels
     }

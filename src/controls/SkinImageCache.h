@@ -42,8 +42,8 @@ public:
     // are ready too.
     static QStringList folderImages(const QString &folder, const QStringList &first);
 
-    // `store`: where decoded images are kept between runs; big images found there are read
-    // instead of decoded, and those decoded are stored once every file is done.
+    // `store`: where decoded images are kept between runs; images found there are read instead
+    // of decoded, and those decoded are stored once every file is done.
     SkinImagePrefetch(const QString &folder, const QStringList &fileNames,
                       DecodedImageStore store = DecodedImageStore());
     ~SkinImagePrefetch(); // stops after the file being decoded, and stores what was decoded
@@ -64,14 +64,14 @@ private:
     };
     void run();
     // The file `path` read from the store where it holds the file as it is now, or else
-    // decoded (and, when big, queued for the store). Takes the mutex only to queue.
+    // decoded (and queued for the store). Takes the mutex only to queue.
     DecodedSkinImage decodeOrRead(const QString &path);
 
     const DecodedImageStore store_;
     std::mutex mutex_;
     std::condition_variable decoded_;
     std::vector<File> files_;
-    std::vector<std::pair<QString, DecodedSkinImage>> toStore_; // decoded and big, stored at the end
+    std::vector<std::pair<QString, DecodedSkinImage>> toStore_; // decoded, stored at the end
     int decodingElsewhere_ = 0; // files take() decodes on the caller's thread (they may join toStore_)
     bool stopping_ = false;
     std::thread thread_;

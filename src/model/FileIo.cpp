@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,20 +26,30 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path &p
         ::close(fd);
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
+    // Read straight into a buffer of the file's size, with one byte more so that a file that grew
+    // since the fstat shows and the buffer grows for it.
+    const std::size_t limit = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1; // a byte too many shows
+    std::vector<uint8_t> bytes(std::min(static_cast<std::size_t>(info.st_size), maxBytes) + 1);
+    std::size_t used = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (used == bytes.size())
+            bytes.resize(std::max(used + 1, std::min(bytes.size() * 2, limit)));
+        const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > maxBytes) { // failed, or grew while read
+        if (n < 0) {
             ::close(fd);
             return std::nullopt;
         }
         if (n == 0)
             break;
-        bytes.insert(bytes.end(), chunk, chunk + n);
+        used += static_cast<std::size_t>(n);
+        if (used > maxBytes) { // grew while read
+            ::close(fd);
+            return std::nullopt;
+        }
     }
+    bytes.resize(used);
     ::close(fd);
     return bytes;
 }

@@ -81,6 +81,14 @@ TEST(FileIo, ReadsOnlyRegularFilesWithinTheirBound) {
     ASSERT_TRUE(writeFileAtomically(file, std::vector<uint8_t>(100, 7)));
     EXPECT_TRUE(readWholeFile(file, 100));
     EXPECT_FALSE(readWholeFile(file, 99));
+
+    // A file whose size the system does not state (the kernel's files give 0) is read whole.
+    const std::optional<std::vector<uint8_t>> status = readWholeFile("/proc/self/status");
+    ASSERT_TRUE(status);
+    const std::string text(status->begin(), status->end());
+    EXPECT_TRUE(text.starts_with("Name:")) << text.substr(0, 40);
+    EXPECT_NE(text.find("VmRSS:"), std::string::npos);
+    EXPECT_EQ(text.back(), '\n');
 }
 
 TEST(FileIo, WritesThroughASymbolicLinkAndKeepsTheFileMode) {

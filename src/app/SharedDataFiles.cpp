@@ -47,45 +47,33 @@ constexpr DataFileTexts kKeymapTexts{"the key settings file", "按键设置文�
 constexpr DataFileTexts kLibraryTexts{"the macro library", "宏文件", "the macros shown in the window",
                                       "窗口中显示的宏"};
 
-// A data file as another program left it. One the window cannot use (the wrong size, values the
-// keyboard does not take) is never merged: `problem` says why, and the next save keeps it aside
-// before it writes the window's copy.
-struct OtherCopy {
-    std::optional<std::vector<uint8_t>> bytes;
-    std::string problem;
-};
+// The two data files the window shares with other programs.
+enum class SharedFile { Keymap, MacroLibrary };
 
-OtherCopy otherCopy(const std::filesystem::path &file, bool keymap, Language language) {
-    OtherCopy copy;
-    copy.bytes = readWholeFile(file);
-    if (!copy.bytes)
-        return copy; // missing or unreadable: nothing to merge (a save never replaces an unreadable file)
-    if (auto problem =
-            keymap ? configurationProblem(*copy.bytes, language) : macroLibraryProblem(*copy.bytes, language)) {
-        copy.problem = *problem;
-        copy.bytes.reset();
+// A data file as another program left it, as the window would hold it after loading it over its
+// base. One the window cannot use (the wrong size, values the keyboard does not take) is never
+// merged: `problem` says why, and the next save keeps it aside before it writes the window's
+// copy. Nothing to merge (the save writes the window's copy) when the file is missing,
+// unreadable or unusable, or the window has no base for it.
+std::optional<std::vector<uint8_t>> theirCopy(const ApplicationState &app, SharedFile which,
+                                              std::string *problem = nullptr) {
+    if (problem)
+        problem->clear();
+    const bool keymap = which == SharedFile::Keymap;
+    const std::optional<std::vector<uint8_t>> bytes =
+        readWholeFile(keymap ? app.paths.keymapFile() : app.paths.macroLibraryFile());
+    if (!bytes)
+        return std::nullopt; // a save never replaces an unreadable file
+    if (const auto unusable =
+            keymap ? configurationProblem(*bytes, app.language) : macroLibraryProblem(*bytes, app.language)) {
+        if (problem)
+            *problem = *unusable;
+        return std::nullopt;
     }
-    return copy;
-}
-
-// keymap.bin as the window would hold it after loading it over its base; nullopt when there is
-// no base or no usable file (nothing to merge: the save writes the window's copy).
-std::optional<std::vector<uint8_t>> keymapTheirs(const ApplicationState &app, std::string *problem = nullptr) {
-    OtherCopy copy = otherCopy(app.paths.keymapFile(), true, app.language);
-    if (problem)
-        *problem = copy.problem;
-    if (!copy.bytes || app.keymapBase.empty())
+    const std::vector<uint8_t> &base = keymap ? app.keymapBase : app.macroBase;
+    if (base.empty())
         return std::nullopt;
-    return keymapImageAfterLoad(app.keymapBase, *copy.bytes);
-}
-
-std::optional<std::vector<uint8_t>> macroTheirs(const ApplicationState &app, std::string *problem = nullptr) {
-    OtherCopy copy = otherCopy(app.paths.macroLibraryFile(), false, app.language);
-    if (problem)
-        *problem = copy.problem;
-    if (!copy.bytes || app.macroBase.empty())
-        return std::nullopt;
-    return macroImageAfterLoad(*copy.bytes);
+    return keymap ? keymapImageAfterLoad(base, *bytes) : macroImageAfterLoad(*bytes);
 }
 
 // Before a save replaces a file the window cannot use: keeps it aside and returns what to tell the
@@ -181,8 +169,8 @@ Result saveKeymapShared(ApplicationState &app, KeyboardState &state, HostKeyReco
             return taken;
         std::vector<uint8_t> mine = keymapImage(state, records);
         std::string problem;
-        const bool merged =
-            mergeInto(mine, app.keymapBase, keymapTheirs(app, &problem), keymapFileUnits(), &choice, kMacroSlotBytes);
+        const bool merged = mergeInto(mine, app.keymapBase, theirCopy(app, SharedFile::Keymap, &problem),
+                                      keymapFileUnits(), &choice, kMacroSlotBytes);
         if (round < kAskingRounds && choice.pending) {
             lock.release();
             askPending(app, {&choice});
@@ -219,15 +207,16 @@ Result saveMacrosShared(ApplicationState &app) {
             return taken;
         std::vector<uint8_t> macroBytes = macroImage(app.macros);
         std::string macroProblem, keymapProblem;
-        mergeInto(macroBytes, app.macroBase, macroTheirs(app, &macroProblem), macroLibraryUnits(), &macroChoice);
+        mergeInto(macroBytes, app.macroBase, theirCopy(app, SharedFile::MacroLibrary, &macroProblem),
+                  macroLibraryUnits(), &macroChoice);
         auto macros = std::make_unique<MacroTable>();
         takeMacroImage(macroBytes, *macros);
         // The slots follow the merged library, whatever either program packed.
         KeyboardState state = app.images.working;
         packMacroSlots(*macros, state);
         std::vector<uint8_t> keymap = keymapImage(state, app.records.working);
-        mergeInto(keymap, app.keymapBase, keymapTheirs(app, &keymapProblem), keymapFileUnits(), &keymapChoice,
-                  kMacroSlotBytes);
+        mergeInto(keymap, app.keymapBase, theirCopy(app, SharedFile::Keymap, &keymapProblem), keymapFileUnits(),
+                  &keymapChoice, kMacroSlotBytes);
         if (round < kAskingRounds && (macroChoice.pending || keymapChoice.pending)) {
             lock.release();
             askPending(app, {&macroChoice, &keymapChoice});
@@ -260,13 +249,13 @@ bool takeChangesFromFiles(ApplicationState &app) {
         return false; // the holder is changing them: its rename brings another notice
     bool taken = false;
     std::vector<uint8_t> keymap = keymapImage(app.images.working, app.records.working);
-    if (mergeInto(keymap, app.keymapBase, keymapTheirs(app), keymapFileUnits())) {
+    if (mergeInto(keymap, app.keymapBase, theirCopy(app, SharedFile::Keymap), keymapFileUnits())) {
         takeKeymapImage(keymap, app.images.working, app.records.working);
         recomputeKeyChangedFlags(app.keyChanged, app.images.working, app.records.working);
         taken = true;
     }
     std::vector<uint8_t> macros = macroImage(app.macros);
-    if (mergeInto(macros, app.macroBase, macroTheirs(app), macroLibraryUnits())) {
+    if (mergeInto(macros, app.macroBase, theirCopy(app, SharedFile::MacroLibrary), macroLibraryUnits())) {
         takeMacroImage(macros, app.macros);
         taken = true;
     }

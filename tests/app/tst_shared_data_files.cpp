@@ -5,6 +5,7 @@
 // Where both changed the same setting, the window asks whose to keep.
 #include "WindowFixture.h"
 
+#include "app/DataFileWatcher.h"
 #include "app/SharedDataFiles.h"
 
 #include "keymap/ConfigurationCheck.h"
@@ -192,8 +193,12 @@ void SharedDataFilesTest::aDamagedFileFromAnotherProgramIsKeptAsideNotTaken() {
     auto damaged = readWholeFile(paths.keymapFile());
     QVERIFY(damaged);
     (*damaged)[offsetof(KeyboardState, lightSpeed)] = 54;
+    // The window's file notice comes and takes nothing in: the spy hears it after the window.
+    auto *watcher = f.window->findChild<DataFileWatcher *>();
+    QVERIFY(watcher);
+    QSignalSpy notices(watcher, &DataFileWatcher::changed);
     QVERIFY(writeFileAtomically(paths.keymapFile(), *damaged));
-    QTest::qWait(300); // time for the window's file notice, which must take nothing in
+    QVERIFY2(notices.wait(10000), "no file notice within 10 s");
     QVERIFY(f.working().lightSpeed != 54);
 
     f.window->closeCommand();

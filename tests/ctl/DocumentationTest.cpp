@@ -64,6 +64,19 @@ TEST(Documentation, ManPagesNameEveryCommandFieldAndBasicFunction) {
         EXPECT_NE(window.out.find(roff(firmwareName(firmware))), std::string::npos) << firmwareName(firmware);
 }
 
+// The set command's help gives every field it takes with the values it takes, from the same
+// table as its checks, so that the two cannot drift apart.
+TEST(Documentation, SetHelpGivesEveryFieldWithItsValues) {
+    const auto help = runCtl({"set", "--help"});
+    ASSERT_EQ(help.status, 0) << help.err;
+    for (const auto &field : settableFields()) {
+        const std::string entry =
+            std::string(field.name) +
+            (field.effectCode ? " (code or name" : " " + std::to_string(field.min) + "-" + std::to_string(field.max));
+        EXPECT_NE(help.out.find(entry), std::string::npos) << entry << "\n" << help.out;
+    }
+}
+
 // What CLI11 knows beyond the top-level commands: every sub-command (macro show, assign KEY key)
 // has its usage line in the manual page, and every option of the overview is there too.
 TEST(Documentation, ManPageShowsEverySubCommandAndOptionOfTheDefinition) {

@@ -8,13 +8,16 @@
 #include "keymap/KeymapFile.h"
 #include "model/FileIo.h"
 #include "model/KeyTable.h"
+#include "model/SettableFields.h"
 
 #include <charconv>
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 namespace quenlar::ctl {
 
@@ -233,14 +236,47 @@ void addReadCommands(CommandLine &commandLine, CLI::App &program) {
         ->required();
 }
 
+// `units` (words, or groups of words kept on one line) as lines of at most `width` characters,
+// each indented by two spaces.
+std::string indentedLines(const std::vector<std::string> &units, std::size_t width) {
+    std::string out, line;
+    for (const std::string &unit : units) {
+        if (!line.empty() && line.size() + 1 + unit.size() > width - 2) {
+            out += "  " + line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + unit;
+    }
+    return line.empty() ? out : out + "  " + line + "\n";
+}
+
+std::vector<std::string> words(const std::string &text) {
+    std::istringstream stream(text);
+    return {std::istream_iterator<std::string>(stream), std::istream_iterator<std::string>()};
+}
+
+// The set command's help: its fields and their values come from the table the command checks
+// values against.
+std::string setDetails() {
+    std::vector<std::string> units = words("Changes settings and writes them to the keyboard. Fields:");
+    const auto fields = settableFields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const SettableField &field = fields[i];
+        units.push_back(std::string(field.name) +
+                        (field.effectCode ? " (code or name such as Wave)"
+                                          : " " + std::to_string(field.min) + "-" + std::to_string(field.max)) +
+                        (i + 1 < fields.size() ? "," : "."));
+    }
+    for (std::string &word : words("Exits 0 only when the keyboard acknowledged every step."))
+        units.push_back(std::move(word));
+    return indentedLines(units, 100);
+}
+
 void addSetCommand(CommandLine &commandLine, CLI::App &program) {
     auto fields = std::make_shared<std::vector<std::string>>();
     commandLine
         .add(program, "set", "change lighting and options and write them",
-             {"  Changes settings and writes them to the keyboard. Fields: lightEffect (code or name such as\n"
-              "  Wave), lightSpeed 0-9, lightBrightness 0-50, lightColour 1-8, lightDirection 1-4, gameMode 0-1,\n"
-              "  winLock 0-1, responseTime 1-10, reportRate 0-3. Exits 0 only when the keyboard acknowledged every "
-              "step.\n",
+             {setDetails(),
               {"quenlar-ctl set lightEffect=Wave lightBrightness=40", "quenlar-ctl set gameMode=1 winLock=1"},
               "set needs at least one FIELD=VALUE"},
              [fields](Context &context) { return runSet(context, *fields); })

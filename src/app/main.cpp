@@ -39,6 +39,72 @@
 
 using namespace quenlar;
 
+namespace {
+
+// A second start: the running copy was asked to show its window, and this start takes none of
+// its own options. Says so, and returns the exit status.
+int secondStartStatus(const SingleInstance &instance, const QStringList &description) {
+    const auto differences = SingleInstance::differences(instance.runningDescription(), description);
+    std::fputs(qUtf8Printable(secondStartReport(differences, instance.requestDelivered())), stderr);
+    if (!instance.requestDelivered())
+        return kSecondStartUnanswered;
+    return differences.isEmpty() ? kSecondStartShown : kSecondStartOtherOptions;
+}
+
+// The keyboard the window talks to, the virtual one or the one on the desk, with the trace of
+// its reports and the lock it shares with other programs (quenlar-ctl waits for the window's
+// sequences and the window for its). The link is declared last, so it goes first.
+struct KeyboardConnection {
+    std::unique_ptr<HidTransport> transport;
+    VirtualKeyboard *virtualKeyboard = nullptr; // the transport, when it is the virtual keyboard
+    std::unique_ptr<ReportTrace> trace;
+    RealSleeper sleeper;
+    std::unique_ptr<KeyboardLock> lock;
+    std::unique_ptr<HidLink> link;
+};
+
+std::unique_ptr<KeyboardConnection> connectKeyboard(const ProgramOptions &options) {
+    auto connection = std::make_unique<KeyboardConnection>();
+    const bool virtualDevice = options.device == ProgramOptions::Device::Virtual;
+    if (virtualDevice) {
+        auto keyboard = std::make_unique<VirtualKeyboard>(options.stateFile);
+        keyboard->setFirmware(options.firmware);
+        connection->virtualKeyboard = keyboard.get();
+        connection->transport = std::move(keyboard);
+    } else {
+        connection->transport = std::make_unique<HidapiTransport>();
+    }
+    connection->trace =
+        options.traceFile.empty() ? std::make_unique<ReportTrace>() : std::make_unique<ReportTrace>(options.traceFile);
+    if (!options.traceFile.empty() && !connection->trace->isOpen())
+        std::fprintf(stderr, "quenlar-uk: cannot write the trace file %s\n", options.traceFile.c_str());
+    if (auto lockOptions = lockOptionsFor("quenlar-uk", virtualDevice, options.stateFile))
+        connection->lock = std::make_unique<KeyboardLock>(std::move(*lockOptions));
+    connection->link = std::make_unique<HidLink>(*connection->transport, connection->sleeper, *connection->trace);
+    connection->link->useKeyboardLock(connection->lock.get());
+    return connection;
+}
+
+// The window hears of the keyboard being plugged in and pulled out: from the system's device
+// notices, or from the virtual keyboard's cable, which stands in for them (no monitor then).
+std::unique_ptr<UsbDeviceMonitor> followKeyboardCable(MainWindow &window, VirtualKeyboard *virtualKeyboard) {
+    if (virtualKeyboard) {
+        virtualKeyboard->setPlugListener([&window](bool plugged) {
+            QMetaObject::invokeMethod(&window, plugged ? "onDeviceArrived" : "onDeviceRemoved", Qt::QueuedConnection);
+        });
+        return nullptr;
+    }
+    auto monitor = std::make_unique<UsbDeviceMonitor>();
+    if (!monitor->isActive())
+        QMessageBox::warning(nullptr, QStringLiteral("quenlar-uk"),
+                             QStringLiteral("Cannot register for Wdm2 class device notification"));
+    QObject::connect(monitor.get(), &UsbDeviceMonitor::deviceArrived, &window, &MainWindow::onDeviceArrived);
+    QObject::connect(monitor.get(), &UsbDeviceMonitor::deviceRemoved, &window, &MainWindow::onDeviceRemoved);
+    return monitor;
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
     startup::mark("main");
     // The system's font configuration is read on a thread of its own while the program starts.
@@ -79,14 +145,8 @@ int main(int argc, char **argv) {
     const QStringList description = startDescription(options, paths.dataFolder);
     SingleInstance instance(QString::fromLatin1(SingleInstance::kInstanceName), SingleInstance::defaultFolder(),
                             description);
-    if (!instance.isPrimary()) {
-        // The running copy was asked to show its window; this start takes none of its options.
-        const auto differences = SingleInstance::differences(instance.runningDescription(), description);
-        std::fputs(qUtf8Printable(secondStartReport(differences, instance.requestDelivered())), stderr);
-        if (!instance.requestDelivered())
-            return kSecondStartUnanswered;
-        return differences.isEmpty() ? kSecondStartShown : kSecondStartOtherOptions;
-    }
+    if (!instance.isPrimary())
+        return secondStartStatus(instance, description);
 
     startup::mark("single-instance");
     // The window's skin images are decoded on a thread of their own while the window starts,
@@ -106,34 +166,14 @@ int main(int argc, char **argv) {
     paths.removeStaleTemporaries();
     auto app = std::make_unique<ApplicationState>(language, std::move(paths));
 
-    std::unique_ptr<HidTransport> transport;
-    VirtualKeyboard *virtualKeyboard = nullptr;
-    if (options.device == ProgramOptions::Device::Virtual) {
-        auto keyboard = std::make_unique<VirtualKeyboard>(options.stateFile);
-        keyboard->setFirmware(options.firmware);
-        virtualKeyboard = keyboard.get();
-        transport = std::move(keyboard);
-    } else {
-        transport = std::make_unique<HidapiTransport>();
-    }
-    std::unique_ptr<ReportTrace> trace =
-        options.traceFile.empty() ? std::make_unique<ReportTrace>() : std::make_unique<ReportTrace>(options.traceFile);
-    if (!options.traceFile.empty() && !trace->isOpen())
-        std::fprintf(stderr, "quenlar-uk: cannot write the trace file %s\n", options.traceFile.c_str());
-    RealSleeper sleeper;
-    // Other programs on the same keyboard (quenlar-ctl) wait for the window's sequences and it for theirs.
-    std::unique_ptr<KeyboardLock> keyboardLock;
-    if (auto lockOptions =
-            lockOptionsFor("quenlar-uk", options.device == ProgramOptions::Device::Virtual, options.stateFile))
-        keyboardLock = std::make_unique<KeyboardLock>(std::move(*lockOptions));
-    HidLink link(*transport, sleeper, *trace);
-    link.useKeyboardLock(keyboardLock.get());
+    const std::unique_ptr<KeyboardConnection> keyboard = connectKeyboard(options);
+    VirtualKeyboard *const virtualKeyboard = keyboard->virtualKeyboard;
     startup::mark("language-transport");
 
     dialogs::QtUserPrompts prompts;
     dialogs::SkinnedDialogs dialogs(prompts);
     DesktopShell shell;
-    MainWindow window(*app, MainWindow::Services{link, dialogs, prompts, shell, virtualKeyboard != nullptr});
+    MainWindow window(*app, MainWindow::Services{*keyboard->link, dialogs, prompts, shell, virtualKeyboard != nullptr});
     prompts.setParent(&window);
     window.useSkinPrefetch(&skins);
     startup::mark("window-built");
@@ -148,20 +188,7 @@ int main(int argc, char **argv) {
         Qt::QueuedConnection);
     QObject::connect(&window, &MainWindow::finished, &application, &QApplication::quit);
 
-    std::unique_ptr<UsbDeviceMonitor> monitor;
-    if (virtualKeyboard) {
-        // The virtual keyboard's cable stands in for the system's device notices.
-        virtualKeyboard->setPlugListener([&window](bool plugged) {
-            QMetaObject::invokeMethod(&window, plugged ? "onDeviceArrived" : "onDeviceRemoved", Qt::QueuedConnection);
-        });
-    } else {
-        monitor = std::make_unique<UsbDeviceMonitor>();
-        if (!monitor->isActive())
-            QMessageBox::warning(nullptr, QStringLiteral("quenlar-uk"),
-                                 QStringLiteral("Cannot register for Wdm2 class device notification"));
-        QObject::connect(monitor.get(), &UsbDeviceMonitor::deviceArrived, &window, &MainWindow::onDeviceArrived);
-        QObject::connect(monitor.get(), &UsbDeviceMonitor::deviceRemoved, &window, &MainWindow::onDeviceRemoved);
-    }
+    const std::unique_ptr<UsbDeviceMonitor> monitor = followKeyboardCable(window, virtualKeyboard);
 
     startup::mark("udev-monitor");
     window.initialise();

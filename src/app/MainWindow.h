@@ -133,6 +133,11 @@ private:
     // Once the window is on screen: the tray icon (and its balloon where no keyboard was
     // found) and the window's icon, which a desktop shows only after the window anyway.
     void afterFirstPaint();
+    // The start's steps, in initialise()'s order.
+    void loadMacroLibraryAtStart();
+    void loadKeymapAtStart();
+    void startKeyboardRead();
+    void showAtSkinSize();
     DialogContext dialogContext();
     KeyEventListener::HostActionHandler hostActionHandler();
     void setupSliders();

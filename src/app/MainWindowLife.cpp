@@ -31,50 +31,62 @@ void MainWindow::initialise() {
     app_.keyChanged.fill(0);
     layout_.clearHover();
     picture_.hoverKey = picture_.lastHoverKey = KeyboardPicture::kNoKey;
+    loadMacroLibraryAtStart();
+    startup::mark("macro-library");
+    // Said in the tray's balloon once the tray icon is there.
+    noKeyboardBalloonDue_ = !services_.link.open(hostActionHandler());
+    startup::mark("keyboard-open");
+    loadKeymapAtStart();
+    startup::mark("keymap-bin");
+    startKeyboardRead();
+    showAtSkinSize();
+    startup::mark("show");
+}
 
-    std::optional<Result> loadedMacros;
+void MainWindow::loadMacroLibraryAtStart() {
+    std::optional<Result> loaded;
     {
         DataFolderLock lock(app_.paths.dataFolder, "quenlar-uk");
         if (Result taken = lock.acquire(); !taken)
             services_.prompts.inform(taken.message(), kWindowTitle);
-        loadedMacros = loadMacroLibrary(app_.paths.macroLibraryFile(), app_.macros, app_.language);
+        loaded = loadMacroLibrary(app_.paths.macroLibraryFile(), app_.macros, app_.language);
     }
-    if (!*loadedMacros)
-        services_.prompts.inform(loadedMacros->message(), kWindowTitle);
-    startup::mark("macro-library");
+    if (!*loaded)
+        services_.prompts.inform(loaded->message(), kWindowTitle);
+}
 
-    // Said in the tray's balloon once the tray icon is there.
-    noKeyboardBalloonDue_ = !services_.link.open(hostActionHandler());
-    startup::mark("keyboard-open");
-
+void MainWindow::loadKeymapAtStart() {
     app_.records.working = HostKeyRecords{};
-    std::optional<Result> loadedKeymap;
+    std::optional<Result> loaded;
     {
         DataFolderLock lock(app_.paths.dataFolder, "quenlar-uk");
         (void)lock.acquire(); // a busy folder was reported with the macro library
-        loadedKeymap = loadKeymapFile(app_.paths.keymapFile(), KeymapLoadMode::Full, app_.images.working,
-                                      app_.records.working, app_.language);
+        loaded = loadKeymapFile(app_.paths.keymapFile(), KeymapLoadMode::Full, app_.images.working,
+                                app_.records.working, app_.language);
     }
-    if (!*loadedKeymap)
-        services_.prompts.inform(loadedKeymap->message(), kWindowTitle);
+    if (!*loaded)
+        services_.prompts.inform(loaded->message(), kWindowTitle);
     app_.images.commit();
     app_.records.commit();
     rememberLoadedFiles(app_);
-    startup::mark("keymap-bin");
+}
 
-    // The keyboard's read runs only now that keymap.bin is in the working image.
-    if (services_.link.configOpen()) {
-        readAllStarted_ = true;
-        startup::mark("read-all-start");
-        services_.link.startReadAllWorker(app_.images.working, [this](ReadAllOutcome outcome) {
-            startup::mark("read-all-done");
-            // The worker waits until the window has shown what it read.
-            QMetaObject::invokeMethod(
-                this, [this, &outcome] { onReadAllFinished(outcome); }, Qt::BlockingQueuedConnection);
-            readAllFinished_ = true;
-        });
-    }
+// The keyboard's read runs only once keymap.bin is in the working image.
+void MainWindow::startKeyboardRead() {
+    if (!services_.link.configOpen())
+        return;
+    readAllStarted_ = true;
+    startup::mark("read-all-start");
+    services_.link.startReadAllWorker(app_.images.working, [this](ReadAllOutcome outcome) {
+        startup::mark("read-all-done");
+        // The worker waits until the window has shown what it read.
+        QMetaObject::invokeMethod(
+            this, [this, &outcome] { onReadAllFinished(outcome); }, Qt::BlockingQueuedConnection);
+        readAllFinished_ = true;
+    });
+}
 
+void MainWindow::showAtSkinSize() {
     const QString suffix = keyboardSuffix(app_.language, services_.virtualKeyboard);
     setWindowTitle(QString::fromLatin1(kWindowTitle) + suffix);
     // The background's size from its file, while it may still be decoding for the first paint.
@@ -93,7 +105,6 @@ void MainWindow::initialise() {
     picture_.paintMode = false;
     startup::mark("file-watcher-sliders");
     show();
-    startup::mark("show");
 }
 
 void MainWindow::afterFirstPaint() {

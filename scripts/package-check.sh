@@ -53,6 +53,11 @@ purged=0
 cleanup() { [ $purged = 1 ] || timeout -k 10 300 $sudo apt-get purge -y quenlar >/dev/null 2>&1 || true; }
 trap cleanup EXIT
 files=$(dpkg -L quenlar)
+# The installed programs find their libraries where the system keeps them, nowhere else.
+for program in /usr/lib/quenlar/quenlar-ctl /usr/lib/quenlar/quenlar-uk; do
+    ! readelf -d "$program" | grep -E "RPATH|RUNPATH" || fail "$program carries a library search path of its own"
+done
+step "no library search path of their own"
 
 # The installed programs, as an ordinary user whose home folder is not writable.
 home=$(mktemp -d /tmp/quenlar-home.XXXXXX)

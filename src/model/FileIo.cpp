@@ -26,14 +26,15 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path &p
         ::close(fd);
         return std::nullopt;
     }
-    // Read straight into a buffer of the file's size, with one byte more so that a file that grew
-    // since the fstat shows and the buffer grows for it.
-    const std::size_t limit = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1; // a byte too many shows
+    // Read straight into a buffer of the file's size and one byte more: a file that grew since the
+    // fstat (or whose size the system does not state) fills it, and the buffer grows, up to one
+    // byte beyond the bound, so that a file too big shows.
+    const std::size_t limit = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;
     std::vector<uint8_t> bytes(std::min(static_cast<std::size_t>(info.st_size), maxBytes) + 1);
     std::size_t used = 0;
     for (;;) {
         if (used == bytes.size())
-            bytes.resize(std::max(used + 1, std::min(bytes.size() * 2, limit)));
+            bytes.resize(std::min(bytes.size() * 2, limit));
         const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (n < 0 && errno == EINTR)
             continue;

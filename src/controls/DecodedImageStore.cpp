@@ -40,6 +40,12 @@ QByteArray absolutePath(const QString &source) {
     return QFileInfo(source).absoluteFilePath().toUtf8();
 }
 
+// The entry file of the image file whose absolute path is `absolute` (UTF-8), in `folder`.
+QString entryPathOf(const QString &folder, const QByteArray &absolute) {
+    const QByteArray name = QCryptographicHash::hash(absolute, QCryptographicHash::Sha1).toHex();
+    return folder + QString::fromLatin1(name) + QStringLiteral(".rgb32");
+}
+
 qint64 pixelBytes(uint32_t width, uint32_t height) {
     return qint64(width) * qint64(height) * 4;
 }
@@ -85,8 +91,7 @@ DecodedImageStore::DecodedImageStore(QString folder) : folder_(std::move(folder)
 }
 
 QString DecodedImageStore::entryPath(const QString &source) const {
-    const QByteArray name = QCryptographicHash::hash(absolutePath(source), QCryptographicHash::Sha1).toHex();
-    return folder_ + QString::fromLatin1(name) + QStringLiteral(".rgb32");
+    return entryPathOf(folder_, absolutePath(source));
 }
 
 void DecodedImageStore::removeOrphans() const {
@@ -100,8 +105,8 @@ void DecodedImageStore::removeOrphans() const {
             continue;
         const std::optional<EntryHead> head = readHead(file);
         file.close();
-        const QString source = head ? QString::fromUtf8(head->path) : QString();
-        if (!head || !QFileInfo::exists(source) || entryPath(source) != file.fileName())
+        if (!head || !QFileInfo::exists(QString::fromUtf8(head->path)) ||
+            entryPathOf(folder_, head->path) != file.fileName())
             QFile::remove(file.fileName());
     }
 }
@@ -109,11 +114,12 @@ void DecodedImageStore::removeOrphans() const {
 std::optional<QImage> DecodedImageStore::read(const QString &source, qint64 size, const QDateTime &modified) const {
     if (!enabled())
         return std::nullopt;
-    QFile file(entryPath(source));
+    const QByteArray path = absolutePath(source);
+    QFile file(entryPathOf(folder_, path));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
     const std::optional<EntryHead> head = readHead(file);
-    if (!head || head->path != absolutePath(source) || head->header.sourceSize != size ||
+    if (!head || head->path != path || head->header.sourceSize != size ||
         head->header.sourceModifiedMs != modified.toMSecsSinceEpoch())
         return std::nullopt;
     const StoredImageHeader &header = head->header;
@@ -142,7 +148,7 @@ bool DecodedImageStore::write(const QString &source, qint64 size, const QDateTim
     header.sourceModifiedMs = modified.toMSecsSinceEpoch();
     header.checksum = pixelChecksum(image.constBits(), image.sizeInBytes());
     header.pathBytes = uint32_t(path.size());
-    QSaveFile file(entryPath(source));
+    QSaveFile file(entryPathOf(folder_, path));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(reinterpret_cast<const char *>(&header), sizeof header);

@@ -83,22 +83,22 @@ void paintSliderThumb(QImage &thumb) {
     p.drawLine(mid + 1, 3, mid + 1, thumb.height() - 4);
 }
 
+namespace {
+QImage sliderTrack(bool filled) {
+    QImage strip = blank(220, 17, palette::kPanel);
+    paintSliderTrack(strip, filled);
+    return strip;
+}
+} // namespace
+
 // The sliders' bitmaps are drawn once: every slider shows the same ones.
 QImage ProgramBitmaps::filledTrack() {
-    static const QImage image = [] {
-        QImage strip = blank(220, 17, palette::kPanel);
-        paintSliderTrack(strip, true);
-        return strip;
-    }();
+    static const QImage image = sliderTrack(true);
     return image;
 }
 
 QImage ProgramBitmaps::emptyTrack() {
-    static const QImage image = [] {
-        QImage strip = blank(220, 17, palette::kPanel);
-        paintSliderTrack(strip, false);
-        return strip;
-    }();
+    static const QImage image = sliderTrack(false);
     return image;
 }
 

@@ -128,11 +128,13 @@ void SkinImagePrefetch::run() {
 
 DecodedSkinImage SkinImagePrefetch::decodeOrRead(const QString &path) {
     const QFileInfo info(path);
+    const QDateTime modified = info.lastModified();
+    const qint64 size = info.size();
     if (store_.enabled()) {
-        if (std::optional<QImage> stored = store_.read(path, info.size(), info.lastModified()))
-            return {std::move(*stored), info.lastModified(), info.size()};
+        if (std::optional<QImage> stored = store_.read(path, size, modified))
+            return {std::move(*stored), modified, size};
     }
-    DecodedSkinImage decoded{decodeOpaque(path), info.lastModified(), info.size()};
+    DecodedSkinImage decoded{decodeOpaque(path), modified, size};
     // Every image is stored, the small ones too: a start that reads them all from the store
     // decodes no PNG at all, and so never loads the system's image-format plugins, whose scan
     // holds a lock the window thread needs as it starts.

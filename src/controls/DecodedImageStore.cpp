@@ -31,7 +31,8 @@ static_assert(offsetof(StoredImageHeader, sourceSize) == 16);
 static_assert(offsetof(StoredImageHeader, checksum) == 32);
 static_assert(offsetof(StoredImageHeader, pathBytes) == 40);
 
-constexpr std::array<char, 8> kMagic{'Q', 'S', 'K', 'N', 'R', 'G', 'B', '1'};
+// The last character is the layout's version: entries of another version are decoded anew.
+constexpr std::array<char, 8> kMagic{'Q', 'S', 'K', 'N', 'R', 'G', 'B', '2'};
 // Bounds that no skin image comes near: a larger header is a damaged one.
 constexpr uint32_t kMaxSide = 16384;
 constexpr uint32_t kMaxPathBytes = 8192;
@@ -72,16 +73,26 @@ std::optional<EntryHead> readHead(QFile &file) {
 } // namespace
 
 uint64_t pixelChecksum(const uchar *data, qsizetype length) {
-    uint64_t hash = 0xcbf29ce484222325ULL;
+    // Four lanes of 64-bit words, mixed each on its own, so that their multiplications overlap:
+    // the check costs a fraction of reading the file, on the thread that readies the first paint.
+    constexpr uint64_t kPrime = 0x100000001b3ULL;
+    const auto mix = [](uint64_t lane, const uchar *word) {
+        uint64_t value;
+        std::memcpy(&value, word, 8);
+        lane = (lane ^ value) * kPrime;
+        return lane ^ (lane >> 32);
+    };
+    uint64_t a = 0xcbf29ce484222325ULL, b = a ^ 1, c = a ^ 2, d = a ^ 3;
     qsizetype at = 0;
-    for (; at + 8 <= length; at += 8) {
-        uint64_t word;
-        std::memcpy(&word, data + at, 8);
-        hash = (hash ^ word) * 0x100000001b3ULL;
-        hash ^= hash >> 32;
+    for (; at + 32 <= length; at += 32) {
+        a = mix(a, data + at);
+        b = mix(b, data + at + 8);
+        c = mix(c, data + at + 16);
+        d = mix(d, data + at + 24);
     }
+    uint64_t hash = (((a ^ b) * kPrime ^ c) * kPrime ^ d) * kPrime;
     for (; at < length; ++at)
-        hash = (hash ^ data[at]) * 0x100000001b3ULL;
+        hash = (hash ^ data[at]) * kPrime;
     return hash;
 }
 

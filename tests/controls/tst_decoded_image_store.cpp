@@ -85,6 +85,15 @@ private slots:
             file.close();
             patchFile(entry, last, QByteArray(1, char(byte ^ 0x10)));
         });
+        QTest::newRow("first pixel byte flipped") << std::function([](const QString &entry, const QString &) {
+            QFile file(entry);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const qint64 first = file.size() - 64 * 48 * 4;
+            file.seek(first);
+            const char byte = file.read(1).at(0);
+            file.close();
+            patchFile(entry, first, QByteArray(1, char(byte ^ 0x01)));
+        });
         QTest::newRow("cut short") << std::function([](const QString &entry, const QString &) {
             QFile file(entry);
             QVERIFY(file.resize(file.size() - 4));

@@ -98,12 +98,13 @@ SingleInstance::SingleInstance(const QString &name, const QString &folder, const
     // A lock left by a copy that crashed is taken over: QLockFile sees that its process is gone.
     primary_ = lock_->tryLock(0);
     if (primary_) {
+        // Listening first: a second start that finds the description finds the socket too.
+        listen();
         QSaveFile file(descriptionPath_);
         if (file.open(QIODevice::WriteOnly)) {
             file.write(encode(description));
             file.commit();
         }
-        listen();
     } else {
         QFile file(descriptionPath_);
         if (file.open(QIODevice::ReadOnly))

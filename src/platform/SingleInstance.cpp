@@ -20,6 +20,8 @@ namespace quenlar {
 namespace {
 constexpr int kConnectTimeoutMs = 1000;
 constexpr int kListenBacklog = 8;
+// A request is "show" and a few settings; a caller that sends more is no second start.
+constexpr qsizetype kMaxRequestBytes = 64 * 1024;
 const QByteArray kShowRequest = QByteArrayLiteral("show\n");
 
 // One setting a line, UTF-8; a request is "show" and the settings, ended by the sender hanging up.
@@ -185,6 +187,8 @@ void SingleInstance::readCaller(Caller *caller) {
         const ssize_t got = ::read(caller->socket, buffer, sizeof buffer);
         if (got > 0) {
             caller->received.append(buffer, got);
+            if (caller->received.size() > kMaxRequestBytes)
+                break; // hung up on: no request
             continue;
         }
         if (got < 0 && errno == EINTR)
@@ -193,7 +197,7 @@ void SingleInstance::readCaller(Caller *caller) {
             return; // more to come
         break;      // hung up (0) or failed
     }
-    const QByteArray received = caller->received;
+    const QByteArray received = caller->received.size() > kMaxRequestBytes ? QByteArray() : caller->received;
     // The notifier may be the one whose signal runs this: it goes once that has returned.
     caller->readable->setEnabled(false);
     caller->readable.release()->deleteLater();

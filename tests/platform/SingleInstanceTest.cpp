@@ -138,7 +138,7 @@ void callInParts(const QString &socketPath, const QList<QByteArray> &parts) {
 } // namespace
 
 // The request counts once the caller has hung up, however it was cut into pieces; what is not
-// a request to show asks for nothing.
+// a request to show, or is longer than any request, asks for nothing.
 TEST(SingleInstance, RequestsAreReadWholeAndOnlyRequestsShow) {
     ShellTestApplication app;
     QTemporaryDir folder;
@@ -151,6 +151,8 @@ TEST(SingleInstance, RequestsAreReadWholeAndOnlyRequestsShow) {
     EXPECT_TRUE(ShellTestApplication::processEventsUntil([&] { return requests.size() == 1; }));
     callInParts(first.socketPath(), {"hello\n"});
     callInParts(first.socketPath(), {});
+    // More than any second start sends: hung up on, unread beyond the bound, and no request.
+    callInParts(first.socketPath(), {"show\n--data-dir=" + QByteArray(80 * 1024, 'x') + "\n"});
     callInParts(first.socketPath(), {"show\n--trace=/t\n"});
     EXPECT_TRUE(ShellTestApplication::processEventsUntil([&] { return requests.size() == 2; }));
     ASSERT_EQ(requests.size(), 2);

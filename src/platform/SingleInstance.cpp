@@ -1,9 +1,11 @@
 #include "platform/SingleInstance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -20,6 +22,8 @@ namespace quenlar {
 namespace {
 constexpr int kConnectTimeoutMs = 1000;
 constexpr int kListenBacklog = 8;
+// How long a second start waits for a copy that holds the lock but has not described itself yet.
+constexpr int kStartingCopyWaitMs = 1000;
 // A request is "show" and a few settings; a caller that sends more is no second start.
 constexpr qsizetype kMaxRequestBytes = 64 * 1024;
 const QByteArray kShowRequest = QByteArrayLiteral("show\n");
@@ -108,6 +112,10 @@ SingleInstance::SingleInstance(const QString &name, const QString &folder, const
             file.commit();
         }
     } else {
+        // A copy that has just taken the lock listens and describes itself a moment later.
+        const QDeadlineTimer starting(kStartingCopyWaitMs);
+        while (!QFile::exists(descriptionPath_) && !starting.hasExpired())
+            QThread::msleep(5);
         QFile file(descriptionPath_);
         if (file.open(QIODevice::ReadOnly))
             running_ = decode(file.readAll());

@@ -6,13 +6,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 using namespace quenlar;
 using namespace quenlar::testing;
@@ -115,6 +118,39 @@ TEST(SingleInstance, LeftoverSocketOfACrashedCopyIsReplaced) {
     SingleInstance second(QStringLiteral("crashed"), folder.path());
     EXPECT_FALSE(second.isPrimary());
     EXPECT_TRUE(ShellTestApplication::processEventsUntil([&] { return shows == 1; }));
+}
+
+// A second start that comes while the running copy is still starting (it holds the lock but has
+// neither listened nor described itself yet) waits for it, instead of saying that it did not
+// answer or that it was started otherwise.
+TEST(SingleInstance, SecondStartWaitsForACopyThatIsStillStarting) {
+    ShellTestApplication app;
+    QTemporaryDir folder;
+    const QString base = folder.filePath(QStringLiteral("quenlar-starting"));
+    QLockFile held(base + QStringLiteral(".lock"));
+    ASSERT_TRUE(held.tryLock(0));
+    // The starting copy, 100 ms later: its socket, then its description.
+    std::thread starting([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(base + QStringLiteral(".socket"));
+        std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+        if (::bind(server, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+            ::listen(server, 4);
+        QFile description(base + QStringLiteral(".started"));
+        if (description.open(QIODevice::WriteOnly))
+            description.write("--data-dir=/d\n");
+        description.close();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // listening while the second start asks
+        ::close(server);
+    });
+    SingleInstance second(QStringLiteral("starting"), folder.path(), {QStringLiteral("--data-dir=/d")});
+    starting.join();
+    EXPECT_FALSE(second.isPrimary());
+    EXPECT_TRUE(second.requestDelivered());
+    EXPECT_EQ(second.runningDescription(), QStringList{QStringLiteral("--data-dir=/d")});
 }
 
 namespace {

@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -129,7 +131,9 @@ TEST(SingleInstance, SecondStartWaitsForACopyThatIsStillStarting) {
     const QString base = folder.filePath(QStringLiteral("quenlar-starting"));
     QLockFile held(base + QStringLiteral(".lock"));
     ASSERT_TRUE(held.tryLock(0));
-    // The starting copy, 100 ms later: its socket, then its description.
+    // The starting copy, 100 ms later: its socket, then its description, which appears whole (as
+    // the real copy's does); it listens until the second start has asked.
+    std::atomic<bool> asked{false};
     std::thread starting([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -139,14 +143,18 @@ TEST(SingleInstance, SecondStartWaitsForACopyThatIsStillStarting) {
         std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
         if (::bind(server, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
             ::listen(server, 4);
-        QFile description(base + QStringLiteral(".started"));
-        if (description.open(QIODevice::WriteOnly))
+        QSaveFile description(base + QStringLiteral(".started"));
+        if (description.open(QIODevice::WriteOnly)) {
             description.write("--data-dir=/d\n");
-        description.close();
-        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // listening while the second start asks
+            description.commit();
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!asked && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ::close(server);
     });
     SingleInstance second(QStringLiteral("starting"), folder.path(), {QStringLiteral("--data-dir=/d")});
+    asked = true;
     starting.join();
     EXPECT_FALSE(second.isPrimary());
     EXPECT_TRUE(second.requestDelivered());

@@ -11,7 +11,6 @@ namespace quenlar {
 
 using controls::drawSkinImage;
 using controls::drawSkinImagePart;
-using controls::drawSkinText;
 
 namespace {
 const QString kUnlit = QStringLiteral("kb_BK.png");
@@ -91,7 +90,8 @@ void KeyboardPicture::drawLitKey(QPainter &painter, controls::SkinImageCache &ca
                       QPoint(r.left + kOriginX, r.top + kOriginY));
 }
 
-void KeyboardPicture::drawLayer(QPainter &painter, const KeyboardState &state, int layer) const {
+void KeyboardPicture::drawLayer(QPainter &painter, controls::SkinTexts &texts, const KeyboardState &state,
+                                int layer) const {
     const auto cells = state.customLayer(layer);
     for (int i = 0; i < kFirstUnpaintedKey; ++i) {
         const KeyTableEntry &key = keyAt(i);
@@ -107,8 +107,8 @@ void KeyboardPicture::drawLayer(QPainter &painter, const KeyboardState &state, i
         } else {
             painter.fillRect(windowRect(key.rect), colour);
         }
-        drawSkinText(painter, QString::fromUtf8(key.label.data(), static_cast<int>(key.label.size())),
-                     key.labelAt.x + 273, key.labelAt.y + 102, QColor(255 - red, 255 - green, 255 - blue), 10);
+        texts.draw(painter, QString::fromUtf8(key.label.data(), static_cast<int>(key.label.size())),
+                   key.labelAt.x + 273, key.labelAt.y + 102, QColor(255 - red, 255 - green, 255 - blue), 10);
     }
     if (hoverKey == kNoKey)
         return;
@@ -128,8 +128,8 @@ void KeyboardPicture::drawLayer(QPainter &painter, const KeyboardState &state, i
     painter.restore();
 }
 
-void KeyboardPicture::draw(QPainter &painter, controls::SkinImageCache &cache, const QString &folder,
-                           const KeyboardState &state, const KeyChangedFlags &changed) const {
+void KeyboardPicture::draw(QPainter &painter, controls::SkinImageCache &cache, controls::SkinTexts &texts,
+                           const QString &folder, const KeyboardState &state, const KeyChangedFlags &changed) const {
     drawSkinImage(cache, painter, folder, kUnlit, kOriginX, kOriginY);
     if (!paintMode) {
         if (hoverKey != kNoKey)
@@ -140,7 +140,7 @@ void KeyboardPicture::draw(QPainter &painter, controls::SkinImageCache &cache, c
         return;
     }
     if (const auto layer = shownLayer(state.lightEffect))
-        drawLayer(painter, state, *layer);
+        drawLayer(painter, texts, state, *layer);
 }
 
 } // namespace quenlar

@@ -131,11 +131,11 @@ void MainWindow::drawFrame(QPainter &painter) const {
         return;
     }
     painter.drawImage(0, 0, *background);
-    PanelPainter p{painter, cache_, folder, app_.language, *this};
+    PanelPainter p{painter, cache_, texts_, folder, app_.language, *this};
     const KeyboardState &state = app_.images.working;
     LowerBar::drawCaptionButtons(p, layout_);
     p.image("logo.png", 19, 35);
-    picture_.draw(painter, cache_, folder, state, app_.keyChanged);
+    picture_.draw(painter, cache_, texts_, folder, state, app_.keyChanged);
     LowerBar::draw(p, layout_);
     lighting_.draw(p, state, layout_.folding.light, picture_.paintMode);
     options_.draw(p, state, layout_);
@@ -147,13 +147,13 @@ void MainWindow::drawFrame(QPainter &painter) const {
         // After the skin's own caption, which ends earlier in Chinese: the window shows the
         // virtual keyboard, not the one on the desk.
         const int x = app_.language == Language::Chinese ? kVirtualNoteChineseX : kVirtualNoteEnglishX;
-        controls::drawSkinText(painter, keyboardSuffix(app_.language, true).trimmed(), x, kVirtualNoteY,
-                               QColor(controls::palette::kRedBright), 12);
+        texts_.draw(painter, keyboardSuffix(app_.language, true).trimmed(), x, kVirtualNoteY,
+                    QColor(controls::palette::kRedBright), 12);
     }
     const QStringList notice = keyboardNotice();
     for (int line = 0; line < notice.size(); ++line)
-        controls::drawSkinText(painter, notice[line], 300, 545 + 22 * line, QColor(controls::palette::kRedBright),
-                               line == 0 ? 16 : 11);
+        texts_.draw(painter, notice[line], 300, 545 + 22 * line, QColor(controls::palette::kRedBright),
+                    line == 0 ? 16 : 11);
 }
 
 QStringList MainWindow::keyboardNotice() const {

@@ -110,6 +110,11 @@ void MainWindow::showAtSkinSize() {
 void MainWindow::afterFirstPaint() {
     if (closing_)
         return;
+    // The texts the first paint copied from the last start are drawn again from the fonts, which
+    // are ready by now (they may differ after a change of the fonts).
+    if (texts_.finishFirstPaint())
+        update();
+    startup::mark("texts");
     // Asking the desktop for its system tray and setting up the icon takes round trips to the
     // display and the session bus, which the first paint need not wait for.
     const QString suffix = keyboardSuffix(app_.language, services_.virtualKeyboard);

@@ -2,9 +2,6 @@
 
 #include "app/Texts.h"
 #include "controls/SkinDrawing.h"
-#include "controls/SkinFont.h"
-
-#include <QFontMetrics>
 
 #include <algorithm>
 
@@ -15,7 +12,7 @@ void PanelPainter::image(const char *fileName, int x, int y) const {
 }
 
 void PanelPainter::text(const QString &value, int x, int y, int height) const {
-    controls::drawSkinText(painter, value, x, y, QColor(255, 255, 255), height);
+    texts.draw(painter, value, x, y, QColor(255, 255, 255), height);
 }
 
 void PanelPainter::text(const char *english, const char *chinese, int x, int y, int height) const {
@@ -24,7 +21,7 @@ void PanelPainter::text(const char *english, const char *chinese, int x, int y, 
 
 void PanelPainter::textEndingBy(const char *english, const char *chinese, int x, int y, int height, int right) const {
     const QString value = pick(language, english, chinese);
-    const int width = QFontMetrics(controls::skinTextFont(height)).horizontalAdvance(value);
+    const int width = texts.advance(painter, value, QColor(255, 255, 255), height);
     text(value, std::min(x, right - width), y, height);
 }
 

@@ -2,6 +2,7 @@
 // What a panel needs to draw itself into the main window's off-screen image.
 
 #include "controls/SkinImageCache.h"
+#include "controls/SkinTexts.h"
 #include "model/Language.h"
 
 #include <QPainter>
@@ -14,6 +15,7 @@ namespace quenlar {
 struct PanelPainter {
     QPainter &painter;
     controls::SkinImageCache &cache;
+    controls::SkinTexts &texts;
     const QString &folder; // the SkinFolder
     Language language;
     const QWidget &window; // whose coordinates the painter uses (for the sliders)

@@ -153,13 +153,13 @@ int main(int argc, char **argv) {
     // the biggest of its first paint first; the paint takes them from there. They are kept
     // decoded in the user's cache folder, so that later starts only read them.
     const QString skinFolder = QString::fromStdString(paths.skinFolder(language));
-    controls::SkinImagePrefetch skins(
-        skinFolder,
-        controls::SkinImagePrefetch::folderImages(skinFolder,
-                                                  {QStringLiteral("main.png"), QStringLiteral("kb_BK.png"),
-                                                   QStringLiteral("kb_hl.png"), QStringLiteral("logo.png")}),
-        controls::DecodedImageStore(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-                                    QStringLiteral("/quenlar/skin-images")));
+    const QString cacheFolder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/quenlar");
+    controls::SkinImagePrefetch skins(skinFolder,
+                                      controls::SkinImagePrefetch::folderImages(
+                                          skinFolder, {QStringLiteral("main.png"), QStringLiteral("kb_BK.png"),
+                                                       QStringLiteral("kb_hl.png"), QStringLiteral("logo.png")}),
+                                      controls::DecodedImageStore(cacheFolder + QStringLiteral("/skin-images")));
     startup::mark("skins-started");
     if (!dataError.empty())
         std::fprintf(stderr, "quenlar-uk: %s\n", dataError.c_str());
@@ -176,6 +176,8 @@ int main(int argc, char **argv) {
     MainWindow window(*app, MainWindow::Services{*keyboard->link, dialogs, prompts, shell, virtualKeyboard != nullptr});
     prompts.setParent(&window);
     window.useSkinPrefetch(&skins);
+    window.keepFirstPaintTexts(cacheFolder + (language == Language::Chinese ? QStringLiteral("/first-paint-texts-zh")
+                                                                            : QStringLiteral("/first-paint-texts-en")));
     startup::mark("window-built");
 
     QObject::connect(

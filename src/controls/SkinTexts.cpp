@@ -133,9 +133,13 @@ QHash<TextImageKey, TextImage> readTextImages(const QString &path) {
 
 bool writeTextImages(const QString &path, const QHash<TextImageKey, TextImage> &texts) {
     QByteArray payload;
+    uint32_t count = 0;
     for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
         const QByteArray words = it.key().text.toUtf8();
         const QImage &image = it.value().image;
+        if (words.size() > kMaxTextBytes || image.width() > kMaxSide || image.height() > kMaxSide || count == kMaxTexts)
+            continue; // drawn from the fonts the next time too, rather than a file that is not read
+        ++count;
         EntryHeader entry{};
         entry.textBytes = uint32_t(words.size());
         entry.colour = it.key().colour;
@@ -154,7 +158,7 @@ bool writeTextImages(const QString &path, const QHash<TextImageKey, TextImage> &
     }
     FileHeader header{};
     std::memcpy(header.magic, kMagic, sizeof kMagic);
-    header.count = uint32_t(texts.size());
+    header.count = count;
     header.payloadBytes = uint64_t(payload.size());
     header.checksum = pixelChecksum(reinterpret_cast<const uchar *>(payload.constData()), payload.size());
 

@@ -207,6 +207,17 @@ private slots:
         QVERIFY(readTextImages(file_) == sound);
     }
 
+    void aTextTooLongToKeepIsLeftOutAndTheRestKept() {
+        const TextImageKey shortText{QStringLiteral("Save"), 16, qRgb(255, 255, 255), 100};
+        const TextImageKey longText{QString(600, QLatin1Char('W')), 16, qRgb(255, 255, 255), 100};
+        QVERIFY(renderTextImage(longText).image.width() > 4096);
+        QVERIFY(
+            writeTextImages(file_, {{shortText, renderTextImage(shortText)}, {longText, renderTextImage(longText)}}));
+        const auto kept = readTextImages(file_);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(kept.value(shortText) == renderTextImage(shortText));
+    }
+
     void aStoreThatCannotBeWrittenOnlyCostsTheQuickFirstPaint() {
         // A file where the cache folder should be: the folder cannot be made.
         QVERIFY(writeBytes(dir_.path() + "/blocked", "not a folder"));

@@ -174,7 +174,7 @@ private:
     ApplicationState &app_;
     Services services_;
     mutable controls::SkinImageCache cache_; // filled as the painting asks for the skin's images
-    mutable controls::SkinTexts texts_;      // the first paint's from where they were kept
+    mutable controls::SkinTexts texts_;      // the first paint's as the last start kept them
     controls::ImageSlider speed_;
     controls::ImageSlider brightness_;
     controls::ImageSlider report_;

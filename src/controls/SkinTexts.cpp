@@ -120,6 +120,8 @@ QHash<TextImageKey, TextImage> readTextImages(const QString &path) {
         text.advance = entry.advance;
         if (entry.width != 0) {
             text.image = QImage(entry.width, entry.rows, QImage::Format_ARGB32_Premultiplied);
+            if (text.image.isNull())
+                return {};
             text.image.setDevicePixelRatio(entry.scale / 100.0);
             for (int row = 0; row < entry.rows; ++row, at += rowBytes)
                 std::memcpy(text.image.scanLine(row), payload + at, size_t(rowBytes));

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
+
 namespace quenlar::controls {
 
 QImage decodeOpaque(const QString &path) {
@@ -36,6 +38,14 @@ QImage decodeOpaque(const QString &path) {
     return image;
 }
 
+FileStamp fileStamp(const QString &path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    const qint64 ms = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
+    return {qint64(status.st_size), QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)};
+}
+
 QString SkinImageCache::resolve(const QString &folder, const QString &fileName) {
     const QString exact = folder + fileName;
     if (QFileInfo::exists(exact))
@@ -48,12 +58,12 @@ QString SkinImageCache::resolve(const QString &folder, const QString &fileName) 
     return {};
 }
 
-void SkinImageCache::load(Entry &entry, const QDateTime &modified, qint64 size) {
-    entry.modified = modified;
-    entry.size = size;
+void SkinImageCache::load(Entry &entry, const FileStamp &stamp) {
+    entry.modified = stamp.modified;
+    entry.size = stamp.size;
     if (prefetch_) {
         if (auto decoded = prefetch_->take(entry.path);
-            decoded && decoded->modified == modified && decoded->size == size) {
+            decoded && decoded->modified == stamp.modified && decoded->size == stamp.size) {
             entry.image = std::move(decoded->image);
             ++decodeCount_;
             return;
@@ -127,9 +137,9 @@ void SkinImagePrefetch::run() {
 }
 
 DecodedSkinImage SkinImagePrefetch::decodeOrRead(const QString &path) {
-    const QFileInfo info(path);
-    const QDateTime modified = info.lastModified();
-    const qint64 size = info.size();
+    const FileStamp stamp = fileStamp(path);
+    const QDateTime &modified = stamp.modified;
+    const qint64 size = stamp.size;
     if (store_.enabled()) {
         if (std::optional<QImage> stored = store_.read(path, size, modified))
             return {std::move(*stored), modified, size};
@@ -195,10 +205,9 @@ const QImage *SkinImageCache::image(const QString &folder, const QString &fileNa
     const QString key = folder + fileName;
     auto it = entries_.find(key);
     if (it != entries_.end()) {
-        const QFileInfo info(it->path);
-        if (info.exists()) {
-            if (info.lastModified() != it->modified || info.size() != it->size)
-                load(*it, info.lastModified(), info.size());
+        if (const FileStamp stamp = fileStamp(it->path); stamp.exists()) {
+            if (stamp.modified != it->modified || stamp.size != it->size)
+                load(*it, stamp);
             return it->image.isNull() ? nullptr : &it->image;
         }
         entries_.erase(it); // the file went away or was renamed: look it up afresh
@@ -208,8 +217,7 @@ const QImage *SkinImageCache::image(const QString &folder, const QString &fileNa
         return nullptr; // missing files are not remembered, so one that appears later shows
     Entry entry;
     entry.path = path;
-    const QFileInfo info(path);
-    load(entry, info.lastModified(), info.size());
+    load(entry, fileStamp(path));
     it = entries_.insert(key, entry);
     return it->image.isNull() ? nullptr : &it->image;
 }

@@ -25,6 +25,16 @@
 
 namespace quenlar::controls {
 
+// A file's size and modification time (to the millisecond, as Qt gives it), from one look at the
+// file and without the local time zone: the window checks its images' files at every paint. A
+// size of -1 for a file that is missing.
+struct FileStamp {
+    qint64 size = -1;
+    QDateTime modified;
+    bool exists() const { return size >= 0; }
+};
+FileStamp fileStamp(const QString &path);
+
 // One skin image file decoded, with the file's modification time and size at the time.
 struct DecodedSkinImage {
     QImage image; // null when the file could not be decoded
@@ -106,7 +116,7 @@ private:
     };
 
     static QString resolve(const QString &folder, const QString &fileName);
-    void load(Entry &entry, const QDateTime &modified, qint64 size);
+    void load(Entry &entry, const FileStamp &stamp);
 
     QHash<QString, Entry> entries_;
     int decodeCount_ = 0;

@@ -59,11 +59,9 @@ QString SkinImageCache::resolve(const QString &folder, const QString &fileName) 
 }
 
 void SkinImageCache::load(Entry &entry, const FileStamp &stamp) {
-    entry.modified = stamp.modified;
-    entry.size = stamp.size;
+    entry.stamp = stamp;
     if (prefetch_) {
-        if (auto decoded = prefetch_->take(entry.path);
-            decoded && decoded->modified == stamp.modified && decoded->size == stamp.size) {
+        if (auto decoded = prefetch_->take(entry.path); decoded && decoded->stamp == stamp) {
             entry.image = std::move(decoded->image);
             ++decodeCount_;
             return;
@@ -131,20 +129,18 @@ void SkinImagePrefetch::run() {
     const std::vector<std::pair<QString, DecodedSkinImage>> toStore = std::move(toStore_);
     lock.unlock();
     for (const auto &[path, decoded] : toStore)
-        (void)store_.write(path, decoded.size, decoded.modified, decoded.image);
+        (void)store_.write(path, decoded.stamp.size, decoded.stamp.modified, decoded.image);
     if (!toStore.empty())
         store_.removeOrphans();
 }
 
 DecodedSkinImage SkinImagePrefetch::decodeOrRead(const QString &path) {
     const FileStamp stamp = fileStamp(path);
-    const QDateTime &modified = stamp.modified;
-    const qint64 size = stamp.size;
     if (store_.enabled()) {
-        if (std::optional<QImage> stored = store_.read(path, size, modified))
-            return {std::move(*stored), modified, size};
+        if (std::optional<QImage> stored = store_.read(path, stamp.size, stamp.modified))
+            return {std::move(*stored), stamp};
     }
-    DecodedSkinImage decoded{decodeOpaque(path), modified, size};
+    DecodedSkinImage decoded{decodeOpaque(path), stamp};
     // Every image is stored, the small ones too: a start that reads them all from the store
     // decodes no PNG at all, and so never loads the system's image-format plugins, whose scan
     // holds a lock the window thread needs as it starts.
@@ -206,7 +202,7 @@ const QImage *SkinImageCache::image(const QString &folder, const QString &fileNa
     auto it = entries_.find(key);
     if (it != entries_.end()) {
         if (const FileStamp stamp = fileStamp(it->path); stamp.exists()) {
-            if (stamp.modified != it->modified || stamp.size != it->size)
+            if (stamp != it->stamp)
                 load(*it, stamp);
             return it->image.isNull() ? nullptr : &it->image;
         }

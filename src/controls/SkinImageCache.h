@@ -32,14 +32,14 @@ struct FileStamp {
     qint64 size = -1;
     QDateTime modified;
     bool exists() const { return size >= 0; }
+    bool operator==(const FileStamp &) const = default;
 };
 FileStamp fileStamp(const QString &path);
 
 // One skin image file decoded, with the file's modification time and size at the time.
 struct DecodedSkinImage {
     QImage image; // null when the file could not be decoded
-    QDateTime modified;
-    qint64 size = -1;
+    FileStamp stamp;
 };
 
 // Image files of a skin folder decoded ahead, in the order named, on a thread of its own while
@@ -110,8 +110,7 @@ public:
 private:
     struct Entry {
         QString path; // the file actually found (case may differ from the name asked for)
-        QDateTime modified;
-        qint64 size = -1;
+        FileStamp stamp;
         QImage image; // null when the file could not be decoded
     };
 

@@ -1,13 +1,17 @@
 #pragma once
-// Whether a keymap.bin or profile image is a configuration the program and the keyboard can use,
-// checked before such a file is loaded or sent. Only files are checked: what the keyboard itself
-// reports is taken as it comes.
+// Which keymap.bin and profile files the program takes, and what it asks before it sends a
+// configuration it did not make itself.
 //
-// An image passes when it has exactly 206916 bytes, every settable field is within what the
-// keyboard takes (SettableFields; 0 where a configuration never read from a keyboard holds it),
-// every key action of the key matrix is of a kind the keyboard knows (0 key or combination,
-// 2 Fn, 3 consumer control, 4 macro naming slot 0..31, 10 reported to the computer), and every
-// key record holds a category 0..7, at most three captured keys and a terminated path.
+// A file is taken whatever values it holds: a keyboard may report values the program's own
+// controls never produce (a speed byte of 0, a brightness above 50, an effect code of its own),
+// and the program carries them, shows them and saves them, so a file it wrote always loads again.
+// A file is unusable only when it cannot be read or has another size than a configuration's:
+// 206916 bytes (the keyboard image and the key records) or 10056 (the keyboard image alone, as
+// profiles made by the keyboard's first program hold it).
+//
+// Key records are the computer's own, never the keyboard's; a record that cannot be used safely
+// (an assignment category the program does not know, more than three captured keys, a path
+// without its terminator) is cleared on its own, and the rest of the file is taken.
 
 #include "keymap/HostKeyRecord.h"
 #include "model/KeyboardState.h"
@@ -17,28 +21,46 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace quenlar {
 
-// The first problem of the image in words a user understands ("lightSpeed is 54, the keyboard
-// takes 0 to 9"), in the interface language; nullopt for a sound image.
+// 10056 or 206916.
+bool isConfigurationFileSize(std::size_t size);
+
+// Why the bytes of a file are not a configuration ("the file has 1234 bytes, a configuration has
+// 206916 or 10056"), in the interface language; nullopt for a file of a configuration's size.
 std::optional<std::string> configurationProblem(std::span<const uint8_t> image, Language language);
 
-// Keys of the key table that have a function at the factory and would have none with this
-// configuration: their action is empty (kind 0 without any usage), or they are disabled. The
-// Windows key's bit is left out: the Windows-key lock clears it.
+// The indexes of the records that cannot be used safely, in order.
+std::vector<int> unusableHostKeyRecords(const HostKeyRecords &records);
+
+// "The key records of F1 and key record 200 could not be used and were cleared." in the interface
+// language, for a non-empty list of record indexes.
+std::string clearedRecordsMessage(const std::vector<int> &records, Language language);
+
+// Keys of the key table that have a function at the factory and would lose every function by
+// sending `toSend` to a keyboard that holds `keyboard`: their action becomes empty (kind 0
+// without any usage), or their enable bit is cleared. Keys the keyboard already holds that way are
+// not counted. The Windows key's bit is left out: the Windows-key lock clears it.
 struct KeysWithoutFunction {
     int emptyAction = 0;
     int disabled = 0;
 };
-KeysWithoutFunction keysWithoutFunction(const KeyboardState &state);
+KeysWithoutFunction keysWithoutFunction(const KeyboardState &toSend, const KeyboardState &keyboard);
 
-// Whether a configuration must not reach the keyboard without the user's yes: any key left with
-// an empty action, or half of the keys or more disabled at once (a user disables a few keys on
-// purpose; a whole keyboard disabled is a damaged or blank configuration).
+// Whether the lost functions need the user's yes: any key left with an empty action, or half of
+// the keys or more disabled at once (a user disables a few keys on purpose; a whole keyboard
+// disabled is a damaged or blank configuration).
 bool needsConfirmationToSend(const KeysWithoutFunction &keys);
 
-// The question asked then, in the interface language.
-std::string keysWithoutFunctionQuestion(const KeysWithoutFunction &keys, Language language);
+// The question to ask before `toSend` goes to a keyboard that holds `keyboard`, in the interface
+// language; nullopt when nothing needs the user's yes. It is asked when keys would be left without
+// any function (needsConfirmationToSend), or when a value would be sent that the program's own
+// controls never produce (a lighting or option field outside its control's range, a key action
+// of a kind the program never assigns); the first such value is named. Only what differs from
+// `keyboard` would be sent, so values the keyboard already holds never lead to a question.
+std::optional<std::string> questionBeforeSending(const KeyboardState &toSend, const KeyboardState &keyboard,
+                                                 Language language);
 
 } // namespace quenlar

@@ -26,6 +26,13 @@ std::string cannotRead(const std::filesystem::path &file, Language language) {
     return "Cannot read the key settings file " + name + ".\n";
 }
 
+// "The file as it was is kept as PATH.\n"
+std::string keptAsFileMessage(const std::filesystem::path &kept, Language language) {
+    if (language == Language::Chinese)
+        return "原文件保存为 " + kept.string() + "。\n";
+    return "The file as it was is kept as " + kept.string() + ".\n";
+}
+
 constexpr DataFileTexts kKeymapTexts{"the key settings file", "按键设置文件", "the default settings", "默认设置"};
 
 std::string notReplacedDetail(Language language) {
@@ -57,15 +64,21 @@ std::vector<uint8_t> keymapFileBytes(const KeyboardState &state, const HostKeyRe
     return bytes;
 }
 
-void takeKeymapFileBytes(std::span<const uint8_t> bytes, KeymapLoadMode mode, KeyboardState &state,
-                         HostKeyRecords &records) {
+std::vector<int> takeKeymapFileBytes(std::span<const uint8_t> bytes, KeymapLoadMode mode, KeyboardState &state,
+                                     HostKeyRecords &records) {
     const std::size_t stateCount = std::min(bytes.size(), kKeyboardStateSize);
     if (mode == KeymapLoadMode::Full && stateCount > 0) // an empty file has no data pointer
         std::memcpy(state.bytes().data(), bytes.data(), stateCount);
-    if (bytes.size() > kKeyboardStateSize) {
-        const std::size_t recordCount = std::min(bytes.size() - kKeyboardStateSize, kHostKeyRecordsSize);
-        std::memcpy(recordBytes(records).data(), bytes.data() + kKeyboardStateSize, recordCount);
-    }
+    if (bytes.size() <= kKeyboardStateSize)
+        return {};
+    auto taken = std::make_unique<HostKeyRecords>(records);
+    const std::size_t recordCount = std::min(bytes.size() - kKeyboardStateSize, kHostKeyRecordsSize);
+    std::memcpy(recordBytes(*taken).data(), bytes.data() + kKeyboardStateSize, recordCount);
+    const std::vector<int> unusable = unusableHostKeyRecords(*taken);
+    for (int i : unusable)
+        (*taken)[i] = HostKeyRecord{};
+    records = *taken;
+    return unusable;
 }
 
 Result loadKeymapFile(const std::filesystem::path &file, KeymapLoadMode mode, KeyboardState &state,
@@ -76,9 +89,28 @@ Result loadKeymapFile(const std::filesystem::path &file, KeymapLoadMode mode, Ke
     const auto problem = bytes ? configurationProblem(*bytes, language) : std::nullopt;
     const bool missing = !bytes && !std::filesystem::exists(file, error) && !error;
     if (bytes && !problem) {
-        takeKeymapFileBytes(*bytes, mode, state, records);
-        fillVirtualKeys(records);
-        return result;
+        KeyboardState loadedState = state;
+        auto loadedRecords = std::make_unique<HostKeyRecords>(records);
+        const std::vector<int> cleared = takeKeymapFileBytes(*bytes, mode, loadedState, *loadedRecords);
+        fillVirtualKeys(*loadedRecords);
+        if (cleared.empty() || mode == KeymapLoadMode::RecordsOnly) {
+            state = loadedState;
+            records = *loadedRecords;
+            return cleared.empty() ? result : Result::failure(clearedRecordsMessage(cleared, language));
+        }
+        // The file as it was stays beside, and keymap.bin holds what was taken of it. (Where it
+        // cannot be renamed, the next save replaces it: only the unusable records are lost.)
+        state = loadedState;
+        records = *loadedRecords;
+        std::string message = clearedRecordsMessage(cleared, language);
+        if (const auto kept = keepAside(file)) {
+            if (keptAside)
+                *keptAside = *kept;
+            message += keptAsFileMessage(*kept, language);
+            if (const Result written = writeFileAtomically(file, keymapFileBytes(state, records)); !written)
+                message += cannotSave(file, language, written.message());
+        }
+        return Result::failure(message);
     }
     // A folder or a device in its place is nothing the program wrote: it is left where it is.
     if (!missing && (mode == KeymapLoadMode::RecordsOnly || !std::filesystem::is_regular_file(file, error))) {
@@ -107,7 +139,7 @@ Result loadKeymapFile(const std::filesystem::path &file, KeymapLoadMode mode, Ke
 
 Result saveKeymapFile(const std::filesystem::path &file, const KeyboardState &state, const HostKeyRecords &records,
                       Language language) {
-    if (holdsUnusableFile(writeTarget(file), kKeymapFileSize))
+    if (holdsUnusableFile(writeTarget(file), {kKeymapFileSize, kKeyboardStateSize}))
         return Result::failure(cannotSave(file, language, notReplacedDetail(language)));
     const Result written = writeFileAtomically(file, keymapFileBytes(state, records));
     if (!written)

@@ -5,8 +5,10 @@
 //        0   10056   the KeyboardState, byte for byte
 //    10056  196860   the 255 HostKeyRecords in order, 772 bytes each
 //
-// 206916 bytes, no header, no checksum. A profile file has the same layout. A file is used only
-// when it passes configurationProblem (ConfigurationCheck.h).
+// 206916 bytes, no header, no checksum. A profile file has the same layout. A file of 10056 bytes
+// (the state alone, as profiles made by the keyboard's first program hold it) is taken too: it
+// replaces the state and leaves the records as they are. Whatever values the state holds are
+// taken as they are; see ConfigurationCheck.h for what makes a file unusable.
 
 #include "keymap/HostKeyRecord.h"
 #include "model/KeyboardState.h"
@@ -37,15 +39,17 @@ std::optional<std::vector<uint8_t>> readConfigurationFile(const std::filesystem:
 // The file image of a configuration.
 std::vector<uint8_t> keymapFileBytes(const KeyboardState &state, const HostKeyRecords &records);
 
-// Copies what the file image holds into the state (mode Full only) and the records.
-void takeKeymapFileBytes(std::span<const uint8_t> bytes, KeymapLoadMode mode, KeyboardState &state,
-                         HostKeyRecords &records);
+// Copies what the file image holds into the state (mode Full only) and the records. Records of
+// the file that cannot be used safely (unusableHostKeyRecords) are cleared instead of taken; their
+// indexes are returned.
+std::vector<int> takeKeymapFileBytes(std::span<const uint8_t> bytes, KeymapLoadMode mode, KeyboardState &state,
+                                     HostKeyRecords &records);
 
 // Loads keymap.bin. When the file does not exist, the records are zeroed and the file is
 // created from the state and the zeroed records. In every case records 0..112 then take their
 // KeyTable virtual-key codes.
 //
-// A file that exists but cannot be read or is not a sound configuration is never taken:
+// A file that exists but cannot be read or has another size than a configuration's is never taken:
 //  - mode Full (a program's start): the file is kept aside (keepAside) and the program goes on
 //    as at a first start: records zeroed, the state as given, a new keymap.bin created. The
 //    kept file's path lands in *keptAside when asked for. When it cannot even be renamed, it
@@ -53,7 +57,10 @@ void takeKeymapFileBytes(std::span<const uint8_t> bytes, KeymapLoadMode mode, Ke
 //  - mode RecordsOnly (a reload while the program runs): memory keeps its content and the file
 //    is left alone, so a file damaged meanwhile is not renamed again and again.
 //  - something other than a file (a folder, a device) is left where it is in either mode.
-// Those cases and a failed creation fail with a message in the interface language.
+// A file whose key records are partly unusable is taken with those records cleared; in mode Full
+// the file as it was is kept aside first and keymap.bin written anew, so nothing is lost.
+// Those cases and a failed creation fail with a message in the interface language (the loaded
+// content is in memory all the same where the text above says so).
 Result loadKeymapFile(const std::filesystem::path &file, KeymapLoadMode mode, KeyboardState &state,
                       HostKeyRecords &records, Language language,
                       std::optional<std::filesystem::path> *keptAside = nullptr);

@@ -49,7 +49,7 @@ Result loadMacroLibrary(const std::filesystem::path &file, MacroTable &table, La
 }
 
 Result saveMacroLibrary(const std::filesystem::path &file, const MacroTable &table, Language language) {
-    if (holdsUnusableFile(writeTarget(file), kMacroTableSize))
+    if (holdsUnusableFile(writeTarget(file), {kMacroTableSize}))
         return failure(MacroMessageId::LibraryNotSaved, language, file.string());
     const Result written = writeFileAtomically(file, tableBytes(table));
     if (!written)

@@ -134,11 +134,12 @@ std::optional<std::filesystem::path> keepAside(const std::filesystem::path &file
     return std::nullopt;
 }
 
-bool holdsUnusableFile(const std::filesystem::path &path, std::size_t expectedSize) {
+bool holdsUnusableFile(const std::filesystem::path &path, std::initializer_list<std::size_t> usableSizes) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         return errno != ENOENT; // there, but not even its size can be seen
-    if (!S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) != expectedSize)
+    if (!S_ISREG(info.st_mode) ||
+        std::find(usableSizes.begin(), usableSizes.end(), static_cast<std::size_t>(info.st_size)) == usableSizes.end())
         return true;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <vector>
@@ -47,9 +48,9 @@ std::filesystem::path writeTarget(const std::filesystem::path &path);
 std::optional<std::filesystem::path> keepAside(const std::filesystem::path &file);
 
 // Whether `path` holds a file that a whole-file write must not replace: one that exists but cannot
-// be opened for reading, or whose size is not `expectedSize`. Such a file is kept aside at the
+// be opened for reading, or whose size is none of `usableSizes`. Such a file is kept aside at the
 // program's start; when even that failed, saves leave it alone.
-bool holdsUnusableFile(const std::filesystem::path &path, std::size_t expectedSize);
+bool holdsUnusableFile(const std::filesystem::path &path, std::initializer_list<std::size_t> usableSizes);
 
 // The first half of an atomic write: the new content of `path` in a flushed temporary beside the
 // file it lands in (see writeTarget), with the file's permissions. On success `temporary` names it;

@@ -60,20 +60,6 @@ const LightingEffect *findLightingEffect(uint8_t code) {
     return nullptr;
 }
 
-std::string_view directionName(uint8_t direction) {
-    switch (static_cast<LightDirection>(direction)) {
-    case D::Left:
-        return "left";
-    case D::Right:
-        return "right";
-    case D::Up:
-        return "up";
-    case D::Down:
-        return "down";
-    }
-    return "none";
-}
-
 bool effectHasSpeed(uint8_t code) {
     if (const LightingEffect *effect = findLightingEffect(code))
         return effect->hasSpeed;

@@ -53,7 +53,6 @@ inline constexpr int kLightingEffectCount = 18;
 const std::array<LightingEffect, kLightingEffectCount> &lightingEffects();
 // The first effect with this code, or nullptr for a code not in the list.
 const LightingEffect *findLightingEffect(uint8_t code);
-std::string_view directionName(uint8_t direction);
 
 // --- what a code means, also for codes outside the list (a keyboard may report any byte) --------
 

@@ -8,15 +8,15 @@ namespace quenlar {
 
 namespace {
 constexpr std::array<SettableField, 9> kFields{{
-    {"lightEffect", &KeyboardState::lightEffect, 0, 255, true, true}, // a byte; the effect table decides
-    {"lightSpeed", &KeyboardState::lightSpeed, 0, kMaxLightSpeed, false, false},
-    {"lightBrightness", &KeyboardState::lightBrightness, 0, kMaxLightBrightness, false, false},
-    {"lightColour", &KeyboardState::lightColour, kFirstLightColour, kLastLightColour, false, true},
-    {"lightDirection", &KeyboardState::lightDirection, 1, 4, false, true},
-    {"gameMode", &KeyboardState::gameMode, 0, 1, false, false},
-    {"winLock", &KeyboardState::winLock, 0, 1, false, false},
-    {"responseTime", &KeyboardState::responseTime, 1, kMaxResponseTime, false, true},
-    {"reportRate", &KeyboardState::reportRate, 0, kMaxReportRate, false, false},
+    {"lightEffect", &KeyboardState::lightEffect, 0, 255, true}, // a byte; the effect table decides
+    {"lightSpeed", &KeyboardState::lightSpeed, 0, kMaxLightSpeed, false},
+    {"lightBrightness", &KeyboardState::lightBrightness, 0, kMaxLightBrightness, false},
+    {"lightColour", &KeyboardState::lightColour, kFirstLightColour, kLastLightColour, false},
+    {"lightDirection", &KeyboardState::lightDirection, 1, 4, false},
+    {"gameMode", &KeyboardState::gameMode, 0, 1, false},
+    {"winLock", &KeyboardState::winLock, 0, 1, false},
+    {"responseTime", &KeyboardState::responseTime, 1, kMaxResponseTime, false},
+    {"reportRate", &KeyboardState::reportRate, 0, kMaxReportRate, false},
 }};
 } // namespace
 
@@ -55,19 +55,6 @@ const SettableField *findSettableField(std::string_view name) {
         if (field.name == name)
             return &field;
     return nullptr;
-}
-
-std::optional<std::string> settableFieldProblem(const KeyboardState &state, Language language) {
-    for (const auto &field : kFields) {
-        const int value = state.*field.member;
-        if (field.accepts(value) || (value == 0 && field.zeroBeforeFirstRead))
-            continue;
-        const std::string name(field.name);
-        if (language == Language::Chinese)
-            return name + " 为 " + std::to_string(value) + "，键盘接受 " + field.rangeText(language);
-        return name + " is " + std::to_string(value) + ", the keyboard takes " + field.rangeText(language);
-    }
-    return std::nullopt;
 }
 
 } // namespace quenlar

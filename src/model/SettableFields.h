@@ -1,12 +1,13 @@
 #pragma once
 // The settings of the keyboard image that a user sets one by one (lighting, game mode, Windows-key
-// lock, response time, report rate), with the values the keyboard takes for each. The command-line
-// tool's `set` and the check of configuration files both take their ranges from here.
+// lock, response time, report rate), with the values the program's controls set for each. The
+// command-line tool's `set` takes its ranges from here, and so does the question asked before a
+// configuration from a file sends a value no control would set. A keyboard may hold and report
+// other values; the program carries them.
 
 #include "model/KeyboardState.h"
 #include "model/Language.h"
 
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,9 +21,6 @@ struct SettableField {
     int max;
     // The value must also be a code of the lighting-effect table (lightEffect).
     bool effectCode;
-    // A file may hold 0 here: the value of a configuration never read from a keyboard yet
-    // (keymap.bin as the program writes it at its first start). `set` never takes 0 then.
-    bool zeroBeforeFirstRead;
 
     bool accepts(int value) const;
     // "0 to 9", or for lightEffect the list of its codes.
@@ -31,9 +29,5 @@ struct SettableField {
 
 std::span<const SettableField> settableFields();
 const SettableField *findSettableField(std::string_view name);
-
-// The first settable field of `state` whose value a configuration file may not hold, as a
-// sentence naming the field, its value and what the keyboard takes; nullopt when all are fine.
-std::optional<std::string> settableFieldProblem(const KeyboardState &state, Language language);
 
 } // namespace quenlar

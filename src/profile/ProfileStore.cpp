@@ -2,7 +2,6 @@
 
 #include "keymap/ConfigurationCheck.h"
 #include "keymap/KeymapFile.h"
-#include "model/FactoryConfiguration.h"
 #include "model/FileIo.h"
 #include "profile/ProfileNames.h"
 
@@ -16,8 +15,9 @@ namespace fs = std::filesystem;
 namespace quenlar {
 
 ProfileStore::ProfileStore(fs::path profileFolder, Language language, UserPrompts &prompts, KeyboardState &working,
-                           HostKeyRecords &records)
-    : folder_(std::move(profileFolder)), language_(language), prompts_(prompts), working_(working), records_(records) {}
+                           HostKeyRecords &records, const KeyboardState &keyboard)
+    : folder_(std::move(profileFolder)), language_(language), prompts_(prompts), working_(working), records_(records),
+      keyboard_(keyboard) {}
 
 void ProfileStore::tell(ProfileMessage message, const std::string &detail) {
     std::string text = profileMessage(message, language_);
@@ -57,7 +57,7 @@ bool ProfileStore::writeProfile(const fs::path &file, const std::vector<uint8_t>
     // A profile file that cannot be read, or is not of a configuration's size, is kept under a
     // new name before anything replaces it. (A file of the right size with odd values is the
     // user's to save over: it may hold what a keyboard reported.)
-    if (holdsUnusableFile(writeTarget(file), kKeymapFileSize)) {
+    if (holdsUnusableFile(writeTarget(file), {kKeymapFileSize, kKeyboardStateSize})) {
         const auto kept = keepAside(file);
         if (!kept) {
             tell(ProfileMessage::CannotWrite, file.string());
@@ -99,11 +99,9 @@ void ProfileStore::newProfile() {
         return;
     }
     const std::string name = makeProfileName();
-    // A new profile is the keyboard's factory configuration, with key records like keymap.bin's.
-    auto records = std::make_unique<HostKeyRecords>();
-    fillVirtualKeys(*records);
+    // The configuration the user works on now: loading the new profile changes nothing.
     if (ensureFolder())
-        write(folder_ / profileFileName(name), keymapFileBytes(factoryKeyboardState(), *records));
+        write(folder_ / profileFileName(name), keymapFileBytes(working_, records_));
     reload();
 }
 
@@ -219,18 +217,20 @@ void ProfileStore::loadProfile(int selection) {
         tell(ProfileMessage::NotAConfiguration, chosen->filename().string() + ": " + *problem);
         return;
     }
-    KeyboardState loaded;
-    auto records = std::make_unique<HostKeyRecords>();
-    takeKeymapFileBytes(*bytes, KeymapLoadMode::Full, loaded, *records);
-    if (const KeysWithoutFunction keys = keysWithoutFunction(loaded);
-        needsConfirmationToSend(keys) &&
-        !prompts_.confirm(keysWithoutFunctionQuestion(keys, language_), profileCaption(language_)))
+    // A file of the state alone keeps the working records, as it leaves them in keymap.bin.
+    KeyboardState loaded = working_;
+    auto records = std::make_unique<HostKeyRecords>(records_);
+    const std::vector<int> cleared = takeKeymapFileBytes(*bytes, KeymapLoadMode::Full, loaded, *records);
+    if (const auto question = questionBeforeSending(loaded, keyboard_, language_);
+        question && !prompts_.confirm(*question, profileCaption(language_)))
         return;
     fillVirtualKeys(*records);
     if (!writeProfile(target.file, keymapFileBytes(loaded, *records)))
         return;
     working_ = loaded;
     records_ = *records;
+    if (!cleared.empty())
+        prompts_.inform(clearedRecordsMessage(cleared, language_), profileCaption(language_));
 }
 
 } // namespace quenlar

@@ -38,9 +38,11 @@ public:
     // What the export chooser's name field starts with.
     static constexpr const char *kFilePattern = "*.bin";
 
-    // working and records are the working configuration that Save stores and Load replaces.
+    // working and records are the working configuration that New and Save store and Load
+    // replaces; keyboard is what the keyboard was last known to hold (the values a load may
+    // carry without a question).
     ProfileStore(std::filesystem::path profileFolder, Language language, UserPrompts &prompts, KeyboardState &working,
-                 HostKeyRecords &records);
+                 HostKeyRecords &records, const KeyboardState &keyboard);
 
     // The profiles in list order.
     const std::vector<ProfileEntry> &profiles() const { return entries_; }
@@ -56,7 +58,7 @@ public:
     std::string makeProfileName() const;
 
     // The commands of the profile manager. selection is a list index or kNoSelection.
-    // New: a profile holding the keyboard's factory configuration.
+    // New: a profile holding the working configuration, so that loading it changes nothing.
     void newProfile();
     void copyProfile(int selection);
     void deleteProfile(int selection);
@@ -68,9 +70,11 @@ public:
     // file, exports it there too.
     void saveProfile(int selection);
     // Reads a file the user chooses into the working configuration and stores the result in
-    // the selected profile. Cancelling the chooser changes nothing; so does a file that is not a
-    // sound configuration (the notice names its first problem), and one that would leave keys
-    // without any function unless the user confirms (needsConfirmationToSend).
+    // the selected profile. A file of 10056 bytes replaces the state and keeps the working key
+    // records; unusable key records of the file are cleared, with a notice. Cancelling the
+    // chooser changes nothing; so does a file that is not a configuration (the notice says why),
+    // and one whose sending would need the user's yes (questionBeforeSending against `keyboard`)
+    // when the user says no.
     void loadProfile(int selection);
 
 private:
@@ -87,6 +91,7 @@ private:
     UserPrompts &prompts_;
     KeyboardState &working_;
     HostKeyRecords &records_;
+    const KeyboardState &keyboard_;
     std::vector<ProfileEntry> entries_;
     int profileCount_ = 0;
 };

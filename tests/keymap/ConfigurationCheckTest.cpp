@@ -31,117 +31,96 @@ std::size_t recordField(int record, std::size_t fieldOffset) {
 
 } // namespace
 
-// What the program itself writes must pass: keymap.bin at a first start (an all-zero state, before
-// any keyboard read), the factory configuration, and a configuration with every kind of assignment.
-TEST(ConfigurationCheck, WhatTheProgramWritesPasses) {
+// Every size a configuration file has passes whatever its bytes hold; any other size is named.
+TEST(ConfigurationCheck, OnlyTheSizeMakesAFileUnusable) {
     TempFolder folder{"quenlar-check"};
     KeyboardState firstStart;
     auto records = std::make_unique<HostKeyRecords>();
     ASSERT_TRUE(loadKeymapFile(folder / "keymap.bin", KeymapLoadMode::Full, firstStart, *records, Language::English));
     const auto written = readWholeFile(folder / "keymap.bin");
     ASSERT_TRUE(written);
-    EXPECT_EQ(configurationProblem(*written, Language::English), std::nullopt) << "first start";
-    EXPECT_EQ(configurationProblem(factoryImage(), Language::English), std::nullopt) << "factory";
-    EXPECT_EQ(configurationProblem(goldenKeymapFile(), Language::English), std::nullopt) << "golden";
-}
-
-// Each bad image names its first bad field, its value and what is allowed.
-TEST(ConfigurationCheck, BadImagesNameTheirFirstBadField) {
-    struct Row {
+    std::vector<uint8_t> ownValues = factoryImage();
+    for (std::size_t i = 0; i < kKeyboardStateSize; ++i) // every byte of the state a keyboard's own
+        ownValues[i] = static_cast<uint8_t>(0xFF - i % 7);
+    const struct {
         const char *name;
-        std::function<void(std::vector<uint8_t> &)> damage;
-        const char *english;
-    };
-    const auto at = [](std::size_t offset, uint8_t value) {
-        return [=](std::vector<uint8_t> &b) { b[offset] = value; };
-    };
-    const std::size_t escSlot = offsetof(KeyboardState, keyMatrix) + 4 * keyAt(0).matrixSlot();
-    int spare = 0; // a matrix position no key of the key table uses
-    while (std::any_of(keyTable().begin(), keyTable().end(), [&](const auto &k) { return k.matrixSlot() == spare; }))
-        ++spare;
-    const std::string spareName = "matrix position " + std::to_string(spare) + " is of kind 102";
-    const Row rows[] = {
-        {"text file", [](std::vector<uint8_t> &b) { b.assign(1234, 'x'); },
-         "the file has 1234 bytes, a configuration has 206916"},
-        {"empty", [](std::vector<uint8_t> &b) { b.clear(); }, "the file has 0 bytes, a configuration has 206916"},
-        {"one byte too many", [](std::vector<uint8_t> &b) { b.push_back(0); },
-         "the file has 206917 bytes, a configuration has 206916"},
-        {"lightSpeed", at(offsetof(KeyboardState, lightSpeed), 54), "lightSpeed is 54, the keyboard takes 0 to 9"},
-        {"lightBrightness", at(offsetof(KeyboardState, lightBrightness), 51),
-         "lightBrightness is 51, the keyboard takes 0 to 50"},
-        {"lightEffect outside the table", at(offsetof(KeyboardState, lightEffect), 7),
-         "lightEffect is 7, the keyboard takes an effect code 1-6, 10-16, 51-55"},
-        {"lightColour", at(offsetof(KeyboardState, lightColour), 9), "lightColour is 9, the keyboard takes 1 to 8"},
-        {"lightDirection", at(offsetof(KeyboardState, lightDirection), 5),
-         "lightDirection is 5, the keyboard takes 1 to 4"},
-        {"gameMode", at(offsetof(KeyboardState, gameMode), 2), "gameMode is 2, the keyboard takes 0 to 1"},
-        {"winLock", at(offsetof(KeyboardState, winLock), 0xFF), "winLock is 255, the keyboard takes 0 to 1"},
-        {"responseTime", at(offsetof(KeyboardState, responseTime), 11),
-         "responseTime is 11, the keyboard takes 1 to 10"},
-        {"reportRate", at(offsetof(KeyboardState, reportRate), 4), "reportRate is 4, the keyboard takes 0 to 3"},
-        {"first of two bad fields",
-         [&](std::vector<uint8_t> &b) {
-             b[offsetof(KeyboardState, reportRate)] = 9;
-             b[offsetof(KeyboardState, lightSpeed)] = 54;
-         },
-         "lightSpeed is 54"},
-        {"unknown action kind", at(escSlot, 7),
-         "the action of key Esc is of kind 7, the keyboard knows kinds 0, 2, 3, 4 and 10"},
-        {"macro slot 32",
-         [&](std::vector<uint8_t> &b) {
-             b[escSlot] = 4;
-             b[escSlot + 1] = 1;
-             b[escSlot + 2] = 32;
-         },
-         "the action of key Esc names macro slot 32, the keyboard has slots 0 to 31"},
-        {"spare matrix position", at(offsetof(KeyboardState, keyMatrix) + 4 * spare, 0x66), spareName.c_str()},
-        {"record category", at(recordField(1, 1), 8),
-         "key F1's record has assignment category 8, the program knows 0 to 7"},
-        {"record key count", at(recordField(200, 257), 4), "key record 200 holds 4 captured keys, at most 3 fit"},
-        {"record path without an end",
-         [](std::vector<uint8_t> &b) {
-             std::fill_n(b.begin() + static_cast<std::ptrdiff_t>(recordField(3, 260)), 512, 0x41);
-         },
-         "key F3's record has a path without an end"},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        std::vector<uint8_t> image = factoryImage();
-        row.damage(image);
-        const auto problem = configurationProblem(image, Language::English);
-        ASSERT_TRUE(problem);
-        EXPECT_NE(problem->find(row.english), std::string::npos) << *problem;
-        const auto chinese = configurationProblem(image, Language::Chinese);
+        std::vector<uint8_t> bytes;
+    } sound[] = {{"first start", *written},
+                 {"factory", factoryImage()},
+                 {"golden", goldenKeymapFile()},
+                 {"values of the keyboard's own", ownValues},
+                 {"the state alone, as New used to make it", std::vector<uint8_t>(kKeyboardStateSize, 0)}};
+    for (const auto &row : sound)
+        EXPECT_EQ(configurationProblem(row.bytes, Language::English), std::nullopt) << row.name;
+
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1234}, kKeyboardStateSize - 1, kKeyboardStateSize + 1,
+                                   kKeymapFileSize - 1, kKeymapFileSize + 1}) {
+        const auto problem = configurationProblem(std::vector<uint8_t>(size, 0), Language::English);
+        ASSERT_TRUE(problem) << size;
+        EXPECT_EQ(*problem, "the file has " + std::to_string(size) + " bytes, a configuration has 206916 or 10056");
+        const auto chinese = configurationProblem(std::vector<uint8_t>(size, 0), Language::Chinese);
         ASSERT_TRUE(chinese);
         EXPECT_NE(*chinese, *problem) << "the Chinese interface gets its own text";
     }
 }
 
-// A file may hold 0 where a configuration never read from a keyboard does; the same field set to
-// another value outside its range is refused (BadImagesNameTheirFirstBadField).
-TEST(ConfigurationCheck, ZeroPassesWhereAFirstStartLeavesIt) {
-    for (const std::size_t offset : {offsetof(KeyboardState, lightEffect), offsetof(KeyboardState, lightColour),
-                                     offsetof(KeyboardState, lightDirection), offsetof(KeyboardState, responseTime)}) {
-        std::vector<uint8_t> image = factoryImage();
-        image[offset] = 0;
-        EXPECT_EQ(configurationProblem(image, Language::English), std::nullopt) << "offset " << offset;
+// A record that cannot be used safely is found, named and cleared on its own by the load.
+TEST(ConfigurationCheck, UnusableRecordsAreClearedAlone) {
+    const struct {
+        const char *name;
+        int record;
+        std::function<void(std::vector<uint8_t> &, std::size_t)> damage;
+    } rows[] = {
+        {"category the program does not know", 1, [](std::vector<uint8_t> &b, std::size_t at) { b[at + 1] = 8; }},
+        {"four captured keys", 200, [](std::vector<uint8_t> &b, std::size_t at) { b[at + 257] = 4; }},
+        {"path without an end", 3,
+         [](std::vector<uint8_t> &b, std::size_t at) {
+             std::fill_n(b.begin() + static_cast<std::ptrdiff_t>(at + 260), 512, 0x41);
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<uint8_t> image = goldenKeymapFile();
+        row.damage(image, recordField(row.record, 0));
+        KeyboardState state;
+        auto records = std::make_unique<HostKeyRecords>();
+        const std::vector<int> cleared = takeKeymapFileBytes(image, KeymapLoadMode::Full, state, *records);
+        EXPECT_EQ(cleared, std::vector<int>{row.record});
+        EXPECT_EQ((*records)[row.record], HostKeyRecord{});
+        // Every other record and the whole state are the file's.
+        auto golden = std::make_unique<HostKeyRecords>();
+        KeyboardState goldenState;
+        EXPECT_TRUE(takeKeymapFileBytes(goldenKeymapFile(), KeymapLoadMode::Full, goldenState, *golden).empty());
+        (*golden)[row.record] = HostKeyRecord{};
+        EXPECT_TRUE(*records == *golden);
+        EXPECT_TRUE(std::ranges::equal(state.bytes(), goldenState.bytes()));
     }
+    EXPECT_EQ(clearedRecordsMessage({1, 200}, Language::English).substr(0, 48),
+              "The key records of key F1, key record 200 could ");
 }
 
+// What a key loses only counts when the keyboard does not already hold it that way.
 TEST(ConfigurationCheck, KeysWithoutFunctionNeedTheUsersYes) {
     const KeyboardState factory = factoryKeyboardState();
-    EXPECT_FALSE(needsConfirmationToSend(keysWithoutFunction(factory)));
+    EXPECT_FALSE(needsConfirmationToSend(keysWithoutFunction(factory, factory)));
 
     // The state a new profile used to hold: 109 keys without an action.
-    const KeysWithoutFunction zero = keysWithoutFunction(KeyboardState{});
+    const KeysWithoutFunction zero = keysWithoutFunction(KeyboardState{}, factory);
     EXPECT_EQ(zero.emptyAction, 109);
     EXPECT_TRUE(needsConfirmationToSend(zero));
-    EXPECT_NE(keysWithoutFunctionQuestion(zero, Language::English).find("leaves 109 keys without any function"),
-              std::string::npos);
+    const auto question = questionBeforeSending(KeyboardState{}, factory, Language::English);
+    ASSERT_TRUE(question);
+    // Effect code 0 is not one the program sets either: both are said, the first such field named.
+    EXPECT_EQ(*question, "This configuration leaves 109 keys without any function (109 without an action, 0 disabled). "
+                         "It would send the keyboard a value the program's own controls never set: lightEffect 0 (the "
+                         "program sets an effect code 1-6, 10-16, 51-55). Use it anyway?\n");
+    // A keyboard that already holds those empty actions is sent nothing about them.
+    EXPECT_EQ(keysWithoutFunction(KeyboardState{}, KeyboardState{}).emptyAction, 0);
 
     KeyboardState oneEmpty = factory;
     oneEmpty.setKeyAction(keyAt(1).matrixSlot(), KeyAction{});
-    EXPECT_TRUE(needsConfirmationToSend(keysWithoutFunction(oneEmpty)));
+    EXPECT_TRUE(needsConfirmationToSend(keysWithoutFunction(oneEmpty, factory)));
+    EXPECT_FALSE(needsConfirmationToSend(keysWithoutFunction(oneEmpty, oneEmpty)));
 
     // A few keys disabled on purpose, and the Windows key locked, are a normal configuration.
     KeyboardState someDisabled = factory;
@@ -149,10 +128,76 @@ TEST(ConfigurationCheck, KeysWithoutFunctionNeedTheUsersYes) {
     someDisabled.applyWinLockToMask();
     for (int key = 0; key < 10; ++key)
         someDisabled.setEnableBit(keyAt(key).enableBit, false);
-    EXPECT_EQ(keysWithoutFunction(someDisabled).disabled, 10);
-    EXPECT_FALSE(needsConfirmationToSend(keysWithoutFunction(someDisabled)));
+    EXPECT_EQ(keysWithoutFunction(someDisabled, factory).disabled, 10);
+    EXPECT_FALSE(needsConfirmationToSend(keysWithoutFunction(someDisabled, factory)));
 
     KeyboardState allDisabled = factory;
     allDisabled.keyEnableMask.fill(0);
-    EXPECT_TRUE(needsConfirmationToSend(keysWithoutFunction(allDisabled)));
+    EXPECT_TRUE(needsConfirmationToSend(keysWithoutFunction(allDisabled, factory)));
+    EXPECT_FALSE(needsConfirmationToSend(keysWithoutFunction(allDisabled, allDisabled)));
+}
+
+// A value no control of the program sets is asked about, by name, unless the keyboard holds it.
+TEST(ConfigurationCheck, ValuesNoControlSetsAreAskedAboutUnlessTheKeyboardHoldsThem) {
+    const auto at = [](std::size_t offset, uint8_t value) {
+        return [=](KeyboardState &s) { s.bytes()[offset] = value; };
+    };
+    const std::size_t escSlot = offsetof(KeyboardState, keyMatrix) + 4 * keyAt(0).matrixSlot();
+    int spare = 0; // a matrix position no key of the key table uses
+    while (std::any_of(keyTable().begin(), keyTable().end(), [&](const auto &k) { return k.matrixSlot() == spare; }))
+        ++spare;
+    const std::string spareText = "the action of matrix position " + std::to_string(spare) + ", of kind 255";
+    const struct {
+        const char *name;
+        std::function<void(KeyboardState &)> change;
+        std::string english;
+    } rows[] = {
+        {"lightSpeed 10, a speed byte of 0", at(offsetof(KeyboardState, lightSpeed), 10),
+         "lightSpeed 10 (the program sets 0 to 9)"},
+        {"lightBrightness", at(offsetof(KeyboardState, lightBrightness), 215),
+         "lightBrightness 215 (the program sets 0 to 50)"},
+        {"lightEffect outside the table", at(offsetof(KeyboardState, lightEffect), 252),
+         "lightEffect 252 (the program sets an effect code 1-6, 10-16, 51-55)"},
+        {"lightColour", at(offsetof(KeyboardState, lightColour), 0), "lightColour 0 (the program sets 1 to 8)"},
+        {"lightDirection", at(offsetof(KeyboardState, lightDirection), 5),
+         "lightDirection 5 (the program sets 1 to 4)"},
+        {"gameMode", at(offsetof(KeyboardState, gameMode), 2), "gameMode 2 (the program sets 0 to 1)"},
+        {"responseTime", at(offsetof(KeyboardState, responseTime), 11), "responseTime 11 (the program sets 1 to 10)"},
+        {"reportRate", at(offsetof(KeyboardState, reportRate), 4), "reportRate 4 (the program sets 0 to 3)"},
+        {"unknown action kind", at(escSlot, 7),
+         "the action of key Esc, of kind 7 (the program sets kinds 0, 2, 3, 4 and 10)"},
+        {"macro slot 32",
+         [&](KeyboardState &s) {
+             s.setKeyAction(keyAt(0).matrixSlot(), KeyAction{KeyAction::kMacroKind, 1, 32, 0});
+         },
+         "the action of key Esc, macro slot 32 (the keyboard has slots 0 to 31)"},
+        {"0xFF in a spare matrix position", at(offsetof(KeyboardState, keyMatrix) + 4 * spare, 0xFF), spareText},
+        {"first of two", [&](KeyboardState &s) { s.reportRate = 9, s.lightSpeed = 54; }, "lightSpeed 54"},
+    };
+    const KeyboardState keyboard = factoryKeyboardState();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        KeyboardState toSend = keyboard;
+        row.change(toSend);
+        const auto question = questionBeforeSending(toSend, keyboard, Language::English);
+        ASSERT_TRUE(question);
+        EXPECT_NE(question->find("This configuration would send the keyboard a value the program's own controls "
+                                 "never set: " +
+                                 row.english),
+                  std::string::npos)
+            << *question;
+        const auto chinese = questionBeforeSending(toSend, keyboard, Language::Chinese);
+        ASSERT_TRUE(chinese);
+        EXPECT_NE(*chinese, *question);
+        // The keyboard's own value is carried back to it without a question.
+        EXPECT_EQ(questionBeforeSending(toSend, toSend, Language::English), std::nullopt);
+    }
+    // Both reasons at once: one question naming both.
+    KeyboardState blank;
+    blank.lightBrightness = 99;
+    const auto both = questionBeforeSending(blank, keyboard, Language::English);
+    ASSERT_TRUE(both);
+    EXPECT_NE(both->find("leaves 109 keys without any function"), std::string::npos) << *both;
+    EXPECT_NE(both->find("It would send the keyboard a value"), std::string::npos) << *both;
+    EXPECT_NE(both->find("lightEffect 0"), std::string::npos) << "the first such field: " << *both;
 }

@@ -165,20 +165,16 @@ TEST_F(KeymapFileTest, RecordsOnlyNeverTouchesTheState) {
 // zeroed, the state as it was, a new keymap.bin that the next start loads without a word.
 TEST_F(KeymapFileTest, DamagedFilesAreKeptAside) {
     quenlar::testing::RandomBytes randomBytes(20261211);
-    std::vector<uint8_t> fastLights = goldenKeymapFile();
-    fastLights[offsetof(KeyboardState, lightSpeed)] = 54;
     struct Row {
         const char *name;
         std::vector<uint8_t> bytes;
         const char *problem;
     };
     const Row rows[] = {
-        {"empty", {}, "(the file has 0 bytes, a configuration has 206916)"},
+        {"empty", {}, "(the file has 0 bytes, a configuration has 206916 or 10056)"},
         {"shorter than the state", randomBytes(5000), "(the file has 5000 bytes"},
-        {"state only", randomBytes(10056), "(the file has 10056 bytes"},
+        {"a byte more than the state", randomBytes(10057), "(the file has 10057 bytes"},
         {"oversized", randomBytes(206916 + 4096), "(the file has 211012 bytes"},
-        {"random, full length", randomBytes(206916), "(lightEffect is"},
-        {"a field out of range", fastLights, "(lightSpeed is 54, the keyboard takes 0 to 9)"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -243,7 +239,71 @@ TEST_F(KeymapFileTest, KeptAsideMessageInChinese) {
     std::optional<std::filesystem::path> kept;
     const Result loaded = loadKeymapFile(file, KeymapLoadMode::Full, state, *records, Language::Chinese, &kept);
     ASSERT_TRUE(kept);
-    EXPECT_EQ(loaded.message(),
-              "无法使用按键设置文件 keymap.bin（文件有 12 字节，配置文件应有 206916 字节）。\n该文件已保留为 " +
-                  kept->string() + "，程序使用默认设置继续运行。\n");
+    EXPECT_EQ(
+        loaded.message(),
+        "无法使用按键设置文件 keymap.bin（文件有 12 字节，配置文件应有 206916 或 10056 字节）。\n该文件已保留为 " +
+            kept->string() + "，程序使用默认设置继续运行。\n");
+}
+
+// The state alone (10056 bytes, as profiles of the keyboard's first program are) replaces the
+// state and leaves the records as they were; random bytes of a full file's size are taken as
+// they are, values the program never sets included.
+TEST_F(KeymapFileTest, FilesOfEitherSizeAreTakenWhateverTheyHold) {
+    quenlar::testing::RandomBytes randomBytes(20261213);
+    const std::vector<uint8_t> stateAlone = randomBytes(kKeyboardStateSize);
+    writeFile(stateAlone);
+    ASSERT_TRUE(loadKeymapFile(file, KeymapLoadMode::Full, state, *records, Language::English));
+    EXPECT_TRUE(std::ranges::equal(state.bytes(), stateAlone));
+    EXPECT_EQ(records->at(7).category, 3) << "the records keep what they held";
+    expectVirtualKeysFilled(*records);
+    EXPECT_EQ(readWholeFile(file), stateAlone) << "loading changes no file";
+    // A save writes the whole configuration over it.
+    ASSERT_TRUE(saveKeymapFile(file, state, *records, Language::English));
+    EXPECT_EQ(readWholeFile(file)->size(), kKeymapFileSize);
+
+    std::vector<uint8_t> whole = randomBytes(kKeymapFileSize);
+    for (int i = 0; i < kHostKeyRecordCount; ++i) { // records the program could have written
+        const std::size_t record = goldenRecordOffset(i);
+        for (const std::size_t field : {1, 257, 260, 261}) // category, key count, the path's end
+            whole[record + field] = 0;
+    }
+    writeFile(whole);
+    ASSERT_TRUE(loadKeymapFile(file, KeymapLoadMode::Full, state, *records, Language::English));
+    EXPECT_TRUE(std::ranges::equal(state.bytes(), std::span(whole).first(kKeyboardStateSize)));
+    EXPECT_EQ(fileCount(folder.path()), 1) << "nothing was kept aside";
+}
+
+// Records that cannot be used are cleared alone: the rest of the file is taken, the file as it was
+// is kept aside at a start, and the new keymap.bin holds what was taken.
+TEST_F(KeymapFileTest, UnusableRecordsAreClearedAndTheFileKeptAside) {
+    std::vector<uint8_t> bytes = goldenKeymapFile();
+    bytes[goldenRecordOffset(5) + 1] = 200; // a category the program does not know
+    writeFile(bytes);
+
+    std::optional<std::filesystem::path> kept;
+    const Result loaded = loadKeymapFile(file, KeymapLoadMode::Full, state, *records, Language::English, &kept);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.message().rfind("The key records of key F5 could not be used", 0), 0u) << loaded.message();
+    ASSERT_TRUE(kept);
+    EXPECT_NE(loaded.message().find("The file as it was is kept as " + kept->string()), std::string::npos)
+        << loaded.message();
+    EXPECT_EQ(readWholeFile(*kept), bytes);
+    EXPECT_EQ(records->at(5).category, 0);
+    EXPECT_EQ(records->at(5).virtualKey, keyAt(5).virtualKey);
+    EXPECT_EQ(records->at(1).category, 7) << "the other records are the file's";
+    EXPECT_TRUE(std::ranges::equal(state.bytes(), std::span(bytes).first(kKeyboardStateSize)));
+    // The new keymap.bin loads without a word.
+    KeyboardState again;
+    auto againRecords = std::make_unique<HostKeyRecords>();
+    EXPECT_TRUE(loadKeymapFile(file, KeymapLoadMode::Full, again, *againRecords, Language::English));
+    EXPECT_TRUE(*againRecords == *records);
+
+    // While the program runs, the reload clears them in memory and leaves the file alone.
+    writeFile(bytes);
+    auto reloaded = std::make_unique<HostKeyRecords>();
+    const Result reload = loadKeymapFile(file, KeymapLoadMode::RecordsOnly, state, *reloaded, Language::Chinese);
+    EXPECT_FALSE(reload);
+    EXPECT_NE(reload.message().find("已被清除"), std::string::npos) << reload.message();
+    EXPECT_EQ(reloaded->at(5).category, 0);
+    EXPECT_EQ(readWholeFile(file), bytes);
 }

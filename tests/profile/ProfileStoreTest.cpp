@@ -41,7 +41,7 @@ protected:
             ASSERT_TRUE(writeFileAtomically(profiles / name, contentFor(name)));
     }
     ProfileStore &store(Language language = Language::English) {
-        store_ = std::make_unique<ProfileStore>(profiles, language, prompts, state, *records);
+        store_ = std::make_unique<ProfileStore>(profiles, language, prompts, state, *records, keyboard);
         store_->reload();
         return *store_;
     }
@@ -63,6 +63,7 @@ protected:
     ScriptedPrompts prompts;
     KeyboardState state;
     std::unique_ptr<HostKeyRecords> records = std::make_unique<HostKeyRecords>();
+    KeyboardState keyboard; // what the keyboard holds
     std::unique_ptr<ProfileStore> store_;
 };
 
@@ -362,29 +363,88 @@ TEST_F(ProfileStoreTest, GoldenProfileLoadsIntoTheFieldsAndSavesBackByteForByte)
     EXPECT_TRUE(prompts.notices.empty());
 }
 
-// A new profile is the keyboard's factory configuration at full size: loaded, it gives every key
-// its function and is taken without a question.
-TEST_F(ProfileStoreTest, NewProfileIsTheFactoryConfiguration) {
+// A new profile holds the working configuration, state and records: loading it changes nothing
+// and asks nothing, whatever values the keyboard reported into it.
+TEST_F(ProfileStoreTest, NewProfileHoldsTheWorkingConfiguration) {
     ProfileStore &s = store();
     EXPECT_FALSE(fs::exists(profiles)) << "reading never creates the folder";
+    state = factoryKeyboardState();
+    state.lightBrightness = 215; // the keyboard's own values
+    state.lightEffect = 252;
+    keyboard = state;
+    records->at(3).category = 5;
+    records->at(3).setActionPath(u"/opt/game");
+    const KeyboardState atNew = state;
     s.newProfile();
     ASSERT_EQ(s.profiles().size(), 1u);
     const auto created = readWholeFile(profiles / "Profile_1.bin");
     ASSERT_TRUE(created);
-    ASSERT_EQ(created->size(), 206916u);
-    EXPECT_EQ(configurationProblem(*created, Language::English), std::nullopt);
+    EXPECT_EQ(*created, keymapFileBytes(state, *records));
 
     state.lightEffect = 5;
-    records->at(3).category = 5;
-    records->at(3).setActionPath(u"/opt/game");
+    records->at(3).category = 0;
     prompts.openAnswer = profiles / "Profile_1.bin";
     s.loadProfile(0);
 
-    EXPECT_EQ(state, factoryKeyboardState());
-    EXPECT_EQ(records->at(3).category, 0);
+    EXPECT_EQ(state, atNew);
+    EXPECT_EQ(records->at(3).category, 5);
     EXPECT_TRUE(prompts.questions.empty());
     EXPECT_TRUE(prompts.notices.empty());
     EXPECT_EQ(readWholeFile(profiles / "Profile_1.bin"), created) << "loading stores the same configuration back";
+}
+
+// A file of the state alone, as profiles made by the keyboard's first program are, replaces the
+// state and keeps the working key records.
+TEST_F(ProfileStoreTest, StateAloneReplacesTheStateAndKeepsTheRecords) {
+    fs::create_directories(profiles);
+    addFiles({"Work.bin"});
+    ProfileStore &s = store();
+    const std::vector<uint8_t> stateAlone = goldenKeymapFile();
+    const fs::path chosen = root / "old.bin";
+    ASSERT_TRUE(writeFileAtomically(chosen, std::span(stateAlone).first(kKeyboardStateSize)));
+    keyboard = factoryKeyboardState();
+    state = keyboard;
+    records->at(3).category = 5;
+    prompts.openAnswer = chosen;
+
+    s.loadProfile(0);
+
+    EXPECT_TRUE(std::ranges::equal(state.bytes(), std::span(stateAlone).first(kKeyboardStateSize)));
+    EXPECT_EQ(records->at(3).category, 5);
+    EXPECT_EQ(readWholeFile(profiles / "Work.bin"), keymapFileBytes(state, *records));
+}
+
+// Values the program's controls never set are loaded as they are, with a question naming the
+// first one, unless the keyboard already holds them; unusable key records are cleared alone.
+TEST_F(ProfileStoreTest, ValuesNoControlSetsAreAskedAboutUnlessTheKeyboardHoldsThem) {
+    fs::create_directories(profiles);
+    addFiles({"Work.bin"});
+    ProfileStore &s = store();
+    keyboard = factoryKeyboardState();
+    state = keyboard;
+    std::vector<uint8_t> bytes = keymapFileBytes(keyboard, *records);
+    bytes[offsetof(KeyboardState, lightSpeed)] = 10; // a speed byte of 0
+    bytes[goldenRecordOffset(4) + 257] = 9;          // nine captured keys
+    const fs::path chosen = root / "own-values.bin";
+    ASSERT_TRUE(writeFileAtomically(chosen, bytes));
+    prompts.openAnswer = chosen;
+
+    prompts.confirmAnswer = false;
+    s.loadProfile(0);
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    EXPECT_NE(prompts.questions[0].find("lightSpeed 10 (the program sets 0 to 9)"), std::string::npos)
+        << prompts.questions[0];
+    EXPECT_EQ(state, keyboard);
+    EXPECT_EQ(readWholeFile(profiles / "Work.bin"), contentFor("Work.bin"));
+
+    keyboard.lightSpeed = 10;
+    s.loadProfile(0);
+    EXPECT_EQ(prompts.questions.size(), 1u) << "the keyboard holds that speed: nothing to ask";
+    EXPECT_EQ(state.lightSpeed, 10);
+    ASSERT_EQ(prompts.notices.size(), 1u);
+    EXPECT_EQ(prompts.notices[0].rfind("The key records of key F4 could not be used", 0), 0u) << prompts.notices[0];
+    EXPECT_EQ(records->at(4).keyCount, 0);
+    EXPECT_EQ(readWholeFile(chosen), bytes) << "the user's file is never changed";
 }
 
 TEST_F(ProfileStoreTest, CancelledLoadChangesNothing) {
@@ -404,22 +464,15 @@ TEST_F(ProfileStoreTest, CancelledLoadChangesNothing) {
 // configuration, the profile and the chosen file itself stay as they are.
 TEST_F(ProfileStoreTest, DamagedFilesAreRefusedAndChangeNothing) {
     quenlar::testing::RandomBytes randomBytes(6102);
-    auto withSpeed = [](uint8_t speed) {
-        std::vector<uint8_t> bytes = contentFor("any");
-        bytes[offsetof(KeyboardState, lightSpeed)] = speed;
-        return bytes;
-    };
     struct Row {
         const char *name;
         std::vector<uint8_t> bytes;
         const char *problem;
     };
     const Row rows[] = {
-        {"empty", {}, "the file has 0 bytes, a configuration has 206916"},
+        {"empty", {}, "the file has 0 bytes, a configuration has 206916 or 10056"},
         {"truncated inside the records", randomBytes(10056 + 772 * 3 + 5), "the file has 12377 bytes"},
-        {"random", randomBytes(206916), "lightEffect is"},
         {"oversized", randomBytes(300000), "the file has 300000 bytes"},
-        {"speed out of range", withSpeed(54), "lightSpeed is 54, the keyboard takes 0 to 9"},
     };
     fs::create_directories(profiles);
     addFiles({"Work.bin"});
@@ -456,7 +509,8 @@ TEST_F(ProfileStoreTest, ProfileLeavingKeysWithoutFunctionIsLoadedOnlyWhenConfir
     fs::create_directories(profiles);
     addFiles({"Work.bin"}); // an all-zero state: no key has an action
     ProfileStore &s = store();
-    state = factoryKeyboardState();
+    keyboard = factoryKeyboardState();
+    state = keyboard;
     prompts.openAnswer = profiles / "Work.bin";
 
     prompts.confirmAnswer = false;

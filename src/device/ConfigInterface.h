@@ -54,6 +54,8 @@ public:
     void pause(int ms);
 
     const LinkTimeouts &timeouts() const { return timeouts_; }
+    // For notes about what the keyboard made of a sequence.
+    ReportTrace &trace() { return trace_; }
 
 private:
     LinkResult send(const CommandReport &report, const std::string &step);

@@ -1,11 +1,10 @@
 #pragma once
 // What a factory reset did. The reset command and its two follow-up game-mode commands carry no
-// answer, and keyboards need not acknowledge them; what the program can know is whether the
-// sequence went out, whether the keyboard acknowledged any of its steps, and what the keyboard
-// holds when it is read back afterwards. A keyboard that acknowledged nothing and reads back
-// exactly what it held before did not take the reset: that is the one case reported as "not
-// taken". A reset that went through but could not be read back is reported as such, never as
-// "nothing changed".
+// answer, and keyboards need not acknowledge them, so nothing the keyboard says (or keeps quiet
+// about) makes the reset a failure: a keyboard already at its factory settings that does not
+// acknowledge looks exactly like one that did not act. What the program can know is whether the
+// sequence went out and what the keyboard holds when it is read back afterwards, and that is what
+// it reports. A reset that went out but could not be read back is reported as such.
 
 #include "device/LinkResult.h"
 #include "model/Language.h"
@@ -16,16 +15,15 @@ namespace quenlar {
 
 struct FactoryResetResult {
     LinkResult sent;           // the reset sequence
-    bool acknowledged = false; // the keyboard acknowledged a step of it
+    bool acknowledged = false; // the keyboard acknowledged a step of it (for the trace only)
     LinkResult readBack;       // the read after it (not run when the sequence failed)
-    bool sameAsBefore = false; // the read gave what the keyboard held before (the enable mask aside)
+    // After a read back: the keyboard's settings as one line in each interface language.
+    std::string holds;
+    std::string holdsChinese;
 
-    // The keyboard was reset and read back: the read image is what it holds now.
-    bool ok() const { return sent.ok() && readBack.ok() && !notTaken(); }
-    // Sent and read back, but nothing shows that the keyboard acted on it: no step acknowledged,
-    // and every setting (the enable mask aside) reads back as before.
-    bool notTaken() const { return sent.ok() && readBack.ok() && !acknowledged && sameAsBefore; }
-    // One sentence or two in the interface language: what the keyboard holds now.
+    // Sent and read back: the read image is what the keyboard holds now.
+    bool ok() const { return sent.ok() && readBack.ok(); }
+    // One sentence or two in the interface language: what the keyboard holds now, or what failed.
     std::string message(Language language) const;
 };
 

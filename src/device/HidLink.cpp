@@ -1,6 +1,7 @@
 #include "device/HidLink.h"
 
 #include "device/InterfaceMatching.h"
+#include "model/StateSummary.h"
 
 #include <algorithm>
 
@@ -214,38 +215,34 @@ WriteAllOutcome HidLink::writeAll(KeyboardImages &images) {
 
 FactoryResetResult HidLink::factoryReset(const KeyboardState &before, KeyboardState &state) {
     FactoryResetResult result;
-    {
-        std::lock_guard lock(mutex_);
-        if (!configHandle_) {
-            result.sent = LinkResult::fail(LinkFailure::NoKeyboard, "FactoryReset");
-            return result;
-        }
-        Claim claim(*this);
-        if (!claim.result()) {
-            result.sent = claim.result();
-            return result;
-        }
-        ConfigInterface config(*configHandle_, sleeper_, trace_, timeouts_);
-        const long acknowledgementsBefore = ack_.count();
-        result.sent = factoryResetSequence(config);
-        claim.wrote();
-        // The sequence's pauses give the keyboard time to acknowledge; nothing waits beyond them.
-        result.acknowledged = ack_.count() != acknowledgementsBefore;
-        if (!result.acknowledged)
-            trace_.note("FactoryReset: the keyboard acknowledged none of the reset's steps");
-        if (!result.sent)
-            return result;
+    std::lock_guard lock(mutex_);
+    if (!configHandle_) {
+        result.sent = LinkResult::fail(LinkFailure::NoKeyboard, "FactoryReset");
+        return result;
     }
+    Claim claim(*this);
+    if (!claim.result()) {
+        result.sent = claim.result();
+        return result;
+    }
+    ConfigInterface config(*configHandle_, sleeper_, trace_, timeouts_);
+    const long acknowledgementsBefore = ack_.count();
+    result.sent = factoryResetSequence(config);
+    claim.wrote();
+    // The sequence's pauses give the keyboard time to acknowledge; nothing waits beyond them, and
+    // a keyboard that keeps quiet is no failure.
+    result.acknowledged = ack_.count() != acknowledgementsBefore;
+    if (!result.acknowledged)
+        trace_.note("FactoryReset: the keyboard acknowledged none of the reset's steps");
+    if (!result.sent)
+        return result;
     KeyboardState read = before;
-    read.keyEnableMask.fill(0xFF); // replaced by the keyboard's mask during the read
-    result.readBack = readAllSections(read);
+    result.readBack = readAfterFactoryReset(config, read);
     if (!result.readBack)
         return result;
-    // The enable mask is left out: the keyboard reports it in other bits than a write sets
-    // (bit 8 against bit 1 for the Windows key), so a caller's image seldom matches it exactly.
-    const auto differing = differingFields(read, before);
-    result.sameAsBefore = std::ranges::all_of(
-        differing, [](std::string_view field) { return field == "keyEnableMask" || field == "winLock"; });
+    claim.inStep();
+    result.holds = lightingSummary(read, Language::English);
+    result.holdsChinese = lightingSummary(read, Language::Chinese);
     state = read;
     return result;
 }

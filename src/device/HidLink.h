@@ -93,10 +93,10 @@ public:
     // The refresh's single queries; `state` is changed only on success.
     LinkResult getReportRate(KeyboardState &state);
     LinkResult getLighting(KeyboardState &state);
-    // Factory reset, then the read of everything into `state` (changed only on success).
-    // The reset sequence, then the whole configuration read into `state`, which starts as
-    // `before` (what the keyboard held before the reset, as the caller last read it) with every
-    // key enabled. `state` is left alone when the read fails.
+    // Factory reset, then the read of everything (readAfterFactoryReset) into `state`, which
+    // starts as `before` (the image as the caller holds it, so that the bytes the keyboard does not
+    // carry survive). `state` is left alone when the reset could not be sent or read back; a
+    // keyboard that acknowledges none of the reset's steps is no failure.
     FactoryResetResult factoryReset(const KeyboardState &before, KeyboardState &state);
 
     // --- device notices ----------------------------------------------------------------------

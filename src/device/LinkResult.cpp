@@ -15,11 +15,15 @@ std::string LinkResult::message(Language language) const {
         return zh ? "键盘在 3 秒内没有确认 " + step + "，更改可能没有全部写入键盘。"
                   : "The keyboard did not acknowledge " + step +
                         " within 3 seconds. The changes may not all have been written to the keyboard.";
-    case LinkFailure::NotTaken:
-        return zh ? "键盘在 " + step + " 之后读回的灯光设置与写入的不同，更改未完整写入键盘，请重新应用。"
-                  : "After " + step +
-                        " the keyboard reads back other lighting settings than were sent. "
-                        "The changes were not completely written to the keyboard; apply them again.";
+    case LinkFailure::NotTaken: {
+        const std::string &held = zh ? holdsChinese : holds;
+        if (zh)
+            return "键盘在 " + step + " 之后读回的灯光设置与写入的不同：灯光的更改一项也没有生效" +
+                   (held.empty() ? std::string() : "，键盘现在的设置：" + held) + "。更改未完整写入键盘，请重新应用。";
+        return "After " + step + " the keyboard reads back other lighting settings than were sent: it shows none of " +
+               "the lighting change" + (held.empty() ? std::string() : " and holds " + held) +
+               ". The changes were not completely written to the keyboard; apply them again.";
+    }
     case LinkFailure::NoBlockData:
         return zh ? "键盘在 1 秒内没有发送 " + step + " 的数据。"
                   : "The keyboard sent no data for " + step + " within 1 second.";

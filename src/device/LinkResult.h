@@ -14,7 +14,7 @@ enum class LinkFailure {
     Disconnected,      // a report could not be sent or read: the keyboard went away
     NoAcknowledgement, // a write step was not acknowledged in time
     NoBlockData,       // a block read got nothing in time
-    NotTaken,          // the keyboard reads back other settings than the write just sent
+    NotTaken,          // the keyboard reads back none of the lighting change the write just sent
     KeyboardBusy,      // another program kept the keyboard past the wait: step names it, process is its id
 };
 
@@ -22,15 +22,31 @@ struct LinkResult {
     LinkFailure failure = LinkFailure::None;
     std::string step; // e.g. "WriteMacroSlot 7"
     long process = 0; // KeyboardBusy: the holding program's process id
+    // NotTaken: the settings the keyboard holds instead, as one line in each interface language.
+    std::string holds;
+    std::string holdsChinese;
 
     bool ok() const { return failure == LinkFailure::None; }
     explicit operator bool() const { return ok(); }
     std::string message(Language language = Language::English) const;
 
     static LinkResult success() { return {}; }
-    static LinkResult fail(LinkFailure failure, std::string step) { return {failure, std::move(step)}; }
+    static LinkResult fail(LinkFailure failure, std::string step) {
+        LinkResult result;
+        result.failure = failure;
+        result.step = std::move(step);
+        return result;
+    }
     static LinkResult busy(std::string program, long process) {
-        return {LinkFailure::KeyboardBusy, std::move(program), process};
+        LinkResult result = fail(LinkFailure::KeyboardBusy, std::move(program));
+        result.process = process;
+        return result;
+    }
+    static LinkResult notTaken(std::string step, std::string holds, std::string holdsChinese) {
+        LinkResult result = fail(LinkFailure::NotTaken, std::move(step));
+        result.holds = std::move(holds);
+        result.holdsChinese = std::move(holdsChinese);
+        return result;
     }
 };
 

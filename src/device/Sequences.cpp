@@ -1,6 +1,7 @@
 #include "device/Sequences.h"
 
 #include "device/BlockTransfers.h"
+#include "model/StateSummary.h"
 
 #include <algorithm>
 
@@ -81,16 +82,51 @@ LinkResult acknowledgedStep(ConfigInterface &config, WriteAck &ack, const std::s
 // that quiet time once per preset write, on a keyboard that acknowledges the run only once.
 constexpr std::chrono::milliseconds kPresetAckSettle{60};
 
-// Reads the lighting back and compares it with what the closing command sent: the keyboard's own
-// answer says whether it took the write, where an acknowledgement may never come.
-LinkResult verifyLighting(ConfigInterface &config, const KeyboardState &sent) {
-    KeyboardState readBack = sent;
-    QUENLAR_TRY(getLighting(config, readBack));
-    if (lightingDiffers(readBack, sent))
-        return LinkResult::fail(LinkFailure::NotTaken, "SetLighting 2");
-    return LinkResult::success();
-}
+// The lighting fields, which the closing lighting command carries and the lighting query reads back.
+struct LightingField {
+    const char *name;
+    uint8_t KeyboardState::*field;
+};
+constexpr LightingField kLightingFields[] = {
+    {"lightEffect", &KeyboardState::lightEffect},         {"lightSpeed", &KeyboardState::lightSpeed},
+    {"lightBrightness", &KeyboardState::lightBrightness}, {"lightColour", &KeyboardState::lightColour},
+    {"lightDirection", &KeyboardState::lightDirection},
+};
 
+// What the lighting read back after the closing command makes of one write; see writeAll.
+struct LightingOutcome {
+    bool noneTaken = false;  // fields were changed, and every one reads back as before
+    KeyboardState committed; // the image the keyboard holds now
+    KeyboardState working;   // the image the user goes on with
+};
+
+LightingOutcome takeLightingReadBack(const KeyboardState &old, const KeyboardState &sent, const KeyboardState &read,
+                                     ReportTrace &trace) {
+    LightingOutcome outcome{false, sent, sent};
+    bool changed = false;
+    bool shown = false;
+    for (const LightingField &f : kLightingFields) {
+        const uint8_t before = old.*f.field, wanted = sent.*f.field, held = read.*f.field;
+        if (wanted != before) {
+            changed = true;
+            shown |= held != before;
+        }
+        outcome.committed.*f.field = held;
+        if (held == wanted)
+            continue;
+        const std::string values = std::to_string(held) + " where " + std::to_string(wanted) + " was sent";
+        if (held != before) {
+            // The keyboard keeps its own value (it put what it got its own way): shown and saved.
+            outcome.working.*f.field = held;
+            trace.note(std::string(f.name) + ": the keyboard holds its own value, " + values);
+        } else {
+            // Not taken: the change stays in the working image, to be sent again.
+            trace.note(std::string(f.name) + ": the keyboard still holds " + values);
+        }
+    }
+    outcome.noneTaken = changed && !shown;
+    return outcome;
+}
 } // namespace
 
 LinkResult getReportRate(ConfigInterface &config, KeyboardState &state) {
@@ -174,11 +210,14 @@ WriteAllOutcome writeAll(ConfigInterface &config, KeyboardImages &images, WriteA
 
     // Write from a snapshot, so that the image committed is exactly the image sent.
     KeyboardState sent = working;
+    KeyboardState readBack = sent;
     auto run = [&]() -> LinkResult {
         if (anyBesidesLighting) {
-            // The command's own 10 ms pause is the only one before the wait.
+            // The command's own 10 ms pause, then 10 ms more before the wait for its acknowledgement.
             QUENLAR_TRY(acknowledgedStep(config, ack, "SetLighting 1", [&] {
-                return config.set(setLightingReport(sent, LightingPhase::Open), "SetLighting 1");
+                QUENLAR_TRY(config.set(setLightingReport(sent, LightingPhase::Open), "SetLighting 1"));
+                config.pause(10);
+                return LinkResult::success();
             }));
         }
         if (presets) {
@@ -214,19 +253,25 @@ WriteAllOutcome writeAll(ConfigInterface &config, KeyboardImages &images, WriteA
             if (layers[n])
                 QUENLAR_TRY(acknowledgedStep(config, ack, stepName(Command::WriteCustomLayer, n),
                                              [&] { return writeCustomLayer(config, sent, n); }));
-        // The closing command is not waited for: keyboards need not acknowledge it. Whether the
-        // keyboard took it is asked instead, with the lighting query; an acknowledgement that does
-        // come is dropped by the clear before the next write's first step.
+        // The closing command is not waited for: keyboards need not acknowledge it. What the
+        // keyboard made of it is asked instead, with the lighting query; an acknowledgement that
+        // does come is dropped by the clear before the next write's first step.
         ack.clear();
         QUENLAR_TRY(config.set(setLightingReport(sent, LightingPhase::Close), "SetLighting 2"));
-        return verifyLighting(config, sent);
+        readBack = sent;
+        return getLighting(config, readBack);
     };
 
     LinkResult result = run();
-    if (result) {
-        images.working = sent;
-        images.commit();
-    }
+    if (!result)
+        return {result, true};
+    const LightingOutcome taken = takeLightingReadBack(synced, sent, readBack, config.trace());
+    if (taken.noneTaken)
+        return {LinkResult::notTaken("SetLighting 2", lightingSummary(readBack, Language::English),
+                                     lightingSummary(readBack, Language::Chinese)),
+                true};
+    images.working = taken.working;
+    images.synced = taken.committed;
     return {result, true};
 }
 
@@ -237,6 +282,14 @@ LinkResult factoryResetSequence(ConfigInterface &config) {
         config.pause(300);
     }
     return LinkResult::success();
+}
+
+LinkResult readAfterFactoryReset(ConfigInterface &config, KeyboardState &state) {
+    QUENLAR_TRY(readAllSections(config, state));
+    // Every key enabled, then the keyboard's own mask once more: it replaces the whole mask and
+    // gives the Windows-key lock.
+    state.keyEnableMask.fill(0xFF);
+    return readKeyEnableMask(config, state);
 }
 
 #undef QUENLAR_TRY

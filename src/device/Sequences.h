@@ -38,13 +38,31 @@ struct WriteAllOutcome {
     bool sentAnything = false;
 };
 
-// Sends every section of images.working that differs from images.synced and commits when the
-// keyboard acknowledged every step and, after the closing lighting command (which is not waited
-// for), reads back the lighting that was sent. On a failure nothing is committed and the working
-// image is kept as it was (apart from the Windows-key bit of the mask, which always follows winLock).
+// Sends every section of images.working that differs from images.synced, each step acknowledged,
+// and ends with the closing lighting command, which is not waited for: the lighting is read back
+// instead. When a step is not acknowledged (or a report cannot be sent) nothing is committed and
+// the working image is kept as it was (apart from the Windows-key bit of the mask, which always
+// follows winLock).
+//
+// The lighting read back is taken field by field (effect, speed, brightness, colour, direction),
+// with old = what images.synced held, sent = what the closing command carried, read = the answer:
+//   - read == sent: the field was taken.
+//   - read differs from both old and sent: the keyboard keeps a value of its own (it puts what it
+//     got its own way, say no direction for an effect without one). Both images take `read`, so
+//     that it is shown and saved; never a failure.
+//   - read == old != sent: the field was not taken. images.synced holds `read`, images.working
+//     keeps the sent value, so that it shows as a change still to be sent.
+// Everything else is committed as sent. Only when lighting fields were changed and every changed
+// one reads back as before (the keyboard shows none of the change) does the write fail, with
+// LinkFailure::NotTaken and a message saying what the keyboard holds; nothing is committed then.
 WriteAllOutcome writeAll(ConfigInterface &config, KeyboardImages &images, WriteAck &ack);
 
 // Restores the keyboard's factory configuration: 0x13, then game mode on twice, with their pauses.
+// None of the three carries an answer, and keyboards need not acknowledge them.
 LinkResult factoryResetSequence(ConfigInterface &config);
+
+// The read after a factory reset: everything as after a return (readAllSections), then every key
+// enabled and the keyboard's enable mask read once more, which replaces the mask and gives winLock.
+LinkResult readAfterFactoryReset(ConfigInterface &config, KeyboardState &state);
 
 } // namespace quenlar

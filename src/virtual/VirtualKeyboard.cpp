@@ -5,9 +5,11 @@
 #include "device/KeyEventListener.h"
 #include "model/FileIo.h"
 #include "model/KeyTable.h"
+#include "model/LightingEffects.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -74,31 +76,6 @@ private:
 };
 
 } // namespace
-
-const char *firmwareName(VirtualFirmware firmware) {
-    switch (firmware) {
-    case VirtualFirmware::AcknowledgeAll:
-        return "acknowledge-all";
-    case VirtualFirmware::NoCloseAck:
-        return "no-close-ack";
-    case VirtualFirmware::OnePresetAck:
-        return "one-preset-ack";
-    case VirtualFirmware::LooseAnswers:
-        return "loose-answers";
-    case VirtualFirmware::Typing:
-        return "typing";
-    case VirtualFirmware::LateAcks:
-        return "late-acks";
-    }
-    return "";
-}
-
-std::optional<VirtualFirmware> firmwareFromName(std::string_view name) {
-    for (VirtualFirmware firmware : kAllFirmware)
-        if (name == firmwareName(firmware))
-            return firmware;
-    return std::nullopt;
-}
 
 VirtualKeyboard::VirtualKeyboard(std::string stateFile) : stateFile_(std::move(stateFile)), memory_(factoryMemory()) {
     loadStateFile();
@@ -255,6 +232,8 @@ void VirtualKeyboard::handleCommand(const CommandReport &c) {
     VirtualKeyboardMemory &m = memory_;
     // A new command abandons a block write that did not get all its blocks.
     blockWrite_ = {};
+    // Only the commands right after a factory reset are its follow-ups.
+    const int followUps = std::exchange(resetFollowUps_, 0);
     answer(code, {});
     // The acknowledgement is the keyboard's word that it completed a write step. A keyboard that
     // drops acknowledgements is one that does not complete writes: it still answers queries.
@@ -289,6 +268,8 @@ void VirtualKeyboard::handleCommand(const CommandReport &c) {
             m.lightBrightness = c[5];
             m.lightColour = c[6];
             m.lightDirection = c[7];
+            if (faults_.firmware == VirtualFirmware::ReportsOwnValues)
+                storeLightingOwnWay();
         }
         inWrite_ = phase == LightingPhase::Open;
         completedWrite(phase != LightingPhase::Close || faults_.firmware != VirtualFirmware::NoCloseAck);
@@ -300,16 +281,19 @@ void VirtualKeyboard::handleCommand(const CommandReport &c) {
     case Command::SetGameMode:
         if (inWrite_)
             m.gameMode = c[2];
-        completedWrite();
+        if (followUps > 0)
+            resetFollowUps_ = followUps - 1;
+        completedWrite(followUps == 0 || faults_.firmware != VirtualFirmware::SilentReset);
         break;
     case Command::GetGameMode:
         answerQuery(code, {m.gameMode});
         break;
     case Command::FactoryReset:
         if (c[2] == kFactoryResetConfirm) {
-            m = factoryMemory();
+            m = factoryMemory(faults_.firmware);
             inWrite_ = false;
-            completedWrite();
+            resetFollowUps_ = 2;
+            completedWrite(faults_.firmware != VirtualFirmware::SilentReset);
         }
         break;
     case Command::SetPresetColour:
@@ -359,6 +343,15 @@ void VirtualKeyboard::handleCommand(const CommandReport &c) {
             queueBlocks(m.customLayers.data() + kCustomLayerSize * index, kCustomLayerSize, kCustomLayerBlocks);
         break;
     }
+}
+
+void VirtualKeyboard::storeLightingOwnWay() {
+    VirtualKeyboardMemory &m = memory_;
+    const LightingEffect *effect = findLightingEffect(m.lightEffect);
+    if (effect && !isCustomEffect(effect->code) && effect->directionCount() == 0)
+        m.lightDirection = 0;
+    if (isCustomEffect(m.lightEffect))
+        m.lightColour = 0;
 }
 
 void VirtualKeyboard::completedWrite(bool acknowledge) {
@@ -476,6 +469,7 @@ VirtualKeyboardMemory VirtualKeyboard::memory() const {
 void VirtualKeyboard::setMemory(const VirtualKeyboardMemory &memory) {
     std::lock_guard lock(mutex_);
     memory_ = memory;
+    builtMemory_ = false;
     saveStateFile();
 }
 
@@ -484,15 +478,22 @@ VirtualKeyboardFaults VirtualKeyboard::faults() const {
     return faults_;
 }
 
+void VirtualKeyboard::changeFirmware(VirtualFirmware firmware) {
+    if (builtMemory_ && memory_ == factoryMemory(faults_.firmware))
+        memory_ = factoryMemory(firmware);
+    faults_.firmware = firmware;
+}
+
 void VirtualKeyboard::setFaults(const VirtualKeyboardFaults &faults) {
     std::lock_guard lock(mutex_);
+    changeFirmware(faults.firmware);
     faults_ = faults;
     stepsSinceFaults_ = commandsSinceFaults_ = queriesSinceFaults_ = blockReadsSinceFaults_ = 0;
 }
 
 void VirtualKeyboard::setFirmware(VirtualFirmware firmware) {
     std::lock_guard lock(mutex_);
-    faults_.firmware = firmware;
+    changeFirmware(firmware);
 }
 
 std::vector<ReceivedReport> VirtualKeyboard::received() const {
@@ -553,6 +554,7 @@ void VirtualKeyboard::loadStateFile() {
         return;
     }
     std::memcpy(&memory_, bytes->data() + kStateHeaderSize, sizeof memory_);
+    builtMemory_ = false;
 }
 
 void VirtualKeyboard::reloadStateFileIfChanged() {

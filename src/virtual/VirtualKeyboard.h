@@ -16,7 +16,18 @@
 // read sequences and the factory reset send it to wake the keyboard, and it changes nothing.
 //
 // Firmware varies between keyboards in what the protocol leaves open, and the virtual keyboard can
-// play each known variant (VirtualFirmware below) so that the link is shown to work with all.
+// play each known variant (VirtualFirmware) so that the link is shown to work with all. Two of them
+// go beyond what the keyboard says back:
+//   - reports-own-values comes from its factory with values the program's controls never produce
+//     (factoryMemory), and on every closing lighting command (SetLighting phase 2) stores what it
+//     got its own way: no direction (0) for a built-in effect of the effect table that has no
+//     directions, colour 0 for a custom effect (codes 51 and up), everything else as sent.
+//   - silent-reset does not acknowledge the factory reset nor the two game-mode commands that
+//     follow it; it resets all the same.
+// The keyboard's factory reset restores the factory memory of the firmware it plays. A keyboard
+// that still holds the factory memory it was built with (no state file loaded, nothing written
+// since) takes the factory memory of the firmware it is given, so that a new state file starts
+// from the factory configuration of the firmware chosen.
 //
 // Several programs may use one state file (a second quenlar-ctl beside the window): before it
 // takes a command outside a write, the keyboard reloads the file if another program rewrote it
@@ -29,6 +40,7 @@
 
 #include "device/CommandReport.h"
 #include "device/HidTransport.h"
+#include "virtual/VirtualFirmware.h"
 #include "virtual/VirtualKeyboardMemory.h"
 
 #include <chrono>
@@ -42,26 +54,6 @@
 #include <vector>
 
 namespace quenlar {
-
-// How the keyboard's firmware fills in what the protocol leaves open. Every variant keeps the
-// configuration exactly as the program sends it; they differ only in what they say back.
-enum class VirtualFirmware {
-    AcknowledgeAll, // acknowledges every set command and every completed block write
-    NoCloseAck,     // no acknowledgement for the closing lighting command (SetLighting phase 2)
-    OnePresetAck,   // one acknowledgement for the run of seven preset colours (after the last)
-    LooseAnswers,   // answers with 0 in byte 1 and a checksum that does not add up
-    Typing,         // the user types: keyboard, consumer and system reports (ids 1, 2, 3) come on
-                    // the event interface between the acknowledgements
-    LateAcks,       // every acknowledgement comes `lateAcknowledgement` late
-};
-
-// "acknowledge-all", "no-close-ack", "one-preset-ack", "loose-answers", "typing", "late-acks".
-const char *firmwareName(VirtualFirmware firmware);
-std::optional<VirtualFirmware> firmwareFromName(std::string_view name);
-inline constexpr VirtualFirmware kAllFirmware[] = {
-    VirtualFirmware::AcknowledgeAll, VirtualFirmware::NoCloseAck, VirtualFirmware::OnePresetAck,
-    VirtualFirmware::LooseAnswers,   VirtualFirmware::Typing,     VirtualFirmware::LateAcks,
-};
 
 // Misbehaviour on demand. Every "at" counts from 0, from the moment the faults were set: the
 // write steps the keyboard completes, the commands it receives, the queries it answers, the block
@@ -134,7 +126,8 @@ public:
     void setMemory(const VirtualKeyboardMemory &memory);
     VirtualKeyboardFaults faults() const;
     void setFaults(const VirtualKeyboardFaults &faults);
-    // Changes the firmware variant only (the faults and their counters are kept).
+    // Changes the firmware variant only (the faults and their counters are kept). Like setFaults,
+    // gives a keyboard that still holds the factory memory it was built with the new firmware's.
     void setFirmware(VirtualFirmware firmware);
     std::vector<ReceivedReport> received() const;
     void clearReceived();
@@ -187,6 +180,10 @@ private:
     void completedWrite(bool acknowledge = true);
     void sendEvent(std::vector<uint8_t> bytes, Clock::duration delay);
     void typeSomething();
+    // The firmware changes to `firmware`: a keyboard still as it was built takes its factory memory.
+    void changeFirmware(VirtualFirmware firmware);
+    // What the reports-own-values firmware makes of the closing lighting command.
+    void storeLightingOwnWay();
     void loadStateFile();
     void reloadStateFileIfChanged();
     std::optional<FileStamp> stateFileStamp() const;
@@ -201,6 +198,10 @@ private:
     bool plugged_ = true;
     unsigned generation_ = 1;
     bool inWrite_ = false; // between SetLighting phase 1 and phase 2
+    // The memory is the factory memory the keyboard was built with, unless it changed since: no
+    // state file was loaded and no memory was set.
+    bool builtMemory_ = true;
+    int resetFollowUps_ = 0; // game-mode commands still to come after a factory reset
     bool unplugNoticePending_ = false;
     CommandReport answer_{};
     std::optional<FileStamp> stateFileStamp_; // none: the file was never loaded or saved

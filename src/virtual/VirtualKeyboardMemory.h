@@ -3,6 +3,7 @@
 // as the keyboard holds them (the lighting speed as its wire value, 10 - speed).
 
 #include "model/KeyboardState.h"
+#include "virtual/VirtualFirmware.h"
 
 #include <array>
 #include <cstdint>
@@ -32,6 +33,11 @@ static_assert(sizeof(VirtualKeyboardMemory) == 8 + 6 + 21 + 18 + 512 + 6144 + 25
 
 // The factory configuration of the virtual keyboard: the keyboard's factory configuration
 // (factoryKeyboardState) as its memory holds it, and firmware version 1.4.
-VirtualKeyboardMemory factoryMemory();
+//
+// The reports-own-values firmware comes from its factory with values the program's controls never
+// produce: wire speed 0 (speed 10 as the program holds it), brightness 215, effect code 252, and
+// 0xFF in every byte of the key matrix that no key uses (the matrix slots no key of the key table
+// sits in, and the 8 spare bytes after slot 125).
+VirtualKeyboardMemory factoryMemory(VirtualFirmware firmware = VirtualFirmware::AcknowledgeAll);
 
 } // namespace quenlar

@@ -1,10 +1,14 @@
 // The link works with every firmware variant the virtual keyboard can play: each read, each kind of
 // write (twice in a row, so that whatever the first left on the event interface meets the second),
 // the factory reset and the window's refresh succeed, and the keyboard ends up holding exactly the
-// working image. No operation here presses a key, so no host action may come out of any of them,
-// whatever the user of the typing firmware types meanwhile.
+// working image (also where the keyboard put the lighting its own way: both images take its values). No operation here
+// presses a key, so no host action may come out of any of them, whatever the user of the typing firmware types
+// meanwhile.
 
 #include "LinkFixture.h"
+
+#include "keymap/TempFolder.h"
+#include "model/KeyTable.h"
 
 #include <algorithm>
 
@@ -19,8 +23,9 @@ constexpr auto kLateInTests = std::chrono::milliseconds(300);
 constexpr LinkTimeouts kProgramTimeouts{std::chrono::milliseconds(3000), std::chrono::milliseconds(1000),
                                         std::chrono::milliseconds(20)};
 
-VirtualKeyboardMemory patternedMemory() {
-    VirtualKeyboardMemory m = factoryMemory();
+// The firmware's factory configuration with data in every macro slot and custom layer.
+VirtualKeyboardMemory patternedMemory(VirtualFirmware firmware) {
+    VirtualKeyboardMemory m = factoryMemory(firmware);
     for (std::size_t i = 0; i < m.macroSlots.size(); ++i)
         m.macroSlots[i] = static_cast<uint8_t>(i % 251);
     for (std::size_t i = 0; i < m.customLayers.size(); ++i)
@@ -103,7 +108,7 @@ protected:
     FirmwareVariant() : LinkFixture(kProgramTimeouts) {}
 
     void SetUp() override {
-        keyboard.setMemory(patternedMemory());
+        keyboard.setMemory(patternedMemory(GetParam().firmware));
         VirtualKeyboardFaults faults;
         faults.firmware = GetParam().firmware;
         faults.lateAcknowledgement = kLateInTests;
@@ -141,7 +146,7 @@ TEST_P(FirmwareVariant, EndsWithTheKeyboardHoldingTheWorkingImage) {
         KeyboardState state;
         const FactoryResetResult reset = link.factoryReset(before, state);
         ASSERT_TRUE(reset.ok()) << reset.message(Language::English);
-        EXPECT_EQ(keyboard.memory(), factoryMemory());
+        EXPECT_EQ(keyboard.memory(), factoryMemory(c.firmware));
         expectKeyboardHolds(keyboard.memory(), state);
         break;
     }
@@ -207,6 +212,129 @@ TEST(FirmwareVariants, AcknowledgementsNineHundredMillisecondsLateAreNoFailure) 
     auto outcome = link.writeAll(images);
     ASSERT_TRUE(outcome.result.ok()) << outcome.result.message();
     expectKeyboardHolds(keyboard.memory(), images.working);
+}
+
+// The keyboard that holds values of its own: what it comes with from its factory is read exactly
+// as it is, though no control of the program produces it.
+TEST(ReportsOwnValues, ReadAllCarriesTheKeyboardsOwnValuesExactly) {
+    VirtualKeyboard keyboard;
+    keyboard.setFirmware(VirtualFirmware::ReportsOwnValues);
+    ASSERT_EQ(keyboard.memory(), factoryMemory(VirtualFirmware::ReportsOwnValues))
+        << "a keyboard as it was built takes its firmware's factory configuration";
+    CountingSleeper sleeper;
+    ReportTrace trace;
+    HidLink link(keyboard, sleeper, trace, kProgramTimeouts);
+    ASSERT_TRUE(link.open(nullptr));
+    auto outcome = link.readAll(KeyboardState{});
+    ASSERT_TRUE(outcome.result.ok()) << outcome.result.message();
+    const KeyboardState &s = outcome.state;
+    EXPECT_EQ(s.lightSpeed, 10);
+    EXPECT_EQ(s.lightBrightness, 215);
+    EXPECT_EQ(s.lightEffect, 252);
+    std::array<bool, kMatrixSlots> used{};
+    for (const KeyTableEntry &key : keyTable())
+        used[key.matrixSlot()] = true;
+    int spareSlots = 0;
+    for (int slot = 0; slot < kMatrixSlots; ++slot) {
+        if (used[slot])
+            continue;
+        ++spareSlots;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(s.keyMatrix[4 * slot + i], 0xFF) << "slot " << slot;
+    }
+    EXPECT_GT(spareSlots, 0);
+    for (int i = 4 * kMatrixSlots; i < 512; ++i)
+        EXPECT_EQ(s.keyMatrix[i], 0xFF) << "spare byte " << i;
+    // The keys' own slots are the factory key matrix.
+    const auto factoryMatrix = defaultKeyMatrix();
+    for (const KeyTableEntry &key : keyTable())
+        EXPECT_EQ(s.keyAction(key.matrixSlot()), KeyboardState{.keyMatrix = factoryMatrix}.keyAction(key.matrixSlot()))
+            << key.label;
+}
+
+// The keyboard takes a closing lighting command its own way: no direction for an effect that has
+// none, no colour for a custom effect. What it holds ends up in both images, and the next write
+// has nothing to send.
+TEST(ReportsOwnValues, ValuesTheKeyboardPutItsOwnWayEndUpInBothImages) {
+    struct Case {
+        const char *name;
+        uint8_t effect;
+        uint8_t colour, direction;         // sent
+        uint8_t heldColour, heldDirection; // what the keyboard keeps
+    };
+    const Case cases[] = {
+        {"an effect without directions", 2, 5, 4, 5, 0},
+        {"a custom effect", 51, 5, 4, 0, 4},
+        {"an effect with directions", 3, 5, 4, 5, 4},
+        {"an effect code the program does not know", 200, 5, 4, 0, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualKeyboard keyboard;
+        keyboard.setFirmware(VirtualFirmware::ReportsOwnValues);
+        CountingSleeper sleeper;
+        ReportTrace trace;
+        HidLink link(keyboard, sleeper, trace, kProgramTimeouts);
+        ASSERT_TRUE(link.open(nullptr));
+        KeyboardImages images;
+        images.working = link.readAll(KeyboardState{}).state;
+        images.commit();
+        images.working.lightEffect = c.effect;
+        images.working.lightColour = c.colour;
+        images.working.lightDirection = c.direction;
+        images.working.macroSlot(1)[0] ^= 0x11; // with a section besides the lighting
+        auto outcome = link.writeAll(images);
+        ASSERT_TRUE(outcome.result.ok()) << outcome.result.message();
+        EXPECT_EQ(images.working.lightColour, c.heldColour);
+        EXPECT_EQ(images.working.lightDirection, c.heldDirection);
+        EXPECT_EQ(images.working.lightEffect, c.effect);
+        EXPECT_EQ(images.synced, images.working);
+        expectKeyboardHolds(keyboard.memory(), images.working);
+        outcome = link.writeAll(images);
+        EXPECT_TRUE(outcome.result.ok()) << outcome.result.message();
+        EXPECT_FALSE(outcome.sentAnything);
+    }
+}
+
+// Which factory configuration a virtual keyboard starts from: its firmware's, unless it already
+// holds a configuration of its own (a state file, or memory set).
+TEST(ReportsOwnValues, OnlyAKeyboardAsItWasBuiltTakesTheFirmwaresFactoryConfiguration) {
+    quenlar::testing::TempFolder folder("quenlar-firmware");
+    const std::string stateFile = (folder / "keyboard.state").string();
+    {
+        VirtualKeyboard fresh(stateFile); // no file yet
+        fresh.setFirmware(VirtualFirmware::ReportsOwnValues);
+        EXPECT_EQ(fresh.memory(), factoryMemory(VirtualFirmware::ReportsOwnValues));
+        VirtualKeyboardMemory held = fresh.memory();
+        held.lightBrightness = 30;
+        fresh.setMemory(held); // written to the state file
+    }
+    {
+        VirtualKeyboard loaded(stateFile);
+        loaded.setFirmware(VirtualFirmware::AcknowledgeAll);
+        EXPECT_EQ(loaded.memory().lightBrightness, 30);
+        EXPECT_EQ(loaded.memory().lightEffect, 252) << "the state file's configuration stays";
+    }
+    VirtualKeyboard set;
+    VirtualKeyboardMemory held = factoryMemory();
+    held.reportRate = 1;
+    set.setMemory(held);
+    VirtualKeyboardFaults faults;
+    faults.firmware = VirtualFirmware::ReportsOwnValues;
+    set.setFaults(faults);
+    EXPECT_EQ(set.memory(), held);
+    // And a reset restores the factory configuration of the firmware played.
+    CountingSleeper sleeper;
+    ReportTrace trace;
+    HidLink link(set, sleeper, trace, kProgramTimeouts);
+    ASSERT_TRUE(link.open(nullptr));
+    KeyboardState state;
+    const FactoryResetResult reset = link.factoryReset(KeyboardState{}, state);
+    ASSERT_TRUE(reset.ok()) << reset.message(Language::English);
+    EXPECT_EQ(set.memory(), factoryMemory(VirtualFirmware::ReportsOwnValues));
+    EXPECT_NE(reset.message(Language::English).find("effect unknown (code 252), speed 10, brightness 215"),
+              std::string::npos)
+        << reset.message(Language::English);
 }
 
 } // namespace

@@ -210,61 +210,111 @@ TEST_F(ReadSequences, BadChecksumsAreIgnoredByTheKeyboard) {
     EXPECT_EQ(kb.memory().reportRate, before);
 }
 
+// The reset, three game-mode commands apart, then the read of everything and the enable mask once
+// more, after every key was enabled: the second mask read is the keyboard's word on the mask and the
+// Windows-key lock.
 TEST_F(ReadSequences, FactoryResetThenReadBack) {
     VirtualKeyboardMemory m = patternedMemory();
     keyboard.setMemory(m);
     KeyboardState state;
     const FactoryResetResult reset = link.factoryReset(KeyboardState{}, state);
     ASSERT_TRUE(reset.ok()) << reset.message(Language::English);
-    EXPECT_FALSE(reset.sameAsBefore);
-    const auto lines = traceLines();
+    EXPECT_EQ(reset.message(Language::English),
+              "Reset sent; the keyboard now holds effect Wave, speed 5, brightness 50, colour 8, direction right, "
+              "report rate step 3, response time 2 ms.");
+    EXPECT_EQ(
+        reset.message(Language::Chinese),
+        "已发送恢复出厂设置；键盘现在的设置：灯效 波浪，速度 5，亮度 50，颜色 8，方向 右，回报率档位 3，响应时间 2 "
+        "毫秒。");
+    std::vector<std::string> lines;
+    for (const auto &line : traceLines())
+        if (line.rfind("#", 0) != 0) // notes come when the listener is slow to take an acknowledgement
+            lines.push_back(line);
     ASSERT_GE(lines.size(), 8u);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 8),
               (std::vector<std::string>{featureOut(factoryResetReport()), sleepLine(300),
                                         featureOut(setGameModeReport(1)), sleepLine(20), sleepLine(300),
                                         featureOut(setGameModeReport(1)), sleepLine(20), sleepLine(300)}));
+    std::vector<std::string> commands;
+    for (const auto &line : lines)
+        if (line.rfind("> feature", 0) == 0)
+            commands.push_back(line.substr(13, 2));
+    std::vector<std::string> expected = {"13", "09", "09", "09", "88"};
+    expected.insert(expected.end(), 7, "94");
+    for (const char *c : {"89", "81", "84", "8D", "8E"})
+        expected.push_back(c);
+    expected.insert(expected.end(), 32, "91");
+    expected.insert(expected.end(), 5, "92");
+    expected.push_back("8E");
+    EXPECT_EQ(commands, expected);
+    // The second mask read ends the sequence: its command, its answer and its one block.
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3], featureOut(readKeyEnableMaskReport()));
+    EXPECT_EQ(lines[lines.size() - 2].substr(0, 9), "< feature");
+    EXPECT_EQ(lines.back().substr(0, 7), "< input");
     EXPECT_EQ(state.keyMatrix, defaultKeyMatrix());
     EXPECT_EQ(state.macroSlots, KeyboardState{}.macroSlots);
+    EXPECT_EQ(state.keyEnableMask, keyboard.memory().keyEnableMask);
+    EXPECT_EQ(state.winLock, 0);
     EXPECT_EQ(keyboard.memory(), factoryMemory());
 }
 
-// What a reset reports: done, not taken (nothing acknowledged and the keyboard reads back what
-// it held before), or done but not read back. Never "done" for a keyboard that did not act, and
-// never "nothing happened" for one that did.
+// A reset is a failure only when it could not be sent or read back. A keyboard that acknowledges
+// none of its steps is no failure, whether it reset or not (one already at its factory settings
+// looks exactly like one that did not act): the message says what it holds now.
 TEST_F(ReadSequences, FactoryResetSaysWhatTheKeyboardNowHolds) {
     struct Case {
         const char *name;
         VirtualKeyboardFaults faults;
+        bool atFactorySettings; // the keyboard holds its factory configuration before the reset
         bool ok;
-        bool notTaken;
         const char *message;
         bool keyboardReset;
     };
     VirtualKeyboardFaults dropping;
     dropping.dropAcknowledgements = true;
+    VirtualKeyboardFaults silent;
+    silent.firmware = VirtualFirmware::SilentReset;
     VirtualKeyboardFaults cutRead;
     cutRead.blocksBeforeCut = 2;
+    const std::string factoryHolds =
+        "Reset sent; the keyboard now holds effect Wave, speed 5, brightness 50, colour 8, "
+        "direction right, report rate step 3, response time 2 ms.";
     const Case cases[] = {
-        {"acknowledged and read back", {}, true, false, "Factory settings restored.", true},
-        {"nothing acknowledged, nothing changed", dropping, false, true, "did not take the factory reset", false},
+        {"acknowledged and read back", {}, false, true, factoryHolds.c_str(), true},
+        {"silent reset", silent, false, true, factoryHolds.c_str(), true},
+        {"silent reset at factory settings", silent, true, true, factoryHolds.c_str(), true},
+        // The keyboard takes nothing: what it still holds is said (speed 7, report rate step 2).
+        {"nothing acknowledged, nothing changed", dropping, false, true,
+         "Reset sent; the keyboard now holds effect Wave, speed 7, brightness 50, colour 8, direction right, report "
+         "rate step 2, response time 2 ms.",
+         false},
         {"reset, read cut short", cutRead, false, false, "The keyboard was reset, but reading it back failed", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         keyboard.setFaults({});
-        keyboard.setMemory(patternedMemory());
+        keyboard.setMemory(c.atFactorySettings ? factoryMemory() : patternedMemory());
         const KeyboardState before = readKeyboard().working;
         keyboard.setFaults(c.faults);
+        const int acknowledgements = keyboard.acknowledgementsSent();
         KeyboardState state = before;
+        state.lightBrightness ^= 0x40; // the caller's image, left alone by a reset that fails
+        const KeyboardState callers = state;
         const FactoryResetResult reset = link.factoryReset(before, state);
         EXPECT_EQ(reset.ok(), c.ok);
-        EXPECT_EQ(reset.notTaken(), c.notTaken);
         EXPECT_NE(reset.message(Language::English).find(c.message), std::string::npos)
             << reset.message(Language::English);
-        EXPECT_EQ(keyboard.memory() == factoryMemory(), c.keyboardReset);
-        if (!c.ok) {
-            EXPECT_EQ(state, before) << "a reset that is not reported done leaves the caller's image alone";
+        EXPECT_EQ(keyboard.memory() == factoryMemory(), c.keyboardReset || c.atFactorySettings);
+        if (c.faults.firmware == VirtualFirmware::SilentReset) {
+            // Only the read's own game-mode command, after the reset's three steps, is acknowledged.
+            EXPECT_EQ(keyboard.acknowledgementsSent(), acknowledgements + 1);
         }
+        if (c.ok)
+            expectKeyboardHolds(keyboard.memory(), state);
+        else
+            EXPECT_EQ(state, callers) << "a reset that failed leaves the caller's image alone";
+        settleAcknowledgements();
     }
 }
 

@@ -46,6 +46,11 @@ protected:
         return {featureOut(setLightingReport(s, LightingPhase::Close)), sleepLine(10),
                 featureOut(makeCommandReport(Command::GetLighting)), sleepLine(10), traceLine("< feature ", answer)};
     }
+    // The opening lighting command: its own 10 ms pause, then 10 ms more before the wait for its
+    // acknowledgement.
+    static std::vector<std::string> openingLines(const KeyboardState &s) {
+        return {featureOut(setLightingReport(s, LightingPhase::Open)), sleepLine(10), sleepLine(10)};
+    }
     static std::vector<std::string> plus(std::vector<std::string> a, const std::vector<std::string> &b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
@@ -79,19 +84,17 @@ TEST_F(WriteAll, OnlyMacroSlotSevenOpensWritesAndCloses) {
     auto outcome = link.writeAll(images);
     ASSERT_TRUE(outcome.result.ok()) << outcome.result.message();
     const auto blocks = dataBlocks(images.working.macroSlot(7), 3);
-    EXPECT_EQ(traceLines(), plus(
-                                {
-                                    featureOut(setLightingReport(images.working, LightingPhase::Open)),
-                                    sleepLine(10),
-                                    featureOut(writeMacroSlotReport(7)),
-                                    sleepLine(1),
-                                    blocks[0],
-                                    sleepLine(0),
-                                    blocks[1],
-                                    sleepLine(0),
-                                    blocks[2],
-                                },
-                                closingLines(images.working)));
+    EXPECT_EQ(traceLines(), plus(plus(openingLines(images.working),
+                                      {
+                                          featureOut(writeMacroSlotReport(7)),
+                                          sleepLine(1),
+                                          blocks[0],
+                                          sleepLine(0),
+                                          blocks[1],
+                                          sleepLine(0),
+                                          blocks[2],
+                                      }),
+                                 closingLines(images.working)));
     EXPECT_EQ(images.synced, images.working);
     const auto memory = keyboard.memory();
     EXPECT_TRUE(std::equal(memory.macroSlots.begin() + 7 * 192, memory.macroSlots.begin() + 8 * 192,
@@ -102,8 +105,7 @@ TEST_F(WriteAll, OnePresetColourSendsAllSevenBeforeOneWait) {
     images.working.presetColour(4)[1] = 0x77;
     auto outcome = link.writeAll(images);
     ASSERT_TRUE(outcome.result.ok());
-    std::vector<std::string> expected = {featureOut(setLightingReport(images.working, LightingPhase::Open)),
-                                         sleepLine(10)};
+    std::vector<std::string> expected = openingLines(images.working);
     for (int n = 0; n < 7; ++n) {
         expected.push_back(featureOut(setPresetColourReport(images.working, n)));
         expected.push_back(sleepLine(20));
@@ -124,7 +126,7 @@ TEST_F(WriteAll, StepsWaitWhereTheKeyboardMustAcknowledge) {
     EXPECT_EQ(outcome.result.failure, LinkFailure::NoAcknowledgement);
     EXPECT_EQ(outcome.result.step, "SetPresetColour");
     const auto lines = traceLines();
-    ASSERT_EQ(lines.size(), 2u + 14u);
+    ASSERT_EQ(lines.size(), 3u + 14u);
     EXPECT_EQ(lines.back(), sleepLine(20));
     EXPECT_EQ(lines[lines.size() - 2], featureOut(setPresetColourReport(images.working, 6)));
     // Nothing committed, the working image kept.
@@ -209,8 +211,9 @@ TEST_F(WriteAll, WinLockOnChangesOnlyTheMask) {
     images.working.winLock = 1;
     auto outcome = link.writeAll(images);
     ASSERT_TRUE(outcome.result.ok());
-    std::vector<std::string> expected = {featureOut(setLightingReport(images.working, LightingPhase::Open)),
-                                         sleepLine(10), featureOut(writeKeyEnableMaskReport()), sleepLine(10)};
+    std::vector<std::string> expected = openingLines(images.working);
+    expected.push_back(featureOut(writeKeyEnableMaskReport()));
+    expected.push_back(sleepLine(10));
     expected.push_back(dataBlocks(images.working.keyEnableMask, 1)[0]);
     EXPECT_EQ(traceLines(), plus(expected, closingLines(images.working)));
     EXPECT_FALSE(images.working.enableBit(kWinKeyEnableBit));

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -258,12 +259,17 @@ public:
 // The same commands on the in-process virtual keyboard with its state in a file, for comparison.
 class VirtualComparison {
 public:
-    VirtualComparison() { std::filesystem::create_directories(dataDir()); }
+    // The in-process virtual keyboard plays `firmware` (acknowledge-all when none is named).
+    explicit VirtualComparison(std::optional<VirtualFirmware> firmware = std::nullopt) : firmware_(firmware) {
+        std::filesystem::create_directories(dataDir());
+    }
     std::filesystem::path stateFile() const { return folder_ / "keyboard.state"; }
     std::filesystem::path dataDir() const { return folder_ / "data"; }
     std::filesystem::path traceFile() const { return folder_ / "trace.txt"; }
     Outcome ctl(const std::vector<std::string> &command, bool traced = false) {
         std::vector<std::string> args{"--device=virtual:" + stateFile().string(), "--data-dir=" + dataDir().string()};
+        if (firmware_)
+            args.push_back(std::string("--firmware=") + firmwareName(*firmware_));
         if (traced)
             args.push_back("--trace=" + traceFile().string());
         args.insert(args.end(), command.begin(), command.end());
@@ -275,6 +281,7 @@ public:
 
 private:
     TempFolder folder_{"quenlar-virtual"};
+    std::optional<VirtualFirmware> firmware_;
     int outputs_ = 0;
 };
 

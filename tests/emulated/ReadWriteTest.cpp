@@ -129,8 +129,8 @@ TEST_F(EmulatedReadWrite, AWriteTheKeyboardDoesNotAcknowledgeFails) {
 }
 
 // Every kind of keyboard firmware the link is built for, through hidapi: each write ends in the
-// model exactly as on the in-process virtual keyboard that acknowledges everything, and what is
-// read back is what was written.
+// model exactly as on the in-process virtual keyboard playing the same firmware, and what is read
+// back is what was written.
 class EmulatedFirmware : public EmulatedKeyboardTest, public ::testing::WithParamInterface<VirtualFirmware> {};
 
 TEST_P(EmulatedFirmware, WritesAndReadsEndWithTheKeyboardHoldingTheImage) {
@@ -143,7 +143,7 @@ TEST_P(EmulatedFirmware, WritesAndReadsEndWithTheKeyboardHoldingTheImage) {
         {"reset"},
         {"set", "lightBrightness=44"},
     };
-    VirtualComparison virtualRun;
+    VirtualComparison virtualRun(GetParam());
     for (const auto &command : commands) {
         SCOPED_TRACE(command[0] + " " + (command.size() > 1 ? command[1] : ""));
         const Outcome hid = ctl(command);

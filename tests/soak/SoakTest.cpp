@@ -84,7 +84,7 @@ struct Program {
         : folder(folder),
           link(keyboard, sleeper, trace,
                {std::chrono::milliseconds(3000), std::chrono::milliseconds(1000), std::chrono::milliseconds(5)}),
-          store(folder / "Configure", Language::English, prompts, images.working, records.working) {}
+          store(folder / "Configure", Language::English, prompts, images.working, records.working, images.synced) {}
 
     fs::path keymapFile() const { return folder / "keymap.bin"; }
     fs::path macroFile() const { return folder / "MacroDefine.bin"; }
@@ -247,15 +247,21 @@ public:
     explicit Damages(fs::path folder) : folder_(std::move(folder)) {}
 
     // Replaces `file` with one of: a wrong size, random bytes of the right size, or the sound
-    // content with one field out of range (the byte at fieldOffset set to badValue).
-    void damage(Random &random, const fs::path &file, std::size_t fieldOffset, uint8_t badValue) {
+    // content with one field out of range (the byte at badField->offset set to badField->value).
+    // Without a bad field (keymap.bin, whose values are taken whatever they are) only a size that no
+    // configuration has.
+    struct BadField {
+        std::size_t offset;
+        uint8_t value;
+    };
+    void damage(Random &random, const fs::path &file, std::optional<BadField> badField) {
         checkAndRemoveKeptFiles();
         std::vector<uint8_t> bytes = fileBytes(file);
         const std::size_t size = bytes.size();
-        switch (random.pick(0, 2)) {
+        switch (badField ? random.pick(0, 2) : 0) {
         case 0: {
             std::size_t wrong = size;
-            while (wrong == size)
+            while (wrong == size || wrong == kKeyboardStateSize)
                 wrong = static_cast<std::size_t>(random.pick(0, static_cast<int>(size) + 64));
             bytes.resize(wrong, 0xA5);
             break;
@@ -264,8 +270,8 @@ public:
             quenlar::testing::fillRandom(bytes, random.engine);
             break;
         default:
-            ASSERT_LT(fieldOffset, bytes.size());
-            bytes[fieldOffset] = badValue;
+            ASSERT_LT(badField->offset, bytes.size());
+            bytes[badField->offset] = badField->value;
             break;
         }
         std::ofstream(file, std::ios::binary | std::ios::trunc)
@@ -642,11 +648,12 @@ TEST_F(Soak, ThousandsOfEditsAppliesRevertsAndReplugsWithASecondProgramAndDamage
             break;
         default: { // a file damaged behind both programs' backs; the next program to load it meets it
             if (pick(0, 1))
-                damages.damage(random, p.keymapFile(), offsetof(KeyboardState, lightSpeed), 54);
+                damages.damage(random, p.keymapFile(), std::nullopt);
             else
                 damages.damage(random, p.macroFile(),
-                               sizeof(MacroRecord) * pick(0, kMacroRecordCount - 1) + offsetof(MacroRecord, delayFlag),
-                               0x06);
+                               Damages::BadField{sizeof(MacroRecord) * pick(0, kMacroRecordCount - 1) +
+                                                     offsetof(MacroRecord, delayFlag),
+                                                 0x06});
             if (HasFatalFailure())
                 return;
             // The window merges what it finds at its next save without checking it, so a load

@@ -5,6 +5,7 @@
 #include "app/Texts.h"
 #include "controls/ImageSlider.h"
 #include "model/LightingEffects.h"
+#include "model/StateSummary.h"
 
 namespace quenlar {
 
@@ -86,9 +87,9 @@ void LightingPanel::followState(KeyboardState &state, bool lightFolded, bool cov
     const bool speedOffered = !lightFolded && effectHasSpeed(state.lightEffect);
     const bool brightnessOffered = !lightFolded && !effectListOpen;
     if (speedOffered)
-        state.lightSpeed = static_cast<uint8_t>(speed_.value());
+        speed_.takePositionInto(state.lightSpeed);
     if (brightnessOffered)
-        state.lightBrightness = static_cast<uint8_t>(brightness_.value());
+        brightness_.takePositionInto(state.lightBrightness);
     if (!lightFolded)
         state.lightColour = colourForEffect(state.lightEffect, state.lightColour);
     speed_.setVisible(speedOffered && !effectListOpen && !coveredByList);
@@ -136,8 +137,8 @@ void LightingPanel::draw(PanelPainter &p, const KeyboardState &state, bool light
     if (!effectListOpen)
         controls::drawImageSlider(p.painter, p.window, brightness_, p.cache, p.folder);
     drawDirections(p, state, paintMode);
-    if (const LightingEffect *effect = findLightingEffect(state.lightEffect))
-        drawEffectName(p, *effect, 28, 158, 14);
+    // A code the keyboard reports that no effect of the list has is shown as it is.
+    p.text(QString::fromStdString(effectDisplayName(state.lightEffect, p.language)), 28, 158, 14);
 }
 
 void LightingPanel::drawList(PanelPainter &p) const {

@@ -85,7 +85,7 @@ void OptionsPanel::followState(KeyboardState &state, const MainLayout &layout) {
         report_.loadTrack();
         reportSliderTop = top;
     }
-    state.reportRate = static_cast<uint8_t>(report_.value());
+    report_.takePositionInto(state.reportRate);
     report_.show();
 }
 

@@ -41,8 +41,7 @@ Result revertChanges(ApplicationState &app);
 
 // Factory reset after the user agreed: the keyboard's reset and read, then the key marks and
 // records of a fresh keyboard; committed and saved only when keymap.bin can be written. When the
-// reset failed, was not taken or could not be read back, nothing in memory changes (the message
-// says which).
+// reset could not be sent or read back, nothing in memory changes (the message says which).
 struct FactoryResetOutcome {
     FactoryResetResult reset;
     Result saved = Result::success();

@@ -118,6 +118,11 @@ void ImageSlider::setPositionWithRedraw(int position) {
     update();
 }
 
+void ImageSlider::takePositionInto(uint8_t &field) const {
+    if (field >= minimum() && field <= maximum())
+        field = static_cast<uint8_t>(value());
+}
+
 void ImageSlider::paintEvent(QPaintEvent *) {
     placeThumb();
 }

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QSlider>
 #include <QString>
+#include <cstdint>
 
 class QPainter;
 
@@ -45,6 +46,10 @@ public:
     // The slider's channel: the span its thumb's centre travels, in control pixels (left, right).
     int channelLeft() const;
     int channelRight() const;
+
+    // The position into `field`, which the slider shows; a value the slider cannot show (a
+    // keyboard's own value outside the slider's range) stays as it is until the user moves it.
+    void takePositionInto(uint8_t &field) const;
 
     // Where the thumb image goes for the slider's present position and size.
     ThumbPlacement placement() const;

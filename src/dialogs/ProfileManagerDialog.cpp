@@ -11,9 +11,10 @@ namespace quenlar::dialogs {
 
 ProfileManagerDialog::ProfileManagerDialog(const QString &programFolder, Language language,
                                            const std::filesystem::path &profileFolder, UserPrompts &prompts,
-                                           KeyboardState &working, HostKeyRecords &records, QWidget *parent)
+                                           KeyboardState &working, HostKeyRecords &records,
+                                           const KeyboardState &keyboard, QWidget *parent)
     : SkinnedDialog(programFolder, language, controls::SkinWindow::ProfileManager, parent),
-      store_(profileFolder, language, prompts, working, records), prompts_(prompts) {
+      store_(profileFolder, language, prompts, working, records, keyboard), prompts_(prompts) {
     setObjectName(QStringLiteral("ProfileManagerDialog"));
     escapeCloses_ = true;
     sizeToBackground(QStringLiteral("Config.png"));

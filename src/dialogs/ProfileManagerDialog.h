@@ -28,10 +28,11 @@ public:
     };
     enum Area { CloseArea, NewArea, DeleteArea, AreaCount };
 
-    // working and records are the configuration that Save stores and Load replaces.
+    // working and records are the configuration that New and Save store and Load replaces;
+    // keyboard is what the keyboard was last known to hold (see ProfileStore).
     ProfileManagerDialog(const QString &programFolder, Language language, const std::filesystem::path &profileFolder,
                          UserPrompts &prompts, KeyboardState &working, HostKeyRecords &records,
-                         QWidget *parent = nullptr);
+                         const KeyboardState &keyboard, QWidget *parent = nullptr);
 
     // Opening: places the window one pixel up and left of mainWindowTopLeft and lists the profiles.
     void prepare(const QPoint &mainWindowTopLeft);

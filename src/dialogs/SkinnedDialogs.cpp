@@ -45,7 +45,8 @@ bool SkinnedDialogs::runMacroManager(QWidget *parent, DialogContext &context) {
 
 void SkinnedDialogs::runProfileManager(QWidget *parent, DialogContext &context) {
     ProfileManagerDialog dialog(folderText(context.programFolder), context.language, context.dataFolder / "Configure",
-                                prompts_, context.images.working, context.records.working, parent);
+                                prompts_, context.images.working, context.records.working, context.images.synced,
+                                parent);
     dialog.prepare(parent ? parent->window()->frameGeometry().topLeft() : QPoint(1, 1));
     dialog.exec();
 }

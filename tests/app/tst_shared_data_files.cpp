@@ -183,8 +183,8 @@ void SharedDataFilesTest::bothChangingOneSettingAsksWhoseToKeep() {
     QCOMPARE((*files.records)[kOthersKey].category, uint8_t(3));
 }
 
-// Another program leaves a keymap.bin the window cannot use (a lighting speed the keyboard does
-// not take): the window never takes its values in, and its next save keeps the damaged file aside
+// Another program leaves a keymap.bin the window cannot use (cut short, so neither of the sizes a
+// configuration has): the window never takes its values in, and its next save keeps the damaged file aside
 // and says where before writing its own copy.
 void SharedDataFilesTest::aDamagedFileFromAnotherProgramIsKeptAsideNotTaken() {
     WindowFixture f;
@@ -192,6 +192,7 @@ void SharedDataFilesTest::aDamagedFileFromAnotherProgramIsKeptAsideNotTaken() {
     const DataPaths paths = f.app->paths;
     auto damaged = readWholeFile(paths.keymapFile());
     QVERIFY(damaged);
+    damaged->resize(10000);
     (*damaged)[offsetof(KeyboardState, lightSpeed)] = 54;
     // The window's file notice comes and takes nothing in: the spy hears it after the window.
     auto *watcher = f.window->findChild<DataFileWatcher *>();

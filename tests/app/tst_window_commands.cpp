@@ -22,6 +22,15 @@ using namespace quenlar;
 using namespace quenlar::testing;
 
 namespace {
+// The names of the files kept aside in `folder` as damaged.
+std::vector<std::string> keptAside(const std::filesystem::path &folder) {
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().find(".damaged-") != std::string::npos)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
 const QPoint kSave(950, 620), kCancel(890, 620), kReturn(828, 620), kProfile(50, 618), kClose(986, 12);
 const QPoint kGameModeOn(39, 427);
 constexpr int kKeyOne = 21;
@@ -41,7 +50,7 @@ private slots:
     void applyNotAcknowledgedCommitsNothing();
     void factoryResetCancelChangesNothing();
     void factoryResetRestoresTheKeyboard();
-    void factoryResetTheKeyboardDidNotTakeIsSaid();
+    void factoryResetTheKeyboardDoesNotAcknowledgeIsNoFailure();
     void closeWritesTheSyncedState();
     void exitLeavesKeymapAlone();
     void profileRefreshKeepsTheKeyboardsReportRate();
@@ -64,6 +73,7 @@ private slots:
     void captionNamesTheVirtualKeyboard();
     void damagedDataFilesAreKeptAsideAtTheStart();
     void closingDuringTheReadDoesNotHang();
+    void keyboardWithValuesOfItsOwn();
 };
 
 void WindowCommandsTest::brightnessThenRevertSendsNothing() {
@@ -163,27 +173,24 @@ void WindowCommandsTest::factoryResetRestoresTheKeyboard() {
     QCOMPARE(f.window->brightnessSlider().value(), int(factory.lightBrightness));
 }
 
-// A keyboard that acknowledges nothing and reads back what it held did not take the reset: the
-// window says so and keeps what it showed; keymap.bin stays as it was.
-void WindowCommandsTest::factoryResetTheKeyboardDidNotTakeIsSaid() {
+// A keyboard that acknowledges none of the reset's steps is no failure: the window takes what the
+// keyboard holds (here, a keyboard that took nothing: game mode still on) and says nothing.
+void WindowCommandsTest::factoryResetTheKeyboardDoesNotAcknowledgeIsNoFailure() {
     WindowFixture f;
     f.start();
     f.click(kGameModeOn);
     f.click(kSave);
     QCOMPARE(f.keyboard.memory().gameMode, uint8_t(1));
-    const KeyboardState working = f.working();
-    const auto keymap = f.keymapFile();
     VirtualKeyboardFaults faults;
     faults.dropAcknowledgements = true;
     f.keyboard.setFaults(faults);
     f.prompts.answers = {true};
     f.click(kReturn);
-    QCOMPARE(f.prompts.notices.size(), std::size_t(1));
-    QVERIFY2(f.prompts.notices.front().find("did not take the factory reset") != std::string::npos,
-             f.prompts.notices.front().c_str());
+    QVERIFY2(f.prompts.notices.empty(), f.prompts.notices.empty() ? "" : f.prompts.notices.front().c_str());
     QCOMPARE(f.keyboard.memory().gameMode, uint8_t(1));
-    QCOMPARE(f.working(), working);
-    QCOMPARE(f.keymapFile(), keymap);
+    QCOMPARE(f.working().gameMode, uint8_t(1));
+    QCOMPARE(f.app->images.synced, f.working());
+    QCOMPARE(f.keymapState(), f.working());
 }
 
 void WindowCommandsTest::closeWritesTheSyncedState() {
@@ -488,7 +495,7 @@ void WindowCommandsTest::damagedDataFilesAreKeptAsideAtTheStart() {
                                    "library has 169860).\nIt was kept as " +
                                        kept["MacroDefine.bin"].string() + " and the program goes on with no macros.\n");
     QCOMPARE(f.prompts.notices[1], "Cannot use the key settings file keymap.bin (the file has 5000 bytes, a "
-                                   "configuration has 206916).\nIt was kept as " +
+                                   "configuration has 206916 or 10056).\nIt was kept as " +
                                        kept["keymap.bin"].string() +
                                        " and the program goes on with the default settings.\n");
     QCOMPARE(f.keymapState(), f.app->images.synced); // the refresh saved what the keyboard holds
@@ -603,4 +610,61 @@ void WindowCommandsTest::captionNamesTheVirtualKeyboard() {
 }
 
 QTEST_MAIN(WindowCommandsTest)
+// A keyboard that holds values the window's controls never produce (speed byte 0, brightness 215,
+// effect 252, 0xFF in unused matrix bytes, its own colour and direction after each write): the
+// window starts, starts again on the keymap.bin it saved, applies, refreshes after the profile
+// manager and resets the keyboard without a question, a notice or a file kept aside, and shows
+// and saves what the keyboard holds.
+void WindowCommandsTest::keyboardWithValuesOfItsOwn() {
+    const VirtualKeyboardMemory own = factoryMemory(VirtualFirmware::ReportsOwnValues);
+    std::vector<uint8_t> keymap;
+    VirtualKeyboardMemory memory;
+    {
+        WindowFixture first(Language::English, &own);
+        first.keyboard.setFirmware(VirtualFirmware::ReportsOwnValues);
+        first.start();
+        QVERIFY2(first.prompts.notices.empty(), first.prompts.notices.empty() ? "" : first.prompts.notices[0].c_str());
+        QCOMPARE(first.working().lightBrightness, uint8_t(215));
+        QCOMPARE(first.working().lightEffect, uint8_t(252));
+        QCOMPARE(first.keymapState(), first.working());
+        keymap = first.keymapFile();
+        memory = first.keyboard.memory();
+    }
+
+    WindowFixture f(Language::English, &memory);
+    f.keyboard.setFirmware(VirtualFirmware::ReportsOwnValues);
+    QVERIFY(writeFileAtomically(f.app->paths.keymapFile(), keymap));
+    f.start();
+    const auto noNotice = [&f] { return f.prompts.notices.empty() ? std::string() : f.prompts.notices.back(); };
+    QVERIFY2(f.prompts.notices.empty(), noNotice().c_str());
+    QVERIFY(f.prompts.questions.empty());
+    QCOMPARE(f.keymapFile(), keymap);
+    QCOMPARE(f.working().lightBrightness, uint8_t(215));
+    QCOMPARE(f.window->brightnessSlider().value(), f.window->brightnessSlider().maximum()); // as far as it goes
+
+    f.click(kGameModeOn);
+    f.click(kSave);
+    QVERIFY2(f.prompts.notices.empty(), noNotice().c_str());
+    QCOMPARE(f.keyboard.memory().gameMode, uint8_t(1));
+    QCOMPARE(f.app->images.synced, f.working());
+    QCOMPARE(f.keymapState(), f.working());
+
+    f.dialogs.profileManager = [](DialogContext &) {};
+    f.click(kProfile);
+    QCOMPARE(f.dialogs.profileCalls, 1);
+    QVERIFY2(f.prompts.notices.empty(), noNotice().c_str());
+    QVERIFY(f.prompts.questions.empty());
+
+    f.keyboard.setFirmware(VirtualFirmware::SilentReset); // and the reset goes unacknowledged
+    f.prompts.answers = {true};
+    f.click(kReturn);
+    QVERIFY2(f.prompts.notices.empty(), noNotice().c_str());
+    QCOMPARE(f.keyboard.memory().gameMode, uint8_t(0));
+    QCOMPARE(f.working().gameMode, uint8_t(0));
+    QCOMPARE(f.working().lightBrightness, f.keyboard.memory().lightBrightness);
+    QCOMPARE(f.app->images.synced, f.working());
+    QCOMPARE(f.keymapState(), f.working());
+    QVERIFY(keptAside(f.app->paths.keymapFile().parent_path()).empty());
+}
+
 #include "tst_window_commands.moc"

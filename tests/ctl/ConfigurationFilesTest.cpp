@@ -32,40 +32,58 @@ protected:
 
 } // namespace
 
-// A file that is not a configuration is refused with its first bad field: nothing is sent, the
-// keyboard, the data folder and the file itself stay as they were.
+// A file that is not a configuration is refused with the reason: nothing is sent, the keyboard,
+// the data folder and the file itself stay as they were.
 TEST_F(ConfigurationFiles, ApplyRefusesWhatIsNotAConfiguration) {
+    const std::string text(40000, 'x');
+    const fs::path file = folders.root / "services";
+    writeText(file, text);
+    const std::string stateBefore = readText(folders.stateFile);
+    const auto dataBefore = folderContents(folders.dataDir);
+
+    const auto outcome = folders.runTraced({"apply", file.string()});
+
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(lineCount(outcome.err), 1) << outcome.err;
+    EXPECT_NE(outcome.err.find(file.string() + " is not a keyboard configuration: the file has 40000 bytes, a "
+                                               "configuration has 206916 or 10056; nothing was sent"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(outcome.out.find("Written"), std::string::npos) << outcome.out;
+    EXPECT_EQ(sentReports(readText(folders.traceFile)), 0);
+    EXPECT_TRUE(readText(folders.stateFile) == stateBefore) << "the keyboard changed";
+    EXPECT_TRUE(folderContents(folders.dataDir) == dataBefore) << "a data file changed";
+    EXPECT_TRUE(readText(file) == text) << "the user's file is never renamed or changed";
+}
+
+// Whether the trace holds a write: the lighting command that opens or closes every write.
+bool wroteTheKeyboard(const std::string &trace) {
+    return trace.find("> feature 00 08 ") != std::string::npos;
+}
+
+// What the program's controls never set goes to the keyboard only with --yes, and the refusal
+// names the field: nothing is written without it.
+TEST_F(ConfigurationFiles, ValueNoControlSetsIsSentOnlyWithYes) {
     std::string fastLights = readText(folders.keymapFile());
     fastLights[offsetof(KeyboardState, lightSpeed)] = 54;
-    struct Row {
-        const char *name;
-        std::string content;
-        std::string message;
-    };
-    const Row rows[] = {
-        {"a text file like /etc/services", std::string(40000, 'x'),
-         "is not a keyboard configuration: the file has 40000 bytes, a configuration has 206916; nothing was sent"},
-        {"a field out of range", fastLights,
-         "is not a keyboard configuration: lightSpeed is 54, the keyboard takes 0 to 9; nothing was sent"},
-    };
-    const fs::path file = folders.root / "services";
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        writeText(file, row.content);
-        const std::string stateBefore = readText(folders.stateFile);
-        const auto dataBefore = folderContents(folders.dataDir);
+    const fs::path file = folders.root / "fast.bin";
+    writeText(file, fastLights);
+    const std::string stateBefore = readText(folders.stateFile);
 
-        const auto outcome = folders.runTraced({"apply", file.string()});
+    const auto refused = folders.runTraced({"apply", file.string()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("never set: lightSpeed 54 (the program sets 0 to 9)"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("add --yes to do it; nothing was sent"), std::string::npos) << refused.err;
+    EXPECT_FALSE(wroteTheKeyboard(readText(folders.traceFile)));
+    EXPECT_TRUE(readText(folders.stateFile) == stateBefore);
 
-        EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(lineCount(outcome.err), 1) << outcome.err;
-        EXPECT_NE(outcome.err.find(file.string() + " " + row.message), std::string::npos) << outcome.err;
-        EXPECT_EQ(outcome.out.find("Written"), std::string::npos) << outcome.out;
-        EXPECT_EQ(sentReports(readText(folders.traceFile)), 0);
-        EXPECT_TRUE(readText(folders.stateFile) == stateBefore) << "the keyboard changed";
-        EXPECT_TRUE(folderContents(folders.dataDir) == dataBefore) << "a data file changed";
-        EXPECT_TRUE(readText(file) == row.content) << "the user's file is never renamed or changed";
-    }
+    const auto confirmed = folders.run({"--yes", "apply", file.string()});
+    ASSERT_EQ(confirmed.status, 0) << confirmed.err;
+    EXPECT_EQ(memory().lightWireSpeed, static_cast<uint8_t>(10 - 54));
+    // The keyboard now holds it: sending the same file again asks nothing.
+    const auto again = folders.run({"apply", file.string()});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find("The keyboard already holds this."), std::string::npos) << again.out;
 }
 
 // A configuration that leaves keys without any function goes to the keyboard only with --yes.
@@ -79,7 +97,7 @@ TEST_F(ConfigurationFiles, BlankConfigurationIsSentOnlyWithYes) {
     EXPECT_NE(refused.err.find("This configuration leaves 109 keys without any function"), std::string::npos)
         << refused.err;
     EXPECT_NE(refused.err.find("add --yes to do it; nothing was sent"), std::string::npos) << refused.err;
-    EXPECT_EQ(sentReports(readText(folders.traceFile)), 0);
+    EXPECT_FALSE(wroteTheKeyboard(readText(folders.traceFile)));
     EXPECT_TRUE(readText(folders.stateFile) == stateBefore);
 
     const auto confirmed = folders.run({"--yes", "apply", blank.string()});
@@ -87,15 +105,39 @@ TEST_F(ConfigurationFiles, BlankConfigurationIsSentOnlyWithYes) {
     EXPECT_EQ(memory().keyMatrix, (std::array<uint8_t, 512>{}));
 }
 
-// A new profile, loaded and applied, gives the keyboard its factory configuration back.
-TEST_F(ConfigurationFiles, NewProfileLoadedAndAppliedLeavesAUsableKeyboard) {
+// The zero profile of the keyboard's first program (10056 bytes of zeros) is a configuration: it
+// loads, and applying it asks first.
+TEST_F(ConfigurationFiles, ZeroProfileOfTheStateAloneLoadsAndAsksBeforeItIsSent) {
+    fs::create_directories(folders.profileFolder());
+    writeText(folders.profileFolder() / "Old.bin", std::string(kKeyboardStateSize, '\0'));
+    const auto refusedLoad = folders.run({"profile", "load", "Old"});
+    EXPECT_EQ(refusedLoad.status, 1);
+    EXPECT_NE(refusedLoad.err.find("leaves 109 keys without any function"), std::string::npos) << refusedLoad.err;
+    const auto loaded = folders.run({"--yes", "profile", "load", "Old"});
+    ASSERT_EQ(loaded.status, 0) << loaded.err;
+    EXPECT_EQ(readText(folders.keymapFile()).substr(0, kKeyboardStateSize), std::string(kKeyboardStateSize, '\0'));
+
+    const auto refusedApply = folders.run({"apply"});
+    EXPECT_EQ(refusedApply.status, 1);
+    EXPECT_NE(refusedApply.err.find("leaves 109 keys without any function"), std::string::npos) << refusedApply.err;
+    EXPECT_NE(memory().keyMatrix, (std::array<uint8_t, 512>{}));
+}
+
+// A new profile holds the working configuration: loaded and applied later, it brings back exactly
+// what the keyboard held when it was made.
+TEST_F(ConfigurationFiles, NewProfileHoldsTheWorkingConfiguration) {
     ASSERT_EQ(folders.run({"set", "lightBrightness=3", "lightEffect=Static", "winLock=1"}).status, 0);
+    const VirtualKeyboardMemory atNew = memory();
+    const std::string keymapAtNew = readText(folders.keymapFile());
     ASSERT_EQ(folders.run({"profile", "new"}).status, 0);
+    EXPECT_TRUE(readText(folders.profileFolder() / "Profile_1.bin") == keymapAtNew);
+
+    ASSERT_EQ(folders.run({"set", "lightBrightness=40", "lightEffect=Wave"}).status, 0);
     const auto loaded = folders.run({"profile", "load", "Profile_1"});
     ASSERT_EQ(loaded.status, 0) << loaded.err;
     const auto applied = folders.run({"apply"});
     ASSERT_EQ(applied.status, 0) << applied.err;
-    EXPECT_EQ(memory(), factoryMemory());
+    EXPECT_EQ(memory(), atNew);
 }
 
 // A damaged keymap.bin is kept aside whole and named on stderr; the command goes on as after a first

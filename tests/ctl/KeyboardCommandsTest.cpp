@@ -56,7 +56,10 @@ TEST_F(KeyboardCommands, UnacknowledgedWriteFailsPromptlyAndTheKeyboardKeepsItsS
     EXPECT_EQ(lineCount(outcome.err), 1) << outcome.err;
     EXPECT_EQ(outcome.err.rfind("quenlar-ctl: ", 0), 0u) << outcome.err;
     EXPECT_NE(outcome.err.find("acknowledg"), std::string::npos) << outcome.err;
-    EXPECT_NE(outcome.err.find("still holds what it held before"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find(
+                  "the keyboard took none of the change (reportRate, lightBrightness); keymap.bin is unchanged."),
+              std::string::npos)
+        << outcome.err;
     EXPECT_EQ(outcome.out, "");
     // The acknowledgement wait is bounded (3 s); this only guards against a hang.
     EXPECT_LT(seconds, 15.0);
@@ -149,20 +152,30 @@ TEST_F(KeyboardCommands, CommandsThatSaveWhatTheKeyboardTookKeepWhatWaitsForTheN
     }
 }
 
-// A keyboard that acknowledges none of the reset's steps and reads back what it held before did
-// not take it: that is said, and keymap.bin stays as it was.
-TEST_F(KeyboardCommands, AResetTheKeyboardDidNotTakeIsNotReportedDone) {
-    ASSERT_EQ(folders.run({"set", "lightBrightness=3"}).status, 0);
-    const auto keymap = readBytes(folders.keymapFile());
-    auto options = folders.options();
-    options.insert(options.begin(), "--fault=drop-acks");
-    options.push_back("reset");
-    const auto reset = runCtl(options);
-    EXPECT_EQ(reset.status, 1);
-    EXPECT_EQ(reset.out, "");
-    EXPECT_NE(reset.err.find("did not take the factory reset"), std::string::npos) << reset.err;
-    EXPECT_EQ(memory().lightBrightness, 3);
-    EXPECT_TRUE(readBytes(folders.keymapFile()) == keymap);
+// A keyboard that acknowledges none of the reset's steps is no failure, whether it reset (a
+// firmware that keeps quiet about it) or not (one that takes nothing): what it holds is said.
+TEST_F(KeyboardCommands, AResetTheKeyboardDoesNotAcknowledgeSaysWhatItHolds) {
+    struct Case {
+        const char *option;
+        const char *holds;
+        bool reset;
+    };
+    const Case cases[] = {
+        {"--firmware=silent-reset", "the keyboard now holds effect Wave, speed 5, brightness 50,", true},
+        {"--fault=drop-acks", "the keyboard now holds effect Wave, speed 5, brightness 3,", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.option);
+        ASSERT_EQ(folders.run({"set", "lightBrightness=3"}).status, 0);
+        auto options = folders.options();
+        options.insert(options.begin(), c.option);
+        options.push_back("reset");
+        const auto reset = runCtl(options);
+        EXPECT_EQ(reset.status, 0) << reset.err;
+        EXPECT_NE(reset.out.find(c.holds), std::string::npos) << reset.out;
+        EXPECT_EQ(memory() == factoryMemory(), c.reset);
+        EXPECT_EQ(memory().lightBrightness, c.reset ? factoryMemory().lightBrightness : 3);
+    }
 }
 
 // The keyboard took the change and keymap.bin could not record it (here: the file size limit

@@ -28,7 +28,7 @@ public:
         ASSERT_TRUE(
             loadKeymapFile(dataDir_ / "keymap.bin", KeymapLoadMode::Full, working, *records, Language::English));
         ScriptedPrompts prompts;
-        ProfileStore store(dataDir_ / "Configure", Language::English, prompts, working, *records);
+        ProfileStore store(dataDir_ / "Configure", Language::English, prompts, working, *records, working);
         store.reload();
         action(store, prompts);
         ASSERT_TRUE(saveKeymapFile(dataDir_ / "keymap.bin", working, *records, Language::English));

@@ -46,8 +46,9 @@ struct ProfileFixture {
     std::filesystem::path folder() const { return std::filesystem::path(dir.path().toStdString()) / "Configure"; }
     std::filesystem::path file(const std::string &name) const { return folder() / (name + ".bin"); }
     void open() {
-        dialog = std::make_unique<ProfileManagerDialog>(
-            programFolder(), language, folder(), answering ? *answering : prompts, images.working, records.working);
+        dialog = std::make_unique<ProfileManagerDialog>(programFolder(), language, folder(),
+                                                        answering ? *answering : prompts, images.working,
+                                                        records.working, images.synced);
         dialog->prepare(QPoint(100, 80));
         dialog->show();
         QApplication::setActiveWindow(dialog.get());
@@ -138,18 +139,19 @@ private slots:
         QCOMPARE(f.listed(), (QStringList{"Profile_1", "Profile_2"}));
     }
 
-    void newButtonCreatesFactoryProfiles() {
+    void newButtonStoresTheWorkingConfiguration() {
         ProfileFixture f;
+        f.images.working = factoryKeyboardState();
+        f.images.working.lightBrightness = 215; // a value of the keyboard's own
+        f.records.working[3].category = 5;
         f.open();
         QCOMPARE(f.list()->count(), 0);
         f.click(ProfileManagerDialog::NewArea);
         f.click(ProfileManagerDialog::NewArea);
         QCOMPARE(f.listed(), (QStringList{"Profile_1", "Profile_2"}));
-        // A new profile holds the keyboard's factory configuration and key records like keymap.bin's.
-        auto records = std::make_unique<HostKeyRecords>();
-        fillVirtualKeys(*records);
-        QCOMPARE(readWholeFile(f.file("Profile_1")), std::optional(keymapFileBytes(factoryKeyboardState(), *records)));
-        QVERIFY(std::filesystem::exists(f.file("Profile_2")));
+        const auto working = keymapFileBytes(f.images.working, f.records.working);
+        QCOMPARE(readWholeFile(f.file("Profile_1")), std::optional(working));
+        QCOMPARE(readWholeFile(f.file("Profile_2")), std::optional(working));
     }
 
     void menuItemTexts_data() {

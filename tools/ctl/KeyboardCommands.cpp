@@ -8,8 +8,10 @@
 #include "keymap/KeymapFile.h"
 #include "model/FileIo.h"
 #include "model/KeyTable.h"
+#include "model/KeyboardStateFields.h"
 #include "model/SettableFields.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -48,35 +50,78 @@ Result keepInKeymapFile(const Context &context, const KeyboardState &before, con
     return saveKeymapFile(context.paths.keymapFile(), saved, *records, context.options.language);
 }
 
-std::string joined(const std::vector<std::string_view> &names) {
+std::string joined(const std::vector<std::string_view> &names, Language language) {
     std::string text;
     for (std::string_view name : names)
-        text += (text.empty() ? "" : ", ") + std::string(name);
+        text += (text.empty() ? "" : language == Language::Chinese ? "、" : ", ") + std::string(name);
     return text;
 }
 
-// After a write that failed part way: reads the keyboard back and says what it now holds of the
+// Of the fields a write changed (`before` to `wanted`), those the keyboard reads back as sent
+// (`taken`) and the others (`notTaken`): each field once. `took` is `before` with the taken
+// fields, what keymap.bin may record; values the keyboard reports for the fields it did not take
+// are not known to be its own (a write that failed half way may have left them half written).
+struct WriteReadBack {
+    std::vector<std::string_view> taken, notTaken;
+    KeyboardState took;
+};
+
+WriteReadBack compareReadBack(const KeyboardState &before, const KeyboardState &wanted, const KeyboardState &read) {
+    WriteReadBack result;
+    result.took = before;
+    const auto old = before.bytes(), sent = wanted.bytes(), now = read.bytes();
+    const auto target = result.took.bytes();
+    const auto same = [](std::span<const uint8_t> a, std::span<const uint8_t> b, const KeyboardStateField &field) {
+        return std::equal(a.begin() + field.offset, a.begin() + field.offset + field.size, b.begin() + field.offset);
+    };
+    for (const KeyboardStateField &field : keyboardStateFields()) {
+        if (same(old, sent, field))
+            continue;
+        if (same(now, sent, field)) {
+            result.taken.push_back(field.name);
+            std::copy_n(sent.begin() + field.offset, field.size, target.begin() + field.offset);
+        } else {
+            result.notTaken.push_back(field.name);
+        }
+    }
+    return result;
+}
+
+// After a write that failed part way: reads the keyboard back and says what it took of the
 // change, and keeps that in keymap.bin.
 int failedWrite(Context &context, HidLink &link, const KeyboardState &before, const KeyboardState &wanted,
                 const LinkResult &failure) {
-    const std::string what = failure.message(context.options.language);
+    const Language language = context.options.language;
+    const bool zh = language == Language::Chinese;
+    const std::string what = failure.message(language) + " ";
     auto read = link.readAll(before);
     if (!read.result)
-        return fail(what + " Reading the keyboard back failed too (" + read.result.message(context.options.language) +
-                    "), so what it holds now is not known; keymap.bin is unchanged.");
-    const auto taken = differingFields(before, read.state);
-    const auto missing = differingFields(read.state, wanted);
-    if (taken.empty())
-        return fail(what + " Read back, the keyboard still holds what it held before; keymap.bin is unchanged.");
-    std::string text = what + " Read back, the keyboard took " + joined(taken);
-    text += missing.empty() ? "." : " but not " + joined(missing) + ".";
-    if (Result saved = keepInKeymapFile(context, before, read.state); !saved)
-        return fail(text + " " + keyboardTookButNotSaved(context.options.language, saved.message()));
-    return fail(text + " keymap.bin records what it took.");
+        return fail(what + (zh ? "读回键盘也失败了（" + read.result.message(language) +
+                                     "），因此不知道它现在的设置；keymap.bin 未改变。"
+                               : "Reading the keyboard back failed too (" + read.result.message(language) +
+                                     "), so what it holds now is not known; keymap.bin is unchanged."));
+    const WriteReadBack back = compareReadBack(before, wanted, read.state);
+    if (back.taken.empty())
+        return fail(what +
+                    (zh ? "读回后，键盘没有接受任何更改（" + joined(back.notTaken, language) + "）；keymap.bin 未改变。"
+                        : "Read back, the keyboard took none of the change (" + joined(back.notTaken, language) +
+                              "); keymap.bin is unchanged."));
+    std::string text =
+        what + (zh ? "读回后，键盘接受了 " : "Read back, the keyboard took ") + joined(back.taken, language);
+    if (!back.notTaken.empty())
+        text += (zh ? "，但没有接受 " : " but not ") + joined(back.notTaken, language);
+    text += zh ? "。" : ".";
+    if (Result saved = keepInKeymapFile(context, before, back.took); !saved)
+        return fail(text + " " + keyboardTookButNotSaved(language, saved.message()));
+    return fail(text + (zh ? " keymap.bin 记录了它接受的内容。" : " keymap.bin records what it took."));
 }
 
+// Asked after the keyboard's read and before anything is sent: whether to send `wanted` to the
+// keyboard that holds `keyboard`. Returns kDone to go on, or the command's failure.
+using SendCheck = std::function<int(const KeyboardState &keyboard, const KeyboardState &wanted)>;
+
 // Reads the keyboard, lets `change` edit the working image, and writes back what differs.
-int readChangeWrite(Context &context, const std::function<void(KeyboardState &)> &change) {
+int readChangeWrite(Context &context, const std::function<void(KeyboardState &)> &change, const SendCheck &check = {}) {
     KeyboardSession session(context.options);
     if (int status = session.open(true); status != kDone)
         return status;
@@ -88,6 +133,9 @@ int readChangeWrite(Context &context, const std::function<void(KeyboardState &)>
     images.commit();
     change(images.working);
     const KeyboardState wanted = images.working;
+    if (check)
+        if (int status = check(read.state, wanted); status != kDone)
+            return status;
     auto written = session.link().writeAll(images);
     if (!written.result) {
         if (!written.sentAnything)
@@ -145,25 +193,28 @@ int runApply(Context &context, const std::optional<std::string> &file) {
     auto bytes = readWholeFile(name);
     if (!bytes)
         return fail("cannot read " + name);
-    // Only a sound configuration reaches the keyboard; the file stays as it is either way.
     if (const auto problem = configurationProblem(*bytes, context.options.language))
         return fail(name + " is not a keyboard configuration: " + *problem + "; nothing was sent");
     KeyboardState applied;
     std::memcpy(applied.bytes().data(), bytes->data(), kKeyboardStateSize);
-    if (const KeysWithoutFunction keys = keysWithoutFunction(applied); needsConfirmationToSend(keys)) {
+    // What the program did not make is sent only with the user's yes; values the keyboard already
+    // holds are not sent, so they never lead to the question.
+    const auto check = [&](const KeyboardState &keyboard, const KeyboardState &wanted) {
+        const auto question = questionBeforeSending(wanted, keyboard, context.options.language);
         TerminalPrompts prompts(context.options.yes);
-        if (!prompts.confirm(keysWithoutFunctionQuestion(keys, context.options.language), {}))
+        if (question && !prompts.confirm(*question, {}))
             return fail(prompts.problem() + "; nothing was sent");
-    }
-    return readChangeWrite(context, [&](KeyboardState &s) { s = applied; });
+        return kDone;
+    };
+    return readChangeWrite(
+        context, [&](KeyboardState &s) { s = applied; }, check);
 }
 
 int runReset(Context &context) {
     KeyboardSession session(context.options);
     if (int status = session.open(true); status != kDone)
         return status;
-    // What the keyboard holds before, so that a reset it did not take shows, and so that keymap.bin
-    // takes only what the reset changed.
+    // What the keyboard holds before, so that keymap.bin takes only what the reset changed.
     auto before = session.link().readAll(KeyboardState{});
     if (!before.result)
         return fail(before.result.message(context.options.language) + " Nothing was reset.");

@@ -42,11 +42,13 @@ std::string addedName(const std::vector<std::string> &before, const ProfileStore
 
 // The profile manager on the profile folder, under the data folder's lock. With a profile
 // name, that profile is selected as the window's list would have it; with `working`, keymap.bin
-// is loaded as the working configuration that save and load work on.
+// is loaded as the working configuration that new, save and load work on. keymap.bin holds what
+// the keyboard reported at its last read, so a load asks only about values it does not hold (and
+// `apply` asks again against the keyboard itself).
 struct Manager {
     explicit Manager(const Context &context)
         : prompts(context.options.yes),
-          store(context.paths.profileFolder(), context.options.language, prompts, working, *records) {}
+          store(context.paths.profileFolder(), context.options.language, prompts, working, *records, working) {}
     KeyboardState working;
     std::unique_ptr<HostKeyRecords> records = std::make_unique<HostKeyRecords>();
     TerminalPrompts prompts;
@@ -106,7 +108,7 @@ int listProfiles(Context &context) {
 
 int newProfile(Context &context) {
     OpenManager open;
-    if (int status = openManager(context, open); status != kDone)
+    if (int status = openManager(context, open, nullptr, true); status != kDone)
         return status;
     open.manager->store.newProfile();
     return printAdded(context, *open.manager, "no profile was created in " + open.manager->store.folder().string());
@@ -200,7 +202,7 @@ void addProfileCommands(CommandLine &commandLine, CLI::App &program) {
                           "quenlar-ctl profile load Work", "quenlar-ctl profile save Work --export=work.bin",
                           "quenlar-ctl profile load Work --from=work.bin", "quenlar-ctl profile delete Work --yes"}});
     commandLine.add(profile, "list", "the profiles", {}, listProfiles);
-    commandLine.add(profile, "new", "a new profile", {}, newProfile);
+    commandLine.add(profile, "new", "a new profile holding the working configuration (keymap.bin)", {}, newProfile);
     nameOption(commandLine.add(profile, "copy", "a copy of profile NAME", {},
                                [args](Context &context) { return copyProfile(context, args->name); }),
                args->name);

@@ -4,7 +4,7 @@
 #include "model/KeyNameTable.h"
 #include "model/KeyTable.h"
 #include "model/KeyboardStateFields.h"
-#include "model/LightingEffects.h"
+#include "model/StateSummary.h"
 
 #include <nlohmann/json.hpp>
 
@@ -59,14 +59,12 @@ std::string describeAction(const KeyNameTable &names, KeyAction a) {
 
 std::string statusText(const KeyboardState &s, const DeviceInfo &device) {
     std::ostringstream out;
-    const LightingEffect *effect = findLightingEffect(s.lightEffect);
     out << "Firmware version:  " << int(device.versionCopy[0]) << "." << int(device.versionCopy[1]) << "\n";
-    out << "Lighting effect:   "
-        << (effect ? std::string(effect->englishName) : "unknown (code " + std::to_string(s.lightEffect) + ")") << "\n";
+    out << "Lighting effect:   " << effectDisplayName(s.lightEffect, Language::English) << "\n";
     out << "Speed:             " << int(s.lightSpeed) << "\n";
     out << "Brightness:        " << int(s.lightBrightness) << "\n";
     out << "Colour:            " << int(s.lightColour) << "\n";
-    out << "Direction:         " << directionName(s.lightDirection) << "\n";
+    out << "Direction:         " << directionDisplayName(s.lightDirection, Language::English) << "\n";
     out << "Game mode:         " << (s.gameMode ? "on" : "off") << "\n";
     out << "Windows-key lock:  " << (s.winLock == 1 ? "on" : "off") << "\n";
     out << "Response time:     " << 2 * int(s.responseTime) << " ms\n";

@@ -12,6 +12,7 @@
 #include "keymap/HostAction.h"
 #include "keymap/KeymapFile.h"
 #include "macro/MacroLibraryFile.h"
+#include "macro/MacroSlots.h"
 #include "model/DataFolderLock.h"
 
 #include <QCoreApplication>
@@ -61,8 +62,10 @@ void MainWindow::loadKeymapAtStart() {
     {
         DataFolderLock lock(app_.paths.dataFolder, "quenlar-uk");
         (void)lock.acquire(); // a busy folder was reported with the macro library
+        // A keymap.bin started afresh holds the macro library's macros, as after every save.
         loaded = loadKeymapFile(app_.paths.keymapFile(), KeymapLoadMode::Full, app_.images.working,
-                                app_.records.working, app_.language);
+                                app_.records.working, app_.language, nullptr,
+                                [this](KeyboardState &fresh) { packMacroSlots(app_.macros, fresh); });
     }
     if (!*loaded)
         services_.prompts.inform(loaded->message(), kWindowTitle);

@@ -1,14 +1,18 @@
 #include "controls/DecodedImageStore.h"
 
+#include "model/FileIo.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
+#include <span>
+#include <unistd.h>
 
 namespace quenlar::controls {
 
@@ -45,6 +49,22 @@ QByteArray absolutePath(const QString &source) {
 QString entryPathOf(const QString &folder, const QByteArray &absolute) {
     const QByteArray name = QCryptographicHash::hash(absolute, QCryptographicHash::Sha1).toHex();
     return folder + QString::fromLatin1(name) + QStringLiteral(".rgb32");
+}
+
+std::filesystem::path fileSystemPath(const QString &path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// A stored image is a file of the program's own: opened without following a link or waiting on
+// a FIFO, and only when it is the user's regular file.
+bool openEntry(QFile &file) {
+    const int fd = openOwnFileForReading(fileSystemPath(file.fileName()));
+    if (fd < 0)
+        return false;
+    if (file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return false;
 }
 
 qint64 pixelBytes(uint32_t width, uint32_t height) {
@@ -112,7 +132,7 @@ void DecodedImageStore::removeOrphans() const {
     const QStringList names = folder.entryList({QStringLiteral("*.rgb32")}, QDir::Files);
     for (const QString &name : names) {
         QFile file(folder.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
+        if (!openEntry(file))
             continue;
         const std::optional<EntryHead> head = readHead(file);
         file.close();
@@ -127,7 +147,7 @@ std::optional<QImage> DecodedImageStore::read(const QString &source, qint64 size
         return std::nullopt;
     const QByteArray path = absolutePath(source);
     QFile file(entryPathOf(folder_, path));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!openEntry(file))
         return std::nullopt;
     const std::optional<EntryHead> head = readHead(file);
     if (!head || head->path != path || head->header.sourceSize != size ||
@@ -148,7 +168,7 @@ bool DecodedImageStore::write(const QString &source, qint64 size, const QDateTim
     Q_ASSERT(image.format() == QImage::Format_RGB32);
     if (!enabled() || image.isNull() || image.bytesPerLine() != image.width() * 4)
         return false;
-    if (!QDir().mkpath(folder_))
+    if (!ownFolder(fileSystemPath(folder_)))
         return false;
     const QByteArray path = absolutePath(source);
     StoredImageHeader header{};
@@ -159,13 +179,15 @@ bool DecodedImageStore::write(const QString &source, qint64 size, const QDateTim
     header.sourceModifiedMs = modified.toMSecsSinceEpoch();
     header.checksum = pixelChecksum(image.constBits(), image.sizeInBytes());
     header.pathBytes = uint32_t(path.size());
-    QSaveFile file(entryPathOf(folder_, path));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(reinterpret_cast<const char *>(&header), sizeof header);
-    file.write(path);
-    file.write(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
-    return file.commit();
+    QByteArray bytes;
+    bytes.reserve(qsizetype(sizeof header) + path.size() + image.sizeInBytes());
+    bytes.append(reinterpret_cast<const char *>(&header), sizeof header);
+    bytes.append(path);
+    bytes.append(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
+    return writeOwnFileAtomically(
+               fileSystemPath(entryPathOf(folder_, path)),
+               std::span(reinterpret_cast<const uint8_t *>(bytes.constData()), std::size_t(bytes.size())))
+        .ok();
 }
 
 } // namespace quenlar::controls

@@ -3,6 +3,7 @@
 #include "controls/DecodedImageStore.h"
 #include "controls/SkinDrawing.h"
 #include "controls/SkinFont.h"
+#include "model/FileIo.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <unistd.h>
 #include <utility>
 
 namespace quenlar::controls {
@@ -88,8 +90,15 @@ TextImage renderTextImage(const TextImageKey &key) {
 
 QHash<TextImageKey, TextImage> readTextImages(const QString &path) {
     QHash<TextImageKey, TextImage> texts;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < qint64(sizeof(FileHeader)) || file.size() > kMaxFileBytes)
+    // Never waits on a FIFO or reads through a link put in the file's place.
+    const int fd = openOwnFileForReading(QFile::encodeName(path).toStdString());
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        return texts;
+    }
+    if (file.size() < qint64(sizeof(FileHeader)) || file.size() > kMaxFileBytes)
         return texts;
     const QByteArray bytes = file.readAll();
     FileHeader header;

@@ -82,7 +82,8 @@ std::vector<int> takeKeymapFileBytes(std::span<const uint8_t> bytes, KeymapLoadM
 }
 
 Result loadKeymapFile(const std::filesystem::path &file, KeymapLoadMode mode, KeyboardState &state,
-                      HostKeyRecords &records, Language language, std::optional<std::filesystem::path> *keptAside) {
+                      HostKeyRecords &records, Language language, std::optional<std::filesystem::path> *keptAside,
+                      const std::function<void(KeyboardState &)> &startingAfresh) {
     Result result = Result::success();
     std::error_code error;
     const auto bytes = readConfigurationFile(file);
@@ -131,6 +132,8 @@ Result loadKeymapFile(const std::filesystem::path &file, KeymapLoadMode mode, Ke
     }
     // A first start, or a start after the file was kept aside.
     records = HostKeyRecords{};
+    if (startingAfresh)
+        startingAfresh(state);
     if (const Result written = writeFileAtomically(file, keymapFileBytes(state, records)); !written)
         result = Result::failure((result.ok() ? "" : result.message()) + cannotSave(file, language, written.message()));
     fillVirtualKeys(records);

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -51,7 +52,8 @@ std::vector<int> takeKeymapFileBytes(std::span<const uint8_t> bytes, KeymapLoadM
 //
 // A file that exists but cannot be read or has another size than a configuration's is never taken:
 //  - mode Full (a program's start): the file is kept aside (keepAside) and the program goes on
-//    as at a first start: records zeroed, the state as given, a new keymap.bin created. The
+//    as at a first start: records zeroed, the state as given (after `startingAfresh`, which fills
+//    in what belongs to the other data files: the macro slots), a new keymap.bin created. The
 //    kept file's path lands in *keptAside when asked for. When it cannot even be renamed, it
 //    stays as it is and memory keeps its content.
 //  - mode RecordsOnly (a reload while the program runs): memory keeps its content and the file
@@ -63,7 +65,8 @@ std::vector<int> takeKeymapFileBytes(std::span<const uint8_t> bytes, KeymapLoadM
 // content is in memory all the same where the text above says so).
 Result loadKeymapFile(const std::filesystem::path &file, KeymapLoadMode mode, KeyboardState &state,
                       HostKeyRecords &records, Language language,
-                      std::optional<std::filesystem::path> *keptAside = nullptr);
+                      std::optional<std::filesystem::path> *keptAside = nullptr,
+                      const std::function<void(KeyboardState &)> &startingAfresh = {});
 
 // Writes the state and the records to keymap.bin through a temporary file, so a failed write
 // leaves the previous file whole. A keymap.bin that cannot be read or has the wrong size (one

@@ -2,10 +2,12 @@
 
 #include "macro/MacroLibraryCheck.h"
 #include "macro/MacroMessages.h"
+#include "macro/MacroSlots.h"
 #include "model/FileIo.h"
 #include "model/KeptAsideMessages.h"
 
 #include <algorithm>
+#include <memory>
 #include <system_error>
 
 namespace quenlar {
@@ -46,6 +48,15 @@ Result loadMacroLibrary(const std::filesystem::path &file, MacroTable &table, La
     if (!written)
         return failure(MacroMessageId::LibraryNotCreated, language, kept + written.message());
     return kept.empty() ? Result::success() : Result::failure(kept);
+}
+
+void packSlotsFromLibrary(const std::filesystem::path &file, KeyboardState &state) {
+    const auto bytes = readWholeFile(file);
+    if (!bytes || macroLibraryProblem(*bytes, Language::English))
+        return;
+    auto table = std::make_unique<MacroTable>();
+    std::copy_n(bytes->begin(), kMacroTableSize, tableBytes(*table).begin());
+    packMacroSlots(*table, state);
 }
 
 Result saveMacroLibrary(const std::filesystem::path &file, const MacroTable &table, Language language) {

@@ -5,6 +5,7 @@
 // master MacroTable in memory is the authority.
 
 #include "macro/MacroRecord.h"
+#include "model/KeyboardState.h"
 #include "model/Language.h"
 #include "model/Result.h"
 
@@ -23,6 +24,12 @@ inline constexpr const char *kMacroLibraryFileName = "MacroDefine.bin";
 // a failed creation return a message in the interface language.
 Result loadMacroLibrary(const std::filesystem::path &file, MacroTable &table, Language language,
                         std::optional<std::filesystem::path> *keptAside = nullptr);
+
+// Packs the macros of the library in `file` into the macro slots of `state` (packMacroSlots), as
+// every save of keymap.bin does, so that a keymap.bin started afresh holds the library's macros,
+// not empty slots that an apply would send over the keyboard's. Reads only: a library that is
+// missing or not sound changes nothing here (loadMacroLibrary deals with it).
+void packSlotsFromLibrary(const std::filesystem::path &file, KeyboardState &state);
 
 // Writes the whole table to file through a temporary file and a rename, so a failed save leaves
 // the old file as it was. A file there that cannot be read or has the wrong size (one that could

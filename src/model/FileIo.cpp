@@ -55,6 +55,34 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path &p
     return bytes;
 }
 
+int openOwnFileForReading(const std::filesystem::path &path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool ownFolder(const std::filesystem::path &folder) {
+    std::filesystem::path clean = folder.lexically_normal();
+    if (!clean.has_filename()) // "a/b/": a trailing slash would make lstat follow a link
+        clean = clean.parent_path();
+    std::filesystem::path made;
+    for (const auto &part : clean) {
+        made /= part;
+        if (made == made.root_path())
+            continue;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    struct stat info {};
+    return ::lstat(clean.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+}
+
 namespace {
 
 // A write's temporary beside its file: "keymap.bin.partial-Ab3dE9", the file's name, a marker no
@@ -77,11 +105,20 @@ int removeStaleTemporaries(const std::filesystem::path &folder, std::chrono::sec
     int removed = 0;
     std::error_code error;
     const auto now = std::filesystem::file_time_type::clock::now();
-    const std::vector<std::filesystem::path> kept = journaledTemporaries(folder);
+    // The journal's temporaries, known by their files (a link's target may name this folder by
+    // another path than `folder`).
+    std::vector<std::pair<dev_t, ino_t>> kept;
+    for (const auto &temporary : journaledTemporaries(folder)) {
+        struct stat info {};
+        if (::lstat(temporary.c_str(), &info) == 0)
+            kept.emplace_back(info.st_dev, info.st_ino);
+    }
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::error_code entryError;
+        struct stat info {};
         if (!isTemporaryName(it->path().filename().string()) || !it->is_regular_file(entryError) ||
-            std::find(kept.begin(), kept.end(), std::filesystem::absolute(it->path()).lexically_normal()) != kept.end())
+            ::lstat(it->path().c_str(), &info) != 0 ||
+            std::find(kept.begin(), kept.end(), std::pair(info.st_dev, info.st_ino)) != kept.end())
             continue;
         const auto written = it->last_write_time(entryError);
         if (entryError || now - written < minimumAge)
@@ -106,32 +143,97 @@ std::filesystem::path writeTarget(const std::filesystem::path &path) {
     return target;
 }
 
+namespace {
+
+constexpr std::string_view kKeptAsideMarker = ".damaged-";
+
+// Where a kept copy stands in time: its stamp, then the number a second copy of the same second
+// got ("-2", "-3" ...; none is 1).
+std::optional<std::pair<std::string, int>> keptCopyOrder(const std::string &name, const std::string &file) {
+    const std::string prefix = file + std::string(kKeptAsideMarker);
+    if (!name.starts_with(prefix))
+        return std::nullopt;
+    const std::string rest = name.substr(prefix.size()); // YYYYMMDD-HHMMSS[-N]
+    if (rest.size() < 15)
+        return std::nullopt;
+    int number = 1;
+    if (rest.size() > 15) {
+        if (rest[15] != '-' || rest.size() > 20 ||
+            !std::all_of(rest.begin() + 16, rest.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+            rest.size() == 16)
+            return std::nullopt;
+        number = std::stoi(rest.substr(16));
+    }
+    return std::pair{rest.substr(0, 15), number};
+}
+
+} // namespace
+
+std::vector<std::filesystem::path> keptAsideCopies(const std::filesystem::path &file) {
+    std::vector<std::pair<std::pair<std::string, int>, std::filesystem::path>> copies;
+    std::error_code error;
+    const std::string name = file.filename().string();
+    for (std::filesystem::directory_iterator it(file.parent_path().empty() ? "." : file.parent_path(), error), end;
+         !error && it != end; it.increment(error)) {
+        std::error_code entryError;
+        if (!it->is_regular_file(entryError) || it->is_symlink(entryError))
+            continue;
+        if (const auto order = keptCopyOrder(it->path().filename().string(), name))
+            copies.emplace_back(*order, it->path());
+    }
+    std::sort(copies.begin(), copies.end());
+    std::vector<std::filesystem::path> paths;
+    for (auto &copy : copies)
+        paths.push_back(std::move(copy.second));
+    return paths;
+}
+
 std::optional<std::filesystem::path> keepAside(const std::filesystem::path &file) {
     char stamp[32] = {};
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     if (::localtime_r(&now, &local) == nullptr || std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local) == 0)
         return std::nullopt;
-    const std::string base = file.string() + ".damaged-" + stamp;
-    for (int n = 1; n < 1000; ++n) {
+    const std::string base = file.string() + std::string(kKeptAsideMarker) + stamp;
+    // Numbers go on from the newest copy of this second, so that a name freed by the bound below
+    // is not taken again for a newer copy that would then sort as the oldest.
+    int first = 1;
+    const std::string name = file.filename().string();
+    for (const auto &copy : keptAsideCopies(file))
+        if (const auto order = keptCopyOrder(copy.filename().string(), name); order && order->first == stamp)
+            first = std::max(first, order->second + 1);
+    std::optional<std::filesystem::path> kept;
+    for (int n = first; n < first + 1000 && !kept; ++n) {
         const std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
-        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0)
-            return std::filesystem::path(candidate);
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) {
+            kept = candidate;
+            break;
+        }
         if (errno == EEXIST)
             continue;
         if (errno != EINVAL && errno != ENOSYS)
             return std::nullopt;
         // A file system without RENAME_NOREPLACE: a hard link never replaces a name either.
         if (::link(file.c_str(), candidate.c_str()) == 0) {
-            if (::unlink(file.c_str()) == 0)
-                return std::filesystem::path(candidate);
-            ::unlink(candidate.c_str());
-            return std::nullopt;
+            if (::unlink(file.c_str()) != 0) {
+                ::unlink(candidate.c_str());
+                return std::nullopt;
+            }
+            kept = candidate;
+            break;
         }
         if (errno != EEXIST)
             return std::nullopt;
     }
-    return std::nullopt;
+    if (!kept)
+        return std::nullopt;
+    const std::vector<std::filesystem::path> copies = keptAsideCopies(file);
+    for (std::size_t i = 0; i + kKeptAsideCopies < copies.size(); ++i) {
+        std::error_code ignored;
+        if (copies[i] != *kept)
+            std::filesystem::remove(copies[i], ignored);
+    }
+    return kept;
 }
 
 bool holdsUnusableFile(const std::filesystem::path &path, std::initializer_list<std::size_t> usableSizes) {
@@ -148,17 +250,25 @@ bool holdsUnusableFile(const std::filesystem::path &path, std::initializer_list<
     return false;
 }
 
-Result writeFileAtomically(const std::filesystem::path &path, std::span<const uint8_t> bytes) {
-    return writeFileAtomically(path, bytes, {});
+namespace {
+
+const char *kindOf(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
 }
 
-Result writeTemporaryFor(const std::filesystem::path &path, std::span<const uint8_t> bytes, std::string &temporary) {
-    const std::string target = writeTarget(path).string();
-    // The file keeps its permissions; a new file is readable by everyone, like the program's others.
-    struct stat existing {};
-    const mode_t mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
+// The new content of `target` in a flushed temporary beside it, with `mode`.
+Result writeTemporaryBeside(const std::string &target, mode_t mode, std::span<const uint8_t> bytes,
+                            std::string &temporary) {
     std::string temp = target + std::string(kTemporaryMarker) + "XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return Result::failure("Cannot create a file beside " + target + ": " + std::strerror(errno));
 
@@ -188,6 +298,39 @@ Result writeTemporaryFor(const std::filesystem::path &path, std::span<const uint
     return Result::success();
 }
 
+Result renameInto(const std::string &temporary, const std::string &target) {
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temporary.c_str());
+        return Result::failure("Cannot replace " + target + ": " + std::strerror(err));
+    }
+    return Result::success();
+}
+
+} // namespace
+
+Result replaceableFile(const std::filesystem::path &path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+        return Result::success(); // missing, or the write itself says what is wrong
+    return Result::failure("Cannot write " + path.string() + ": it is " + kindOf(info.st_mode) +
+                           ", not a file, and is left as it is");
+}
+
+Result writeTemporaryFor(const std::filesystem::path &path, std::span<const uint8_t> bytes, std::string &temporary) {
+    const std::string target = writeTarget(path).string();
+    if (Result usable = replaceableFile(target); !usable)
+        return usable;
+    // The file keeps its permissions; a new file is readable by everyone, like the program's others.
+    struct stat existing {};
+    const mode_t mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
+    return writeTemporaryBeside(target, mode, bytes, temporary);
+}
+
+Result writeFileAtomically(const std::filesystem::path &path, std::span<const uint8_t> bytes) {
+    return writeFileAtomically(path, bytes, {});
+}
+
 Result writeFileAtomically(const std::filesystem::path &path, std::span<const uint8_t> bytes,
                            const std::function<void()> &beforeRename) {
     const std::string target = writeTarget(path).string();
@@ -196,12 +339,19 @@ Result writeFileAtomically(const std::filesystem::path &path, std::span<const ui
         return written;
     if (beforeRename)
         beforeRename();
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        return Result::failure("Cannot replace " + target + ": " + std::strerror(err));
-    }
-    return Result::success();
+    return renameInto(temp, target);
+}
+
+Result writeOwnFileAtomically(const std::filesystem::path &path, std::span<const uint8_t> bytes) {
+    const std::string target = path.string();
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode))
+        return Result::failure("Cannot write " + target + ": it is " + kindOf(info.st_mode) +
+                               ", not a file, and is left as it is");
+    std::string temp;
+    if (Result written = writeTemporaryBeside(target, 0600, bytes, temp); !written)
+        return written;
+    return renameInto(temp, target); // a link in the file's place is replaced, not followed
 }
 
 } // namespace quenlar

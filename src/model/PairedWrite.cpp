@@ -2,46 +2,187 @@
 
 #include "model/FileIo.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <string>
+#include <cstring>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quenlar {
 
 namespace {
 
+namespace fs = std::filesystem;
+
+constexpr std::string_view kTemporaryMarker = ".partial-"; // as FileIo names a write's temporary
+constexpr std::size_t kTemporaryLetters = 6;               // what mkstemp() fills in
+constexpr std::size_t kMaxJournalBytes = 1u << 16;
+
 struct Rename {
-    std::filesystem::path temporary;
-    std::filesystem::path file;
+    fs::path temporary;  // absolute, beside `file`
+    fs::path file;       // absolute: where the data file's write lands (writeTarget)
+    bool present = true; // false when the temporary is gone: renamed before the writer stopped
 };
 
-std::filesystem::path journalFile(const std::filesystem::path &folder) {
+// Why a journal is not trusted; each renames nothing and keeps the journal aside.
+enum class Damage {
+    None,
+    NotAFile,         // a link, a folder, a FIFO ... in the journal's place
+    NotTheUsers,      // another user's file
+    Unreadable,       // cannot be read, or too big for a journal
+    Malformed,        // empty, no closing "end", an odd number of names, no rename
+    ForeignNames,     // a name with '/', "..", another file than the data files or their temporaries
+    ForeignTemporary, // a temporary that is a link, not a file, or another user's
+};
+
+struct Journal {
+    bool exists = false;
+    Damage damage = Damage::None;
+    std::vector<Rename> renames;
+};
+
+fs::path journalFile(const fs::path &folder) {
     return folder / kJournalFileName;
 }
 
-// The journal's renames; empty when there is no journal or it is not one (it is created whole by
-// a rename, so a journal without its closing "end" was never this program's).
-std::vector<Rename> readJournal(const std::filesystem::path &folder) {
-    const auto bytes = readWholeFile(journalFile(folder), 1u << 16);
+bool isPairedFileName(std::string_view name) {
+    return std::find(kPairedFileNames.begin(), kPairedFileNames.end(), name) != kPairedFileNames.end();
+}
+
+// A name of a file in the folder itself: no folder part, nothing that leaves the folder.
+bool isBareName(const std::string &name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// "<of>.partial-XXXXXX", X an ASCII letter or digit, as FileIo's writes name their temporaries.
+bool isTemporaryNameOf(const std::string &name, const std::string &of) {
+    const std::string prefix = of + std::string(kTemporaryMarker);
+    if (name.size() != prefix.size() + kTemporaryLetters || !name.starts_with(prefix))
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+fs::path absoluteNormal(const fs::path &path) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    return (error ? path : absolute).lexically_normal();
+}
+
+// Where a write of the data file `name` of `folder` lands.
+fs::path landingOf(const fs::path &folder, const std::string &name) {
+    return absoluteNormal(writeTarget(folder / name));
+}
+
+Journal readJournal(const fs::path &folder) {
+    Journal journal;
+    const fs::path path = journalFile(folder);
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return journal; // none (or not even visible: nothing can be finished then)
+    journal.exists = true;
+    auto damaged = [&](Damage damage) {
+        journal.damage = damage;
+        journal.renames.clear();
+        return journal;
+    };
+    if (!S_ISREG(info.st_mode))
+        return damaged(Damage::NotAFile);
+    if (info.st_uid != ::geteuid())
+        return damaged(Damage::NotTheUsers);
+    const auto bytes = readWholeFile(path, kMaxJournalBytes);
     if (!bytes)
-        return {};
-    // Fields end with a zero byte, which no path holds: "<temporary>\0<file>\0" per rename, "end\0".
-    std::vector<std::string> fields;
-    std::string field;
-    for (uint8_t byte : *bytes) {
-        if (byte != 0) {
-            field += static_cast<char>(byte);
-            continue;
-        }
-        fields.push_back(std::move(field));
-        field.clear();
+        return damaged(Damage::Unreadable);
+
+    // Fields end with a zero byte: "<temporary>\0<data file>\0" per rename, then "end\0". The
+    // journal is created whole by a rename, so one that is cut short was never the program's.
+    if (bytes->empty() || bytes->back() != 0)
+        return damaged(Damage::Malformed);
+    std::vector<std::string> fields(1);
+    for (std::size_t i = 0; i + 1 < bytes->size(); ++i) {
+        if ((*bytes)[i] == 0)
+            fields.emplace_back();
+        else
+            fields.back() += static_cast<char>((*bytes)[i]);
     }
-    if (fields.empty() || fields.back() != "end" || fields.size() % 2 == 0)
-        return {};
-    std::vector<Rename> renames;
-    for (std::size_t i = 0; i + 1 < fields.size(); i += 2)
-        renames.push_back({fields[i], fields[i + 1]});
-    return renames;
+    if (fields.size() < 3 || fields.size() % 2 == 0 || fields.back() != "end")
+        return damaged(Damage::Malformed);
+
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i + 1 < fields.size(); i += 2) {
+        const std::string &temporary = fields[i];
+        const std::string &name = fields[i + 1];
+        if (!isBareName(temporary) || !isBareName(name) || !isPairedFileName(name) ||
+            std::find(names.begin(), names.end(), name) != names.end())
+            return damaged(Damage::ForeignNames);
+        names.push_back(name);
+        // The temporary is named after the file it replaces and lies beside it.
+        const fs::path file = landingOf(folder, name);
+        if (!isBareName(file.filename().string()) || !isTemporaryNameOf(temporary, file.filename().string()))
+            return damaged(Damage::ForeignNames);
+        Rename rename{file.parent_path() / temporary, file};
+        struct stat temporaryInfo {};
+        if (::lstat(rename.temporary.c_str(), &temporaryInfo) != 0)
+            rename.present = errno != ENOENT; // gone: renamed already; else its rename says why not
+        else if (!S_ISREG(temporaryInfo.st_mode) || temporaryInfo.st_uid != ::geteuid())
+            return damaged(Damage::ForeignTemporary);
+        journal.renames.push_back(std::move(rename));
+    }
+    return journal;
+}
+
+// The user's message about a damaged journal, which is kept aside as `kept` (nullopt: it could not
+// be moved and stays).
+std::string damagedMessage(const fs::path &journal, Damage damage, const std::optional<fs::path> &kept) {
+    const char *english = "is damaged";
+    const char *chinese = "已损坏";
+    switch (damage) {
+    case Damage::None:
+        break;
+    case Damage::NotAFile:
+        english = "is not a regular file";
+        chinese = "不是普通文件";
+        break;
+    case Damage::NotTheUsers:
+        english = "belongs to another user";
+        chinese = "属于另一个用户";
+        break;
+    case Damage::Unreadable:
+        english = "cannot be read";
+        chinese = "无法读取";
+        break;
+    case Damage::Malformed:
+        english = "is incomplete or damaged";
+        chinese = "不完整或已损坏";
+        break;
+    case Damage::ForeignNames:
+        english = "names files outside its folder or other than the data files";
+        chinese = "指向其文件夹之外或数据文件以外的文件";
+        break;
+    case Damage::ForeignTemporary:
+        english = "names a temporary file that is not a regular file of this user";
+        chinese = "所指的临时文件不是当前用户的普通文件";
+        break;
+    }
+    const std::string path = journal.string();
+    if (kept)
+        return "The unfinished-write record " + path + " " + english + "; nothing was renamed and it was kept as " +
+               kept->string() + ".\n未完成写入的记录 " + path + " " + chinese + "；没有重命名任何文件，它已另存为 " +
+               kept->string() + "。";
+    return "The unfinished-write record " + path + " " + english +
+           "; nothing was renamed, and it could not be moved aside, so it stays where it is.\n未完成写入的记录 " +
+           path + " " + chinese + "；没有重命名任何文件，也无法将它移开，它仍在原处。";
+}
+
+// The user's message about a write that could not be finished and is tried again at the next start.
+std::string stuckMessage(const fs::path &journal, const std::string &english, const std::string &chinese) {
+    const std::string path = journal.string();
+    return "The unfinished write recorded in " + path + " could not be finished: " + english +
+           "; the record and its temporary files are kept, and the next start tries again.\n记录于 " + path +
+           " 的未完成写入无法完成：" + chinese + "；该记录及其临时文件已保留，下次启动时再试。";
 }
 
 } // namespace
@@ -52,33 +193,44 @@ Result writeFilesTogether(const std::filesystem::path &folder, std::span<const F
         if (atStep)
             atStep(s);
     };
+    // Only the data files of the folder, each once: the journal names nothing else.
+    std::vector<std::string> names;
+    for (const auto &content : files) {
+        const std::string name = content.file.filename().string();
+        if (!isPairedFileName(name) || std::find(names.begin(), names.end(), name) != names.end() ||
+            absoluteNormal(content.file) != absoluteNormal(folder / name))
+            return Result::failure("Cannot write " + content.file.string() + " together with the data files of " +
+                                   folder.string() + ": it is not one of them.");
+        names.push_back(name);
+    }
     std::vector<Rename> renames;
     auto dropTemporaries = [&] {
         for (const auto &rename : renames)
             ::unlink(rename.temporary.c_str());
     };
     std::string journal;
-    for (const auto &content : files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
         std::string temporary;
-        if (Result written = writeTemporaryFor(content.file, content.bytes, temporary); !written) {
+        if (Result written = writeTemporaryFor(files[i].file, files[i].bytes, temporary); !written) {
             dropTemporaries();
             return written;
         }
-        renames.push_back({std::filesystem::absolute(temporary), std::filesystem::absolute(writeTarget(content.file))});
-        journal += renames.back().temporary.string() + '\0' + renames.back().file.string() + '\0';
+        // The temporary lies beside the file the write lands in and is named after it.
+        renames.push_back({temporary, writeTarget(files[i].file)});
+        journal += renames.back().temporary.filename().string() + '\0' + names[i] + '\0';
     }
     journal += "end";
     journal += '\0';
     step(PairedWriteStep::TemporariesWritten);
     const std::vector<uint8_t> journalBytes(journal.begin(), journal.end());
-    if (Result written = writeFileAtomically(journalFile(folder), journalBytes); !written) {
+    if (Result written = writeOwnFileAtomically(journalFile(folder), journalBytes); !written) {
         dropTemporaries();
         return written;
     }
     step(PairedWriteStep::JournalWritten);
     for (const auto &rename : renames) {
         if (std::rename(rename.temporary.c_str(), rename.file.c_str()) != 0)
-            return Result::failure("Cannot replace " + rename.file.string() +
+            return Result::failure("Cannot replace " + rename.file.string() + ": " + std::strerror(errno) +
                                    "; the next start of the program finishes the write.");
         step(PairedWriteStep::FileRenamed);
     }
@@ -88,29 +240,45 @@ Result writeFilesTogether(const std::filesystem::path &folder, std::span<const F
     return Result::success();
 }
 
-int finishPairedWrite(const std::filesystem::path &folder) {
-    std::error_code error;
-    if (!std::filesystem::exists(journalFile(folder), error))
-        return 0;
-    int finished = 0;
-    bool stuck = false;
-    for (const auto &rename : readJournal(folder)) {
-        if (!std::filesystem::is_regular_file(rename.temporary, error))
-            continue; // renamed before the writer stopped
-        if (std::rename(rename.temporary.c_str(), rename.file.c_str()) == 0)
-            ++finished;
-        else
-            stuck = true; // the journal stays for a later try; its temporaries are kept
+JournalFinish finishPairedWrite(const std::filesystem::path &folder) {
+    const Journal journal = readJournal(folder);
+    if (!journal.exists)
+        return {};
+    const fs::path path = journalFile(folder);
+    if (journal.damage != Damage::None)
+        return {0, damagedMessage(path, journal.damage, keepAside(path))};
+
+    // Only a regular file is replaced (or a missing one made): checked for every file before any
+    // rename, so that a folder or a FIFO in one's place stops the finish before it begins.
+    for (const auto &rename : journal.renames) {
+        struct stat info {};
+        if (rename.present && ::stat(rename.file.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            return {0, stuckMessage(path, rename.file.string() + " is not a regular file",
+                                    rename.file.string() + " 不是普通文件")};
     }
-    if (!stuck)
-        std::filesystem::remove(journalFile(folder), error);
-    return finished;
+    JournalFinish finish;
+    for (const auto &rename : journal.renames) {
+        if (!rename.present)
+            continue;
+        if (std::rename(rename.temporary.c_str(), rename.file.c_str()) == 0) {
+            ++finish.replaced;
+        } else if (finish.problem.empty()) { // the journal stays for a later try; its temporaries are kept
+            const std::string reason = std::strerror(errno);
+            finish.problem = stuckMessage(path, "cannot replace " + rename.file.string() + " (" + reason + ")",
+                                          "无法替换 " + rename.file.string() + "（" + reason + "）");
+        }
+    }
+    if (finish.problem.empty()) {
+        std::error_code error;
+        std::filesystem::remove(path, error);
+    }
+    return finish;
 }
 
 std::vector<std::filesystem::path> journaledTemporaries(const std::filesystem::path &folder) {
     std::vector<std::filesystem::path> temporaries;
-    for (const auto &rename : readJournal(folder))
-        temporaries.push_back(rename.temporary.lexically_normal());
+    for (const auto &rename : readJournal(folder).renames)
+        temporaries.push_back(rename.temporary);
     return temporaries;
 }
 

@@ -1,9 +1,10 @@
 #include "platform/SingleInstance.h"
 
+#include "model/FileIo.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <span>
 
 namespace quenlar {
 
@@ -106,19 +108,22 @@ SingleInstance::SingleInstance(const QString &name, const QString &folder, const
     if (primary_) {
         // Listening first: a second start that finds the description finds the socket too.
         listen();
-        QSaveFile file(descriptionPath_);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(encode(description));
-            file.commit();
-        }
+        const QByteArray bytes = encode(description);
+        (void)writeOwnFileAtomically(
+            QFile::encodeName(descriptionPath_).toStdString(),
+            std::span(reinterpret_cast<const uint8_t *>(bytes.constData()), std::size_t(bytes.size())));
     } else {
         // A copy that has just taken the lock listens and describes itself a moment later.
         const QDeadlineTimer starting(kStartingCopyWaitMs);
         while (!QFile::exists(descriptionPath_) && !starting.hasExpired())
             QThread::msleep(5);
-        QFile file(descriptionPath_);
-        if (file.open(QIODevice::ReadOnly))
-            running_ = decode(file.readAll());
+        // The running copy's own file: never read through a link or waited on as a FIFO.
+        const int fd = openOwnFileForReading(QFile::encodeName(descriptionPath_).toStdString());
+        QFile file;
+        if (fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            running_ = decode(file.read(64 * 1024));
+        else if (fd >= 0)
+            ::close(fd);
         delivered_ = askRunningCopyToShow(description);
     }
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -166,4 +167,147 @@ TEST(FileIo, FilesKeptAsideNeverReplaceOneAnother) {
         EXPECT_EQ(readWholeFile(file), std::vector<uint8_t>(5, 9));
     }
     fs::remove_all(dir);
+}
+
+namespace {
+
+// What may stand where a file is to be written or read.
+enum class Planted { LinkToFile, LinkToDevice, Fifo, Folder, ForeignFile };
+
+struct PolicyCase {
+    const char *name;
+    Planted planted;
+    bool userWriteTakes; // writeFileAtomically succeeds
+    bool ownWriteTakes;  // writeOwnFileAtomically succeeds
+    bool userReadGives;  // readWholeFile gives the content
+    bool needsRoot;      // a device node or another user's file
+};
+
+} // namespace
+
+// Every kind of thing planted in a file's place, against the four ways the programs touch a file:
+// nothing blocks, a node that is not a file is never replaced, the program's own files never
+// follow a link, and the user's files follow the user's link.
+TEST(FileIo, OneFilePolicyForWhateverStandsInTheFilesPlace) {
+    const std::vector<PolicyCase> cases = {
+        {"link to a file", Planted::LinkToFile, true, true, true, false},
+        {"link to a device", Planted::LinkToDevice, false, true, false, true},
+        {"named pipe", Planted::Fifo, false, false, false, false},
+        {"folder", Planted::Folder, false, false, false, false},
+        {"another user's file", Planted::ForeignFile, true, true, true, true},
+    };
+    const std::vector<uint8_t> before(4, 1), after(3, 2);
+    for (const PolicyCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;
+        for (const bool own : {false, true}) {
+            ScratchFolder scratch;
+            const fs::path place = scratch.dir / "file.bin", target = scratch.dir / "target";
+            switch (c.planted) {
+            case Planted::LinkToFile:
+                ASSERT_TRUE(writeFileAtomically(target, before));
+                ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+                fs::create_symlink(target, place);
+                break;
+            case Planted::LinkToDevice: // a private copy of /dev/null
+                ASSERT_EQ(::mknod(target.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+                fs::create_symlink(target, place);
+                break;
+            case Planted::Fifo:
+                ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0);
+                break;
+            case Planted::Folder:
+                fs::create_directories(place / "inside");
+                break;
+            case Planted::ForeignFile:
+                ASSERT_TRUE(writeFileAtomically(place, before));
+                ASSERT_EQ(::chown(place.c_str(), 65534, 65534), 0);
+                break;
+            }
+            struct stat planted {};
+            ASSERT_EQ(::lstat(place.c_str(), &planted), 0);
+
+            // Reads never block and never give the program's own file through a link or from
+            // another user.
+            EXPECT_EQ(readWholeFile(place).has_value(), c.userReadGives);
+            const int fd = openOwnFileForReading(place);
+            EXPECT_EQ(fd, -1);
+            if (fd >= 0)
+                ::close(fd);
+
+            const Result written = own ? writeOwnFileAtomically(place, after) : writeFileAtomically(place, after);
+            const bool takes = own ? c.ownWriteTakes : c.userWriteTakes;
+            EXPECT_EQ(written.ok(), takes) << (own ? "own file: " : "user's file: ") << written.message();
+            struct stat now {};
+            ASSERT_EQ(::lstat(place.c_str(), &now), 0);
+            if (!takes) {
+                EXPECT_NE(written.message().find("not a file"), std::string::npos) << written.message();
+                EXPECT_EQ(now.st_mode & S_IFMT, planted.st_mode & S_IFMT) << "what was there stays";
+            } else if (own) {
+                EXPECT_TRUE(S_ISREG(now.st_mode)) << "a link is replaced, not followed";
+                EXPECT_EQ(now.st_mode & 07777, 0600u);
+                EXPECT_EQ(now.st_uid, ::geteuid());
+                EXPECT_EQ(readWholeFile(place), after);
+            } else {
+                EXPECT_EQ(now.st_mode & S_IFMT, planted.st_mode & S_IFMT) << "a link stays a link";
+                EXPECT_EQ(readWholeFile(place), after);
+            }
+            if (c.planted == Planted::LinkToFile) {
+                struct stat real {};
+                ASSERT_EQ(::stat(target.c_str(), &real), 0);
+                EXPECT_EQ(real.st_mode & 07777, 0640u) << "the target keeps its mode";
+                EXPECT_EQ(readWholeFile(target), own ? before : after);
+            }
+            if (c.planted == Planted::LinkToDevice) {
+                struct stat device {};
+                ASSERT_EQ(::lstat(target.c_str(), &device), 0);
+                EXPECT_TRUE(S_ISCHR(device.st_mode)) << "the device stays a device";
+            }
+            for (const auto &entry : fs::directory_iterator(scratch.dir))
+                EXPECT_EQ(entry.path().filename().string().find(".partial-"), std::string::npos)
+                    << "left behind: " << entry.path();
+        }
+    }
+}
+
+// The program's own folders: made private, refused when they are a link or another user's.
+TEST(FileIo, OwnFoldersArePrivateAndNeverALink) {
+    ScratchFolder scratch;
+    const fs::path made = scratch.dir / "cache" / "quenlar";
+    EXPECT_TRUE(ownFolder(made));
+    struct stat info {};
+    ASSERT_EQ(::lstat(made.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_TRUE(ownFolder(made.string() + "/")) << "there already";
+
+    const fs::path elsewhere = scratch.dir / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_symlink(elsewhere, scratch.dir / "linked");
+    EXPECT_FALSE(ownFolder(scratch.dir / "linked"));
+    EXPECT_FALSE(ownFolder(scratch.dir / "linked/"));
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(elsewhere.c_str(), 65534, 65534), 0);
+        EXPECT_FALSE(ownFolder(elsewhere));
+    }
+}
+
+// A file damaged again and again leaves at most a few copies: the newest, and the message says so
+// once the bound is reached.
+TEST(FileIo, KeptCopiesOfOneFileAreBounded) {
+    ScratchFolder scratch;
+    const fs::path file = scratch.dir / "keymap.bin";
+    std::vector<fs::path> kept;
+    for (uint8_t n = 0; n < kKeptAsideCopies + 3; ++n) {
+        ASSERT_TRUE(writeFileAtomically(file, std::vector<uint8_t>(5, n)));
+        const auto moved = keepAside(file);
+        ASSERT_TRUE(moved);
+        kept.push_back(*moved);
+    }
+    ASSERT_TRUE(writeFileAtomically(scratch.dir / "MacroDefine.bin.damaged-20260101-000000", std::vector<uint8_t>(1)));
+    const std::vector<fs::path> copies = keptAsideCopies(file);
+    ASSERT_EQ(copies.size(), kKeptAsideCopies);
+    EXPECT_TRUE(std::equal(copies.begin(), copies.end(), kept.end() - kKeptAsideCopies)) << "the newest stay";
+    EXPECT_EQ(readWholeFile(copies.back()), std::vector<uint8_t>(5, kKeptAsideCopies + 2));
+    EXPECT_TRUE(fs::exists(scratch.dir / "MacroDefine.bin.damaged-20260101-000000")) << "another file's copy stays";
 }

@@ -57,8 +57,8 @@ std::filesystem::path fileSystemPath(const QString &path) {
 
 // A stored image is a file of the program's own: opened without following a link or waiting on
 // a FIFO, and only when it is the user's regular file.
-bool openEntry(QFile &file) {
-    const int fd = openOwnFileForReading(fileSystemPath(file.fileName()));
+bool openEntry(QFile &file, const QString &path) {
+    const int fd = openOwnFileForReading(fileSystemPath(path));
     if (fd < 0)
         return false;
     if (file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
@@ -131,14 +131,14 @@ void DecodedImageStore::removeOrphans() const {
     const QDir folder(folder_);
     const QStringList names = folder.entryList({QStringLiteral("*.rgb32")}, QDir::Files);
     for (const QString &name : names) {
-        QFile file(folder.filePath(name));
-        if (!openEntry(file))
+        const QString path = folder.filePath(name);
+        QFile file;
+        if (!openEntry(file, path))
             continue;
         const std::optional<EntryHead> head = readHead(file);
         file.close();
-        if (!head || !QFileInfo::exists(QString::fromUtf8(head->path)) ||
-            entryPathOf(folder_, head->path) != file.fileName())
-            QFile::remove(file.fileName());
+        if (!head || !QFileInfo::exists(QString::fromUtf8(head->path)) || entryPathOf(folder_, head->path) != path)
+            QFile::remove(path);
     }
 }
 
@@ -146,8 +146,8 @@ std::optional<QImage> DecodedImageStore::read(const QString &source, qint64 size
     if (!enabled())
         return std::nullopt;
     const QByteArray path = absolutePath(source);
-    QFile file(entryPathOf(folder_, path));
-    if (!openEntry(file))
+    QFile file;
+    if (!openEntry(file, entryPathOf(folder_, path)))
         return std::nullopt;
     const std::optional<EntryHead> head = readHead(file);
     if (!head || head->path != path || head->header.sourceSize != size ||

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <sys/stat.h>
 
 using namespace quenlar::controls;
 
@@ -149,6 +150,46 @@ private slots:
         QVERIFY(QFile::exists(store.entryPath(kept)));
         QVERIFY(!QFile::exists(store.entryPath(gone)));
         QVERIFY(!stray.exists());
+    }
+
+    // What another program put in an entry's place (a link to a file of the user's, a FIFO) is
+    // never read, waited on or written through; a link to the folder itself stores nothing.
+    void plantedEntriesAreNeitherFollowedNorWaitedOn() {
+        const QString source = writePng("main.png", pattern(20, 10, 3));
+        const QFileInfo info(source);
+        DecodedImageStore store(store_);
+        QVERIFY(store.write(source, info.size(), info.lastModified(), pattern(20, 10, 3)));
+        const QString entry = store.entryPath(source);
+        const QByteArray stored = [&] {
+            QFile file(entry);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+
+        const QString victim = dir_.path() + "/victim.txt";
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(stored); // even a faithful copy is not read through the link
+        file.close();
+        QVERIFY(QFile::remove(entry));
+        QVERIFY(QFile::link(victim, entry));
+        QVERIFY(!store.read(source, info.size(), info.lastModified()).has_value());
+        QVERIFY(store.write(source, info.size(), info.lastModified(), pattern(20, 10, 4)));
+        QVERIFY(!QFileInfo(entry).isSymLink());
+        QVERIFY(QFile(victim).open(QIODevice::ReadOnly));
+        QCOMPARE(QFileInfo(victim).size(), qint64(stored.size()));
+
+        QVERIFY(QFile::remove(entry));
+        QCOMPARE(::mkfifo(QFile::encodeName(entry).constData(), 0600), 0);
+        QVERIFY(!store.read(source, info.size(), info.lastModified()).has_value()); // at once
+        QVERIFY(!store.write(source, info.size(), info.lastModified(), pattern(20, 10, 4)));
+        QVERIFY(QFileInfo(entry).exists() && !QFileInfo(entry).isFile());
+        store.removeOrphans(); // does not wait on it either
+
+        const QString linkedStore = dir_.path() + "/linked-store";
+        QVERIFY(QFile::link(images_, linkedStore));
+        DecodedImageStore linked(linkedStore);
+        QVERIFY(!linked.write(source, info.size(), info.lastModified(), pattern(20, 10, 4)));
+        QVERIFY(QDir(images_).entryList({QStringLiteral("*.rgb32")}).isEmpty());
     }
 
     void withoutAFolderNothingIsStored() {

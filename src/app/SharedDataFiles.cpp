@@ -24,13 +24,14 @@ namespace {
 
 constexpr const char *kProgram = "quenlar-uk";
 
+// Asked on a box with the buttons OK and Cancel (UserPrompts::confirm): the question says what each does.
 std::string conflictQuestion(Language language, const std::string &file, std::size_t count) {
     const std::string n = std::to_string(count);
     if (language == Language::Chinese)
         return "另一个程序更改了 " + file + " 中的 " + n + " 项设置，您在此处也更改了这些设置。\n\n" +
-               "保留此处的设置吗？（选“否”则采用另一个程序的设置。）";
+               "选“确定”保留此处的设置；选“取消”采用另一个程序的设置。";
     return "Another program changed " + n + (count == 1 ? " setting" : " settings") + " in " + file +
-           " that you changed here too.\n\nKeep the settings made here? (No takes the other program's.)";
+           " that you changed here too.\n\nOK keeps the settings made here; Cancel takes the other program's.";
 }
 
 std::vector<uint8_t> keymapImage(const KeyboardState &state, const HostKeyRecords &records) {
@@ -130,6 +131,48 @@ bool mergeInto(std::vector<uint8_t> &mine, const std::vector<uint8_t> &base,
     return changed;
 }
 
+// The macro slots follow the library: they are packed again after every merge, never asked about.
+constexpr ByteUnit kMacroSlotBytes{offsetof(KeyboardState, macroSlots), sizeof(KeyboardState::macroSlots)};
+constexpr ByteUnit kEnableMaskBytes{offsetof(KeyboardState, keyEnableMask), sizeof(KeyboardState::keyEnableMask)};
+
+// The enable mask carries the Windows-key lock twice: the Windows key's bit, which a write sets
+// from winLock, and the report bit, in which the keyboard answers a read with the same state.
+// A program that wrote the lock last still holds the report bit it read before, one that read
+// the keyboard since holds the new one: two programs that both locked the key hold different
+// masks. For the merge, the report bit follows the Windows key's bit in every copy.
+void reportBitFollowsWindowsKey(std::vector<uint8_t> &image) {
+    if (image.size() < kKeyboardStateSize)
+        return;
+    KeyboardState state;
+    std::copy_n(image.begin(), kKeyboardStateSize, state.bytes().begin());
+    state.setEnableBit(kWinLockReportBit, state.enableBit(kWinKeyEnableBit));
+    std::copy_n(state.bytes().begin(), kKeyboardStateSize, image.begin());
+}
+
+bool sameMask(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b) {
+    const auto from = static_cast<std::ptrdiff_t>(kEnableMaskBytes.offset);
+    const auto to = from + static_cast<std::ptrdiff_t>(kEnableMaskBytes.size);
+    return a.size() >= static_cast<std::size_t>(to) && b.size() >= static_cast<std::size_t>(to) &&
+           std::equal(a.begin() + from, a.begin() + to, b.begin() + from);
+}
+
+// mergeInto for keymap.bin: the lock in the mask compared as the keyboard would report it, the
+// slots never asked about. Where the merge leaves the window's mask, its bytes stay as they were.
+bool mergeKeymapInto(std::vector<uint8_t> &mine, const std::vector<uint8_t> &base,
+                     std::optional<std::vector<uint8_t>> theirs, Choice *choice = nullptr) {
+    const std::vector<uint8_t> own = mine;
+    std::vector<uint8_t> comparedBase = base;
+    reportBitFollowsWindowsKey(mine);
+    reportBitFollowsWindowsKey(comparedBase);
+    if (theirs)
+        reportBitFollowsWindowsKey(*theirs);
+    const std::vector<uint8_t> comparedMine = mine;
+    const bool changed = mergeInto(mine, comparedBase, theirs, keymapFileUnits(), choice, kMacroSlotBytes);
+    if (sameMask(mine, comparedMine))
+        takeTheirs(mine, own, std::span(&kEnableMaskBytes, 1));
+    return changed;
+}
+
 // Asks the pending choices (with the lock released); without a way to ask, the window's values stay.
 void askPending(const ApplicationState &app, std::initializer_list<Choice *> choices) {
     for (Choice *choice : choices) {
@@ -150,9 +193,6 @@ void takeMacroImage(const std::vector<uint8_t> &image, MacroTable &table) {
     std::copy(image.begin(), image.end(), tableBytes(table).begin());
 }
 
-// The macro slots follow the library: they are packed again after every merge, never asked about.
-constexpr ByteUnit kMacroSlotBytes{offsetof(KeyboardState, macroSlots), sizeof(KeyboardState::macroSlots)};
-
 } // namespace
 
 void rememberLoadedFiles(ApplicationState &app) {
@@ -169,8 +209,8 @@ Result saveKeymapShared(ApplicationState &app, KeyboardState &state, HostKeyReco
             return taken;
         std::vector<uint8_t> mine = keymapImage(state, records);
         std::string problem;
-        const bool merged = mergeInto(mine, app.keymapBase, theirCopy(app, SharedFile::Keymap, &problem),
-                                      keymapFileUnits(), &choice, kMacroSlotBytes);
+        const bool merged =
+            mergeKeymapInto(mine, app.keymapBase, theirCopy(app, SharedFile::Keymap, &problem), &choice);
         if (round < kAskingRounds && choice.pending) {
             lock.release();
             askPending(app, {&choice});
@@ -215,8 +255,7 @@ Result saveMacrosShared(ApplicationState &app) {
         KeyboardState state = app.images.working;
         packMacroSlots(*macros, state);
         std::vector<uint8_t> keymap = keymapImage(state, app.records.working);
-        mergeInto(keymap, app.keymapBase, theirCopy(app, SharedFile::Keymap, &keymapProblem), keymapFileUnits(),
-                  &keymapChoice, kMacroSlotBytes);
+        mergeKeymapInto(keymap, app.keymapBase, theirCopy(app, SharedFile::Keymap, &keymapProblem), &keymapChoice);
         if (round < kAskingRounds && (macroChoice.pending || keymapChoice.pending)) {
             lock.release();
             askPending(app, {&macroChoice, &keymapChoice});
@@ -249,7 +288,7 @@ bool takeChangesFromFiles(ApplicationState &app) {
         return false; // the holder is changing them: its rename brings another notice
     bool taken = false;
     std::vector<uint8_t> keymap = keymapImage(app.images.working, app.records.working);
-    if (mergeInto(keymap, app.keymapBase, theirCopy(app, SharedFile::Keymap), keymapFileUnits())) {
+    if (mergeKeymapInto(keymap, app.keymapBase, theirCopy(app, SharedFile::Keymap))) {
         takeKeymapImage(keymap, app.images.working, app.records.working);
         recomputeKeyChangedFlags(app.keyChanged, app.images.working, app.records.working);
         taken = true;

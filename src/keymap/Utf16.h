@@ -11,5 +11,8 @@ namespace quenlar {
 
 std::string utf16ToUtf8(std::u16string_view text);
 std::u16string utf8ToUtf16(std::string_view text);
+// Whether utf8ToUtf16 takes every byte of text as it is, replacing none: text from outside the
+// program (a path given on a command line is bytes) is checked with this before it is stored.
+bool isValidUtf8(std::string_view text);
 
 } // namespace quenlar

@@ -8,10 +8,12 @@
 #include "model/LightingEffects.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quenlar {
 
@@ -25,6 +27,7 @@ constexpr int kEventInterfaceNumber = 1;
 constexpr char kStateMagic[4] = {'Q', 'V', 'K', 'B'};
 constexpr uint8_t kStateFormat = 1;
 constexpr std::size_t kStateHeaderSize = sizeof kStateMagic + 1;
+std::string stateFileSaveProblem(const std::string &file); // with the state file's functions below
 
 // What the user of the typing firmware does, over and over: Alt held (modifier bit 0x04 in byte 1
 // of the keyboard report), released, F8 pressed and released, Volume Up on the consumer-control
@@ -79,6 +82,7 @@ private:
 
 VirtualKeyboard::VirtualKeyboard(std::string stateFile) : stateFile_(std::move(stateFile)), memory_(factoryMemory()) {
     loadStateFile();
+    saveError_ = stateFileSaveProblem(stateFile_);
 }
 
 VirtualKeyboard::~VirtualKeyboard() = default;
@@ -355,9 +359,9 @@ void VirtualKeyboard::storeLightingOwnWay() {
 }
 
 void VirtualKeyboard::completedWrite(bool acknowledge) {
-    saveStateFile();
+    const bool saved = saveStateFile();
     const int step = stepsSinceFaults_++;
-    if (!acknowledge)
+    if (!acknowledge || !saved)
         return;
     ++acknowledgements_;
     const bool late = faults_.delayedAcknowledgementAt < 0 || faults_.delayedAcknowledgementAt == step;
@@ -523,10 +527,44 @@ VirtualKeyboardCounters VirtualKeyboard::counters() const {
 
 std::string VirtualKeyboard::stateFileError() const {
     std::lock_guard lock(mutex_);
-    return stateFileError_;
+    if (stateFileError_.empty() || saveError_.empty())
+        return stateFileError_ + saveError_;
+    return stateFileError_ + " " + saveError_;
+}
+
+bool VirtualKeyboard::canSaveState() const {
+    std::lock_guard lock(mutex_);
+    return saveError_.empty();
 }
 
 // --- state file -----------------------------------------------------------------------------------
+
+namespace {
+
+// Why no state file can be saved at `file`, as far as can be told without writing one: a save
+// writes a temporary file in the folder of the file (of the file a link points to) and renames it
+// over the file, so that folder must exist and take new files, and nothing but a file may be in
+// the file's place. Empty when nothing stands in the way, or the keyboard keeps no file.
+std::string stateFileSaveProblem(const std::string &file) {
+    if (file.empty())
+        return {};
+    const std::filesystem::path target = writeTarget(file);
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    const std::string cannot = "The virtual keyboard's state file " + file + " cannot be saved: ";
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return cannot + target.string() + " is not a file.";
+    if (::stat(folder.c_str(), &info) != 0)
+        return cannot + "its folder " + folder.string() +
+               (errno == ENOENT ? " does not exist." : " cannot be used (" + std::string(std::strerror(errno)) + ").");
+    if (!S_ISDIR(info.st_mode))
+        return cannot + folder.string() + " is not a folder.";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return cannot + "its folder " + folder.string() + " cannot be written (" + std::strerror(errno) + ").";
+    return {};
+}
+
+} // namespace
 
 std::optional<VirtualKeyboard::FileStamp> VirtualKeyboard::stateFileStamp() const {
     struct stat info {};
@@ -565,17 +603,20 @@ void VirtualKeyboard::reloadStateFileIfChanged() {
         loadStateFile();
 }
 
-void VirtualKeyboard::saveStateFile() {
+bool VirtualKeyboard::saveStateFile() {
     if (stateFile_.empty())
-        return;
+        return true;
     std::vector<uint8_t> bytes(std::begin(kStateMagic), std::end(kStateMagic));
     bytes.push_back(kStateFormat);
     const auto *raw = reinterpret_cast<const uint8_t *>(&memory_);
     bytes.insert(bytes.end(), raw, raw + sizeof memory_);
-    if (Result written = writeFileAtomically(stateFile_, bytes); !written)
-        stateFileError_ = written.message();
-    else
-        stateFileStamp_ = stateFileStamp();
+    if (Result written = writeFileAtomically(stateFile_, bytes); !written) {
+        saveError_ = "The virtual keyboard's state file " + stateFile_ + " could not be saved: " + written.message();
+        return false;
+    }
+    saveError_.clear();
+    stateFileStamp_ = stateFileStamp();
+    return true;
 }
 
 } // namespace quenlar

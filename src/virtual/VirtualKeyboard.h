@@ -135,8 +135,13 @@ public:
     // Acknowledgements on their way or delivered (those lost to a pulled cable are not counted).
     int acknowledgementsSent() const;
     VirtualKeyboardCounters counters() const;
-    // Why the state file could not be read or written; empty when all went well.
+    // Why the state file could not be read or cannot be saved; empty when all went well.
     std::string stateFileError() const;
+    // False while the state file cannot be saved: when the keyboard is made, its folder is missing
+    // or cannot be written, or something other than a file is in its place; later, the last save
+    // failed. stateFileError() says why. Such a keyboard acknowledges no write, as one whose memory
+    // failed would not: what it is sent would be gone with the program.
+    bool canSaveState() const;
 
     // --- handle side (called by the handles this transport opens) ----------------------------
     enum class Interface { Config, Event };
@@ -187,12 +192,14 @@ private:
     void loadStateFile();
     void reloadStateFileIfChanged();
     std::optional<FileStamp> stateFileStamp() const;
-    void saveStateFile();
+    // False when the state file could not be written (saveError_ says why).
+    bool saveStateFile();
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::string stateFile_;
-    std::string stateFileError_;
+    std::string stateFileError_; // the state file could not be read
+    std::string saveError_;      // the state file cannot be saved
     VirtualKeyboardMemory memory_;
     VirtualKeyboardFaults faults_;
     bool plugged_ = true;

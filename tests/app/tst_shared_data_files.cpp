@@ -77,6 +77,8 @@ private slots:
     void anotherProgramsChangeOutlivesTheWindowsSave();
     void bothChangingOneSettingAsksWhoseToKeep_data();
     void bothChangingOneSettingAsksWhoseToKeep();
+    void bothLockingTheWindowsKeyIsNoConflict_data();
+    void bothLockingTheWindowsKeyIsNoConflict();
     void aDamagedFileFromAnotherProgramIsKeptAsideNotTaken();
     void theSlotsFollowTheLibraryAfterAMerge();
 };
@@ -144,13 +146,17 @@ void SharedDataFilesTest::anotherProgramsChangeOutlivesTheWindowsSave() {
 
 void SharedDataFilesTest::bothChangingOneSettingAsksWhoseToKeep_data() {
     QTest::addColumn<bool>("keepMine");
-    QTest::newRow("keep the window's") << true;
-    QTest::newRow("take the other program's") << false;
+    QTest::addColumn<Language>("language");
+    QTest::newRow("keep the window's") << true << Language::English;
+    QTest::newRow("take the other program's") << false << Language::English;
+    QTest::newRow("keep the window's, in Chinese") << true << Language::Chinese;
+    QTest::newRow("take the other program's, in Chinese") << false << Language::Chinese;
 }
 
 void SharedDataFilesTest::bothChangingOneSettingAsksWhoseToKeep() {
     QFETCH(bool, keepMine);
-    WindowFixture f;
+    QFETCH(Language, language);
+    WindowFixture f(language);
     f.start();
     const DataPaths paths = f.app->paths;
     const uint8_t before = f.working().lightEffect;
@@ -173,14 +179,80 @@ void SharedDataFilesTest::bothChangingOneSettingAsksWhoseToKeep() {
     f.prompts.answers = {keepMine};
     f.window->applyCommand();
     QVERIFY2(folderFree, "the window held the data folder while it asked");
-    int asked = 0;
-    for (const auto &question : f.prompts.questions)
-        asked += question.find("Another program changed 1 setting in keymap.bin") != std::string::npos;
-    QCOMPARE(asked, 1);
+    // The box has the buttons OK and Cancel: the question says what each of them does, and asks
+    // nothing a yes or a no would answer.
+    const bool chinese = language == Language::Chinese;
+    QCOMPARE(f.prompts.questions.size(), std::size_t(1));
+    const std::string &question = f.prompts.questions.front();
+    QVERIFY2(question.find(chinese ? "另一个程序更改了 keymap.bin 中的 1 项设置"
+                                   : "Another program changed 1 setting in keymap.bin") != std::string::npos,
+             question.c_str());
+    QVERIFY2(question.find(chinese ? "“确定”保留此处的设置" : "OK keeps the settings made here") != std::string::npos,
+             question.c_str());
+    QVERIFY2(question.find(chinese ? "“取消”采用另一个程序的设置" : "Cancel takes the other program's") !=
+                 std::string::npos,
+             question.c_str());
+    for (const char *word : {"No", "Yes", "否", "是否"})
+        QVERIFY2(question.find(word) == std::string::npos, question.c_str());
     const Files files = loadFiles(paths);
     QCOMPARE(files.state.lightEffect, keepMine ? mine : theirs);
     QCOMPARE(f.working().lightEffect, keepMine ? mine : theirs);
     QCOMPARE((*files.records)[kOthersKey].category, uint8_t(3));
+}
+
+void SharedDataFilesTest::bothLockingTheWindowsKeyIsNoConflict_data() {
+    QTest::addColumn<bool>("shownFirst"); // the window took in the other program's keymap.bin before the apply
+    QTest::newRow("apply at once") << false;
+    QTest::newRow("apply after the window showed the change") << true;
+}
+
+// The user switches game mode and the Windows-key lock on in the window, and before the apply
+// quenlar-ctl does the same (set gameMode=1 winLock=1): it writes the keyboard and keeps what it
+// wrote in keymap.bin. The apply reads the keyboard again, which reports the lock in the enable
+// mask, and saves: both programs made the same change, so nothing is asked.
+void SharedDataFilesTest::bothLockingTheWindowsKeyIsNoConflict() {
+    QFETCH(bool, shownFirst);
+    WindowFixture f;
+    f.start();
+    const DataPaths paths = f.app->paths;
+    QCOMPARE(f.working().winLock, uint8_t(0));
+    f.working().gameMode = 1;
+    f.working().winLock = 1;
+
+    // One virtual keyboard in one process has one event queue: the window's link steps aside
+    // while the other program's writes.
+    f.link->closeLink();
+    {
+        KeyboardLock otherLock(fixtureLockOptions(f.dir, "quenlar-ctl"));
+        test::GateSleeper otherSleeper;
+        ReportTrace otherTrace;
+        HidLink other(f.keyboard, otherSleeper, otherTrace);
+        other.useKeyboardLock(&otherLock);
+        QVERIFY(other.open(nullptr));
+        KeyboardImages images;
+        const auto read = other.readAll(KeyboardState{});
+        QVERIFY(read.result.ok());
+        images.working = images.synced = read.state;
+        images.working.gameMode = 1;
+        images.working.winLock = 1;
+        QVERIFY(other.writeAll(images).result.ok());
+        other.closeLink();
+        otherProgram(paths, [&](Files &files) { takeKeyboardChanges(files.state, read.state, images.working); });
+    }
+    QVERIFY(f.link->open(nullptr));
+    QVERIFY(f.link->keyboardChangedElsewhere());
+    if (shownFirst)
+        QTRY_VERIFY2_WITH_TIMEOUT(!f.working().enableBit(kWinKeyEnableBit),
+                                  "the window did not take in the other program's mask", kWaitMs);
+
+    f.window->applyCommand();
+    QVERIFY2(f.prompts.questions.empty(), f.prompts.questions.empty() ? "" : f.prompts.questions.front().c_str());
+    QVERIFY2(f.prompts.notices.empty(), f.prompts.notices.empty() ? "" : f.prompts.notices.front().c_str());
+    const Files files = loadFiles(paths);
+    QCOMPARE(files.state.winLock, uint8_t(1));
+    QCOMPARE(files.state.gameMode, uint8_t(1));
+    QVERIFY2(!files.state.enableBit(kWinKeyEnableBit), "keymap.bin leaves the Windows key free");
+    QCOMPARE(f.keyboard.memory().gameMode, uint8_t(1));
 }
 
 // Another program leaves a keymap.bin the window cannot use (cut short, so neither of the sizes a

@@ -195,6 +195,37 @@ TEST_F(KeyboardCommands, AChangeTheKeyboardTookButKeymapCouldNotRecordSaysBoth) 
     EXPECT_TRUE(readBytes(folders.keymapFile()) == keymap) << "keymap.bin is whole and as it was";
 }
 
+// A virtual keyboard whose state file cannot be saved would forget everything it is sent as soon
+// as the command ends: every command that uses it is refused at once with the reason, sends
+// nothing, writes no file, and never says it wrote the keyboard.
+TEST_F(KeyboardCommands, AVirtualKeyboardThatCannotSaveItsStateIsRefusedAtOnce) {
+    ASSERT_EQ(folders.run({"set", "lightBrightness=20"}).status, 0);
+    writeText(folders.root / "a-file", "");
+    const auto dataBefore = folderContents(folders.dataDir);
+    const std::vector<std::pair<std::string, std::string>> stateFiles = {
+        {"/proc/quenlar-no-such-process/state.bin", "does not exist"},
+        {(folders.root / "no-folder" / "state.bin").string(), "does not exist"},
+        {(folders.root / "a-file" / "state.bin").string(), "is not a folder"},
+        {folders.root.path().string(), "is not a file"},
+    };
+    const std::vector<std::vector<std::string>> commands = {
+        {"set", "lightBrightness=3"}, {"assign", "F1", "key", "A"}, {"paint", "1", "Q", "on"}, {"reset"}, {"status"}};
+    for (const auto &[stateFile, reason] : stateFiles)
+        for (const auto &command : commands) {
+            std::vector<std::string> args = {"--device=virtual:" + stateFile, "--data-dir=" + folders.dataDir.string()};
+            args.insert(args.end(), command.begin(), command.end());
+            const auto outcome = runCtl(args);
+            const std::string shown = stateFile + " " + command.front();
+            EXPECT_EQ(outcome.status, 2) << shown << ": " << outcome.err;
+            EXPECT_EQ(lineCount(outcome.err), 1) << shown << ": " << outcome.err;
+            EXPECT_NE(outcome.err.find("cannot be saved: "), std::string::npos) << shown << ": " << outcome.err;
+            EXPECT_NE(outcome.err.find(reason), std::string::npos) << shown << ": " << outcome.err;
+            EXPECT_EQ(outcome.out, "") << shown;
+        }
+    EXPECT_TRUE(folderContents(folders.dataDir) == dataBefore) << "a refused command writes no file";
+    EXPECT_FALSE(std::filesystem::exists(folders.root / "no-folder"));
+}
+
 // Every row is a command line that must be refused before anything happens.
 struct RefusedLine {
     const char *name;

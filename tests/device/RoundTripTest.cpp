@@ -76,6 +76,40 @@ TEST(VirtualKeyboardStateFile, KeepsTheConfigurationAcrossRuns) {
     fs::remove(file);
 }
 
+// A keyboard whose state file cannot be saved would lose what it is sent with the program that
+// made it: one made where no file can be saved says so at once, and one whose folder went away
+// since acknowledges no write, so the write fails instead of seeming done.
+TEST(VirtualKeyboardStateFile, AWriteThatCannotBeSavedIsNotAcknowledged) {
+    const fs::path folder = fs::temp_directory_path() / ("quenlar-vkb-gone-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    VirtualKeyboard nowhere((folder / "state.bin").string());
+    EXPECT_FALSE(nowhere.canSaveState());
+    EXPECT_NE(nowhere.stateFileError().find("does not exist"), std::string::npos) << nowhere.stateFileError();
+
+    fs::create_directories(folder);
+    VirtualKeyboard keyboard((folder / "state.bin").string());
+    EXPECT_TRUE(keyboard.canSaveState()) << keyboard.stateFileError();
+    CountingSleeper sleeper;
+    ReportTrace trace;
+    LinkTimeouts timeouts;
+    timeouts.acknowledgement = std::chrono::milliseconds(300);
+    HidLink link(keyboard, sleeper, trace, timeouts);
+    ASSERT_TRUE(link.open(nullptr));
+    KeyboardImages images;
+    const auto read = link.readAll(KeyboardState{});
+    ASSERT_TRUE(read.result.ok()) << read.result.message();
+    images.working = read.state;
+    images.commit();
+
+    fs::remove_all(folder);
+    images.working.reportRate = static_cast<uint8_t>((images.working.reportRate + 1) % 4);
+    const auto written = link.writeAll(images);
+    EXPECT_FALSE(written.result.ok());
+    EXPECT_FALSE(keyboard.canSaveState());
+    EXPECT_NE(keyboard.stateFileError().find("could not be saved"), std::string::npos) << keyboard.stateFileError();
+    link.closeLink();
+}
+
 // Two programs on one state file (the window and a quenlar-ctl beside it) behave like two programs
 // on one keyboard: each sees what the other wrote, and neither undoes the other's writes.
 TEST(VirtualKeyboardStateFile, TwoProgramsOnOneFileSeeEachOthersWrites) {

@@ -1,6 +1,7 @@
 #include "keymap/HostAction.h"
 
 #include "keymap/RecordingShell.h"
+#include "keymap/Utf16.h"
 
 #include <gtest/gtest.h>
 
@@ -125,4 +126,38 @@ TEST(HostAction, DamagedRecordWithoutTerminatorReadsAtMost255Units) {
     for (int i = 0; i < 253; ++i)
         expected += "\xE6\x85\xA1"; // U+6161
     EXPECT_EQ(shell.calls[0].path, expected);
+}
+
+// A path a user types reaches a record only when it is UTF-8 text: exactly the texts that the
+// conversion to the record's UTF-16 takes whole, and back to the same bytes, are valid.
+TEST(HostAction, OnlyTextThatConvertsWholeIsValidUtf8) {
+    struct Text {
+        const char *name;
+        std::string bytes;
+        bool valid;
+    };
+    const std::vector<Text> texts = {
+        {"empty", "", true},
+        {"ASCII", "/home/me/notes.txt", true},
+        {"Chinese", "/音乐/笔记.txt", true},
+        {"outside the first plane", "/\xF0\x9F\x93\x81", true},
+        {"the replacement character itself", "/\xEF\xBF\xBD", true},
+        {"Latin-1 bytes", "x\xFF\xFE.txt", false},
+        {"a stray continuation byte",
+         "a\x80"
+         "b",
+         false},
+        {"a sequence cut short at the end", "ab\xE4\xB8", false},
+        {"a sequence cut short by ASCII",
+         "\xE4"
+         "a\xB8",
+         false},
+        {"an overlong slash", "\xC0\xAF", false},
+        {"an encoded surrogate", "\xED\xA0\x80", false},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", false},
+    };
+    for (const Text &text : texts) {
+        EXPECT_EQ(isValidUtf8(text.bytes), text.valid) << text.name;
+        EXPECT_EQ(utf16ToUtf8(utf8ToUtf16(text.bytes)) == text.bytes, text.valid) << text.name;
+    }
 }

@@ -166,8 +166,8 @@ ReadChoice fixed(AssignmentChoice::Kind kind) {
 }
 
 ReadChoice hostAction(AssignmentCategory category) {
-    return [category](const std::string &path, const Context &, const KeyNameTable &, std::string &error) {
-        return hostActionChoice(category, path, error);
+    return [category](const std::string &path, const Context &context, const KeyNameTable &, std::string &error) {
+        return hostActionChoice(category, path, context.options.language, error);
     };
 }
 

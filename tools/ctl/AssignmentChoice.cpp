@@ -1,6 +1,7 @@
 #include "AssignmentChoice.h"
 
 #include "CtlSupport.h"
+#include "PathText.h"
 
 #include "keymap/BasicFunction.h"
 #include "keymap/Utf16.h"
@@ -97,7 +98,7 @@ std::optional<AssignmentChoice> macroChoice(const std::string &number, std::stri
 }
 
 std::optional<AssignmentChoice> hostActionChoice(AssignmentCategory category, const std::string &path,
-                                                 std::string &error) {
+                                                 Language language, std::string &error) {
     if (path.empty()) {
         error = "the path is empty";
         return std::nullopt;
@@ -108,6 +109,9 @@ std::optional<AssignmentChoice> hostActionChoice(AssignmentCategory category, co
     choice.kind = AssignmentChoice::Kind::HostAction;
     choice.hostAction = category;
     choice.path = ec ? path : absolute.lexically_normal().string();
+    error = pathTextRefusal(choice.path, language);
+    if (!error.empty())
+        return std::nullopt;
     return choice;
 }
 

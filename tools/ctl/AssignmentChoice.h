@@ -31,9 +31,10 @@ std::optional<AssignmentChoice> keyChoice(const std::string &key, const KeyNameT
 std::optional<AssignmentChoice> comboChoice(const std::string &keys, const KeyNameTable &names, std::string &error);
 std::optional<AssignmentChoice> basicChoice(const std::string &name, Language language, std::string &error);
 std::optional<AssignmentChoice> macroChoice(const std::string &number, std::string &error);
-// Host-action paths are made absolute, as the file choosers give them.
+// Host-action paths are made absolute, as the file choosers give them; the path the record keeps
+// must be UTF-8 text (a folder name of the working folder may not be).
 std::optional<AssignmentChoice> hostActionChoice(AssignmentCategory category, const std::string &path,
-                                                 std::string &error);
+                                                 Language language, std::string &error);
 
 // The request the dialog fills for `choice` when it was opened on `key` with this state and
 // these records and closed with Save (or Default). The Disable box starts as the key's bit in

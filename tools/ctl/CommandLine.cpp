@@ -1,7 +1,9 @@
 #include "CommandLine.h"
 
 #include "Commands.h"
+#include "DashArguments.h"
 #include "Documentation.h"
+#include "PathText.h"
 #include "keymap/DataLocation.h"
 
 #include <iostream>
@@ -225,8 +227,13 @@ int CommandLine::run(int argc, char **argv) {
         std::cerr << overview();
         return kUsageError;
     }
+    // A file named like a switch ("-h/x") after the command's words is the file.
+    std::vector<std::string> words = withDashArguments(app_, std::vector<std::string>(argv + 1, argv + argc));
+    std::vector<char *> line = {argv[0]};
+    for (std::string &word : words)
+        line.push_back(word.data());
     try {
-        app_.parse(argc, argv);
+        app_.parse(static_cast<int>(line.size()), line.data());
     } catch (const CLI::CallForHelp &) {
         const CLI::App &command = selectedCommand(app_);
         if (&command == &app_)
@@ -283,6 +290,21 @@ std::optional<int> CommandLine::refuseOptions(const CLI::App &command) {
     return kUsageError;
 }
 
+// Every path of the command line must be UTF-8 text: the options' files, and the arguments and
+// switches of the command (and its group) whose usage word is FILE or PATH.
+std::optional<int> CommandLine::refusePathText(const CLI::App &command) const {
+    std::vector<std::string> paths = {options_.dataDir, options_.traceFile, options_.stateFile};
+    for (const CLI::App *at = &command; at; at = at->get_parent())
+        for (const CLI::Option *option : at->get_options())
+            if (option->get_type_name() == "FILE" || option->get_type_name() == "PATH")
+                for (const std::string &path : option->results())
+                    paths.push_back(path);
+    for (const std::string &path : paths)
+        if (const std::string refusal = pathTextRefusal(path, options_.language); !refusal.empty())
+            return fail(refusal, kUsageError);
+    return std::nullopt;
+}
+
 void CommandLine::printHelp(const CLI::App &command) const {
     std::cout << "usage: quenlar-ctl [OPTIONS] " << help(command);
 }
@@ -305,6 +327,8 @@ int CommandLine::runCommand(CLI::App &command) {
     if (const auto printed = printDocument())
         return *printed;
     if (const auto refused = refuseOptions(command))
+        return *refused;
+    if (const auto refused = refusePathText(command))
         return *refused;
     if (&command == help_)
         return printHelpOf(command);

@@ -42,7 +42,8 @@ public:
     CommandLine &operator=(const CommandLine &) = delete;
 
     // A command of `parent` (the program, or a command group). Its arguments are added to the
-    // returned App; a positional's or an option's type name is what its usage line shows.
+    // returned App; a positional's or an option's type name is what its usage line shows. An
+    // argument whose type name is FILE or PATH names a file: it must be UTF-8 text (PathText.h).
     CLI::App &add(CLI::App &parent, const std::string &name, const std::string &summary, CommandText text,
                   RunCommand run = {});
 
@@ -75,6 +76,7 @@ private:
     int runCommand(CLI::App &command);
     std::optional<int> printDocument() const;
     std::optional<int> refuseOptions(const CLI::App &command);
+    std::optional<int> refusePathText(const CLI::App &command) const;
     int printHelpOf(const CLI::App &helpCommand) const;
     void printHelp(const CLI::App &command) const;
     std::string misuse(const CLI::App &command) const;

@@ -1,6 +1,7 @@
 #include "CtlSupport.h"
 
 #include "keymap/KeymapFile.h"
+#include "macro/MacroLibraryFile.h"
 #include "model/FactoryConfiguration.h"
 #include "model/KeyTable.h"
 #include "virtual/VirtualKeyboard.h"
@@ -63,6 +64,10 @@ int KeyboardSession::open(bool needEvents, KeyEventListener::HostActionHandler o
     transport_ = makeTransport(options_, &virtual_);
     if (!transport_)
         return fail("this build has no USB support; use --device=virtual");
+    // A virtual keyboard that cannot keep what it is sent is refused before anything is sent
+    // (makeTransport said why), as a trace file that cannot be written is.
+    if (virtual_ && !virtual_->canSaveState())
+        return kUsageError;
     if (auto lockOptions = lockOptionsFor("quenlar-ctl", options_.virtualDevice, options_.stateFile))
         lock_ = std::make_unique<KeyboardLock>(std::move(*lockOptions));
     link_ = std::make_unique<HidLink>(*transport_, sleeper_, *trace_);
@@ -198,8 +203,13 @@ int loadWorkingConfiguration(const Context &context, KeyboardState &state, HostK
     // every key without a function.
     state = factoryKeyboardState();
     std::optional<std::filesystem::path> keptAside;
+    // A keymap.bin started afresh takes its macro slots from the macro library, so that an apply
+    // never sends empty slots over the keyboard's macros while the library holds them.
+    const auto packLibrary = [&context](KeyboardState &fresh) {
+        packSlotsFromLibrary(context.paths.macroLibraryFile(), fresh);
+    };
     if (Result loaded = loadKeymapFile(context.paths.keymapFile(), KeymapLoadMode::Full, state, records,
-                                       context.options.language, &keptAside);
+                                       context.options.language, &keptAside, packLibrary);
         !loaded) {
         // A damaged keymap.bin was kept aside: the command goes on as after a first start.
         const int status = fail(loaded.message());
@@ -215,12 +225,6 @@ void takeIntoKeymap(KeyboardState &saved, bool keymapIsNew, const KeyboardState 
     else
         takeKeyboardChanges(saved, before, after);
 }
-
-} // namespace quenlar::ctl
-
-#include "macro/MacroLibraryFile.h"
-
-namespace quenlar::ctl {
 
 int loadMacroTable(const Context &context, MacroTable &table, bool create) {
     table = MacroTable{};

@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -163,7 +164,7 @@ int main(int argc, char **argv) {
     startup::mark("skins-started");
     if (!dataError.empty())
         std::fprintf(stderr, "quenlar-uk: %s\n", dataError.c_str());
-    paths.removeStaleTemporaries();
+    const std::string journalProblem = paths.removeStaleTemporaries();
     auto app = std::make_unique<ApplicationState>(language, std::move(paths));
 
     const std::unique_ptr<KeyboardConnection> keyboard = connectKeyboard(options);
@@ -194,6 +195,8 @@ int main(int argc, char **argv) {
 
     startup::mark("udev-monitor");
     window.initialise();
+    if (!journalProblem.empty()) // an unfinished write's record that could not be trusted
+        QTimer::singleShot(0, &window, [&] { prompts.inform(journalProblem, kWindowTitle); });
     const int result = application.exec();
     if (virtualKeyboard)
         virtualKeyboard->setPlugListener({});

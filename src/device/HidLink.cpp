@@ -8,7 +8,7 @@
 namespace quenlar {
 
 // The keyboard's lock file for one sequence, taken with the link's mutex held (nothing when the
-// link has no KeyboardLock).
+// link has no KeyboardLock). A lock that cannot be used fails the sequence before its first report.
 class HidLink::Claim {
 public:
     explicit Claim(HidLink &link) : link_(link) {
@@ -19,8 +19,11 @@ public:
             std::lock_guard lock(link.keyMutex_);
             key = link.deviceKey_;
         }
-        if (auto holder = link.keyboardLock_->acquire(key))
-            result_ = LinkResult::busy(holder->program, holder->process);
+        const LockAttempt attempt = link.keyboardLock_->acquire(key);
+        if (attempt.busy())
+            result_ = LinkResult::busy(attempt.holder.program, attempt.holder.process);
+        else if (attempt.unusable())
+            result_ = LinkResult::lockUnusable(attempt.file, attempt.reason, attempt.reasonChinese);
     }
     ~Claim() {
         if (link_.keyboardLock_)

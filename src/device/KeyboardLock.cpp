@@ -2,11 +2,9 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <functional>
 #include <sstream>
-#include <sys/file.h>
-#include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quenlar {
@@ -27,34 +25,17 @@ std::string fileNamePart(const std::string &key) {
     return name;
 }
 
-std::string readAll(int fd) {
-    std::string text;
-    char buffer[256];
-    off_t at = 0;
-    for (ssize_t n; (n = ::pread(fd, buffer, sizeof buffer, at)) > 0; at += n)
-        text.append(buffer, static_cast<std::size_t>(n));
-    return text;
-}
-
-struct LockFileContent {
-    LockHolder holder;
-    std::optional<uint64_t> writes;
-};
-
-LockFileContent parse(const std::string &text) {
-    LockFileContent content;
+// The write count, the lock file's second line (its first names the holder, LockFile.h).
+std::optional<uint64_t> writeCountIn(const std::string &text) {
     std::istringstream in(text);
     std::string first;
     std::getline(in, first);
-    std::istringstream holder(first);
-    holder >> content.holder.process;
-    std::getline(holder >> std::ws, content.holder.program);
     uint64_t writes = 0;
     if (in >> writes)
-        content.writes = writes;
-    else if (text.empty())
-        content.writes = 0; // a lock file nobody wrote yet
-    return content;
+        return writes;
+    if (text.empty())
+        return 0; // a lock file nobody wrote yet
+    return std::nullopt;
 }
 
 } // namespace
@@ -72,84 +53,88 @@ std::optional<KeyboardLockOptions> lockOptionsFor(std::string program, bool virt
 }
 
 KeyboardLock::KeyboardLock(KeyboardLockOptions options) : options_(std::move(options)) {
-    if (options_.folder.empty())
-        options_.folder = runtimeFolder();
+    if (options_.folder.empty() && options_.fixedFile.empty()) {
+        const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+        options_.folder = runtimeFolder(options_.tmpRoot);
+        ownFolder_ = !(runtime && options_.folder == runtime);
+    }
 }
 
 KeyboardLock::~KeyboardLock() {
     release();
 }
 
-std::string KeyboardLock::runtimeFolder() {
+std::string KeyboardLock::runtimeFolder(const std::string &tmpRoot) {
+    // Without a runtime folder of the user's own (sudo, cron, ssh), a folder of the program's in
+    // the shared /tmp, private to the user: no other user can plant a file or a link in it.
     const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-    return runtime && *runtime ? runtime : "/tmp";
+    if (runtime && *runtime && !lockFolderProblem(runtime, false))
+        return runtime;
+    std::string root = tmpRoot;
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    return root + "/quenlar-" + std::to_string(::geteuid());
 }
 
 std::string KeyboardLock::pathFor(const std::string &deviceKey) const {
     if (!options_.fixedFile.empty())
         return options_.fixedFile;
-    // /tmp is shared by every user: each user's programs have their own locks there.
-    const bool shared = options_.folder == "/tmp" || options_.folder == "/tmp/";
-    const std::string user = shared ? std::to_string(::getuid()) + "-" : "";
-    return options_.folder + "/quenlar-" + user + fileNamePart(deviceKey) + ".lock";
+    return options_.folder + "/quenlar-" + fileNamePart(deviceKey) + ".lock";
 }
 
-std::optional<LockHolder> KeyboardLock::acquire(const std::string &deviceKey) {
-    release();
-    const int fd = ::open(pathFor(deviceKey).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+std::optional<LockProblem> KeyboardLock::folderProblem() const {
+    if (!options_.fixedFile.empty())
+        return std::nullopt; // beside the user's own state file, wherever the user put it
+    if (ownFolder_)
+        (void)::mkdir(options_.folder.c_str(), 0700); // there already: checked all the same
+    auto problem = lockFolderProblem(options_.folder, ownFolder_);
+    if (!problem)
         return std::nullopt;
-    const auto deadline = std::chrono::steady_clock::now() + options_.wait;
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        if ((error != EWOULDBLOCK && error != EINTR) || std::chrono::steady_clock::now() >= deadline) {
-            const bool busy = error == EWOULDBLOCK || error == EINTR;
-            LockHolder holder = parse(readAll(fd)).holder;
-            ::close(fd);
-            if (!busy)
-                return std::nullopt; // a folder without file locks: go on unlocked
-            if (holder.program.empty())
-                holder.program = "another program";
-            return holder;
-        }
-        std::this_thread::sleep_for(options_.poll);
+    const std::string remedy = ownFolder_ ? "; remove it, or set XDG_RUNTIME_DIR to a folder of your own"
+                                          : "; set XDG_RUNTIME_DIR to a folder of your own";
+    const std::string remedyChinese =
+        ownFolder_ ? "，请删除它，或将 XDG_RUNTIME_DIR 设为自己的文件夹" : "，请将 XDG_RUNTIME_DIR 设为自己的文件夹";
+    return LockProblem{"its folder " + options_.folder + " " + problem->reason + remedy,
+                       "它所在的文件夹 " + options_.folder + " " + problem->reasonChinese + remedyChinese};
+}
+
+LockAttempt KeyboardLock::acquire(const std::string &deviceKey) {
+    release();
+    const std::string path = pathFor(deviceKey);
+    if (auto problem = folderProblem())
+        return LockAttempt::refused(path, std::move(problem->reason), std::move(problem->reasonChinese));
+    LockFileOptions options;
+    options.wait = options_.wait;
+    options.poll = options_.poll;
+    LockAttempt attempt = file_.acquire(path, options);
+    if (attempt.held()) {
+        writes_ = writeCountIn(file_.content()).value_or(0);
+        writeContent();
     }
-    fd_ = fd;
-    writes_ = parse(readAll(fd)).writes.value_or(0);
-    writeContent();
-    return std::nullopt;
+    return attempt;
 }
 
 void KeyboardLock::release() {
-    if (fd_ < 0)
-        return;
-    ::flock(fd_, LOCK_UN);
-    ::close(fd_);
-    fd_ = -1;
+    file_.release();
 }
 
 void KeyboardLock::countWrite() {
-    if (fd_ < 0)
+    if (!file_.held())
         return;
     ++writes_;
     writeContent();
 }
 
 void KeyboardLock::writeContent() {
-    // Written over the old content, then cut to length, so that a reader never finds it empty.
-    const std::string text =
-        std::to_string(::getpid()) + " " + options_.program + "\n" + std::to_string(writes_) + "\n";
-    if (::pwrite(fd_, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()))
-        (void)::ftruncate(fd_, static_cast<off_t>(text.size()));
+    file_.write(std::to_string(::getpid()) + " " + options_.program + "\n" + std::to_string(writes_) + "\n");
 }
 
 std::optional<uint64_t> KeyboardLock::peekWriteCount(const std::string &deviceKey) const {
-    const int fd = ::open(pathFor(deviceKey).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? std::optional<uint64_t>(0) : std::nullopt;
-    const std::string text = readAll(fd);
-    ::close(fd);
-    return parse(text).writes;
+    bool missing = false;
+    const auto text = peekLockFile(pathFor(deviceKey), &missing);
+    if (!text)
+        return missing ? std::optional<uint64_t>(0) : std::nullopt;
+    return writeCountIn(*text);
 }
 
 } // namespace quenlar

@@ -1,17 +1,25 @@
 #pragma once
 // Several programs, one keyboard: the window and any number of quenlar-ctl may run at once, and
 // a sequence of one must not interleave with a sequence of another. Each sequence holds an
-// advisory file lock for the keyboard from its first report to its last. The lock file of a USB
-// keyboard lives in the runtime folder ($XDG_RUNTIME_DIR, else /tmp with the user id in the
-// name) and is named by the keyboard; a virtual keyboard's lies beside its state file
-// ("<STATE_FILE>.lock"). Lock files are never removed. While held it says who holds it; it also counts the writes
-// made to the keyboard, so that a program can tell that another one changed the keyboard:
+// advisory file lock for the keyboard from its first report to its last (model/LockFile.h: the
+// file is opened without following a link and used only when it is a regular file of the
+// user's). The lock file of a USB keyboard is named by the keyboard and lives in the user's
+// runtime folder: $XDG_RUNTIME_DIR when it is a folder of the user's (not a link), otherwise
+// /tmp/quenlar-<user id>, a folder the program makes with mode 0700 and uses only while it is the
+// user's, private, and no link. A virtual keyboard's lies beside its state file
+// ("<STATE_FILE>.lock"). Lock files are never removed. While held it says who holds it; it also
+// counts the writes made to the keyboard, so that a program can tell that another one changed the
+// keyboard:
 //
 //   <process id> <program name>\n
 //   <number of writes>\n
 //
+// A lock that cannot be taken safely (see LockFile.h) is "unusable": the sequence fails saying so
+// instead of running unlocked. Only a file system without file locks goes on unlocked.
 // Locks are flock() locks, which belong to an open file: two KeyboardLock objects exclude each
 // other even inside one process.
+
+#include "model/LockFile.h"
 
 #include <chrono>
 #include <cstdint>
@@ -21,16 +29,12 @@
 namespace quenlar {
 
 struct KeyboardLockOptions {
-    std::string folder;                    // empty: the runtime folder
+    std::string folder;                    // empty: the runtime folder (see runtimeFolder)
+    std::string tmpRoot = "/tmp";          // where the runtime folder is made without $XDG_RUNTIME_DIR
     std::string program;                   // written into the lock file while held
     std::chrono::milliseconds wait{10000}; // how long a held lock is waited for
     std::chrono::milliseconds poll{50};
     std::string fixedFile; // when set, the lock file whatever keyboard the link finds (a virtual keyboard's)
-};
-
-struct LockHolder {
-    std::string program;
-    long process = 0;
 };
 
 // The lock options of a program: on USB, named by the keyboard the link opens; on a virtual keyboard,
@@ -45,17 +49,18 @@ public:
     KeyboardLock(const KeyboardLock &) = delete;
     KeyboardLock &operator=(const KeyboardLock &) = delete;
 
-    // $XDG_RUNTIME_DIR when set, otherwise /tmp.
-    static std::string runtimeFolder();
+    // $XDG_RUNTIME_DIR when set and a folder of the user's (not a link), otherwise
+    // <tmpRoot>/quenlar-<user id> (made and checked when the lock is taken).
+    static std::string runtimeFolder(const std::string &tmpRoot = "/tmp");
     // The lock file of the keyboard named deviceKey (fixedFile when set).
     std::string pathFor(const std::string &deviceKey) const;
 
-    // Takes the keyboard's lock, waiting up to the bound while another program holds it. Empty
-    // when taken (or when the lock file cannot be made: locking is advisory, and a program
-    // without a runtime folder still works); otherwise the program that kept it.
-    std::optional<LockHolder> acquire(const std::string &deviceKey);
+    // Takes the keyboard's lock, waiting up to the bound while another program holds it. Held;
+    // Busy with the program that kept it; Unlocked on a file system without file locks (the
+    // sequence goes on); Unusable with the reason (the sequence must not go on).
+    LockAttempt acquire(const std::string &deviceKey);
     void release();
-    bool held() const { return fd_ >= 0; }
+    bool held() const { return file_.held(); }
 
     // While held: the keyboard's write count, and one more write.
     uint64_t writeCount() const { return writes_; }
@@ -67,9 +72,11 @@ public:
 
 private:
     void writeContent();
+    std::optional<LockProblem> folderProblem() const;
 
     KeyboardLockOptions options_;
-    int fd_ = -1;
+    bool ownFolder_ = false; // the folder is <tmpRoot>/quenlar-<user id>, made by the program
+    LockFile file_;
     uint64_t writes_ = 0;
 };
 

@@ -28,8 +28,14 @@ std::string LinkResult::message(Language language) const {
         return zh ? "键盘在 1 秒内没有发送 " + step + " 的数据。"
                   : "The keyboard sent no data for " + step + " within 1 second.";
     case LinkFailure::KeyboardBusy:
+        if (process <= 0) // a holder whose process is unknown or gone: step is "another program"
+            return zh ? std::string("键盘正被另一个程序使用。") : "The keyboard is in use by " + step + ".";
         return zh ? "键盘正被 " + step + "（进程 " + std::to_string(process) + "）使用。"
                   : "The keyboard is in use by " + step + " (process " + std::to_string(process) + ").";
+    case LinkFailure::KeyboardLockUnusable:
+        return zh ? "键盘的锁文件 " + step + " 无法使用：" + holdsChinese + "。为免与其他程序的操作交错，没有使用键盘。"
+                  : "The keyboard's lock file " + step + " cannot be used: " + holds +
+                        ". The keyboard was left alone rather than used without its lock.";
     }
     return {};
 }

@@ -15,7 +15,9 @@ enum class LinkFailure {
     NoAcknowledgement, // a write step was not acknowledged in time
     NoBlockData,       // a block read got nothing in time
     NotTaken,          // the keyboard reads back none of the lighting change the write just sent
-    KeyboardBusy,      // another program kept the keyboard past the wait: step names it, process is its id
+    KeyboardBusy,      // another program kept the keyboard past the wait: step names it, process is its id (0: unknown)
+    KeyboardLockUnusable, // the keyboard's lock file cannot be taken safely: step names the file, holds and
+                          // holdsChinese say why; nothing was sent
 };
 
 struct LinkResult {
@@ -23,6 +25,7 @@ struct LinkResult {
     std::string step; // e.g. "WriteMacroSlot 7"
     long process = 0; // KeyboardBusy: the holding program's process id
     // NotTaken: the settings the keyboard holds instead, as one line in each interface language.
+    // KeyboardLockUnusable: why the lock file cannot be used, in each interface language.
     std::string holds;
     std::string holdsChinese;
 
@@ -40,6 +43,12 @@ struct LinkResult {
     static LinkResult busy(std::string program, long process) {
         LinkResult result = fail(LinkFailure::KeyboardBusy, std::move(program));
         result.process = process;
+        return result;
+    }
+    static LinkResult lockUnusable(std::string file, std::string reason, std::string reasonChinese) {
+        LinkResult result = fail(LinkFailure::KeyboardLockUnusable, std::move(file));
+        result.holds = std::move(reason);
+        result.holdsChinese = std::move(reasonChinese);
         return result;
     }
     static LinkResult notTaken(std::string step, std::string holds, std::string holdsChinese) {

@@ -1,7 +1,8 @@
 #include "keymap/DataLocation.h"
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
 #include <string_view>
 #include <system_error>
 #include <unistd.h>
@@ -31,15 +32,21 @@ std::optional<std::string> userDataFolder(const std::function<const char *(const
 bool folderWritable(const fs::path &folder) {
     // access() says yes to root on a read-only mount's neighbour folders and no to nothing; a
     // real file tells the truth.
-    const fs::path probe = folder / (".quenlar-write-test-" + std::to_string(::getpid()));
-    {
-        std::ofstream out(probe, std::ios::binary);
-        if (!out)
+    // A new file of its own (O_EXCL): whatever another user put under that name, a link
+    // included, is neither followed nor removed.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path probe =
+            folder / (".quenlar-write-test-" + std::to_string(::getpid()) + "-" + std::to_string(attempt));
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.c_str());
+            return true;
+        }
+        if (errno != EEXIST)
             return false;
     }
-    std::error_code error;
-    fs::remove(probe, error);
-    return true;
+    return false;
 }
 
 DataPaths resolveDataPaths(std::span<const char *const> arguments, const std::string &programFolder,

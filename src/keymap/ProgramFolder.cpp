@@ -42,14 +42,18 @@ DataPaths dataPathsFromArguments(std::span<const char *const> arguments, const s
     return paths;
 }
 
-void DataPaths::removeStaleTemporaries() const {
+std::string DataPaths::removeStaleTemporaries() const {
     // A paired write that a crash stopped is finished first (taking the lock does it), so that
-    // its temporaries are files again; a folder busy with another program is left to it.
-    DataFolderLock lock(dataFolder, "quenlar", std::chrono::milliseconds(2000));
+    // its temporaries are files again. The lock is tried once, without waiting: a folder busy with
+    // another program is left to it, and its temporaries to the next start (they are only a
+    // crash's leftovers), so that a command waits for the folder once, with its own lock, and no
+    // longer than that lock's bound. A lock that cannot be used is reported by the command's own.
+    DataFolderLock lock(dataFolder, "quenlar", std::chrono::milliseconds(0));
     if (!lock.acquire())
-        return;
+        return {};
     quenlar::removeStaleTemporaries(dataFolder);
     quenlar::removeStaleTemporaries(profileFolder());
+    return lock.journalProblem();
 }
 
 } // namespace quenlar

@@ -36,9 +36,10 @@ struct DataPaths {
     }
     // The firmware updater, started only if it exists.
     std::filesystem::path updaterProgram() const { return programFolder + "Quenlar UK_Update"; }
-    // At start: what writes killed before they finished left in the data folder and the profile
-    // folder goes.
-    void removeStaleTemporaries() const;
+    // At start: a paired write a crash stopped is finished, and what writes killed before they
+    // finished left in the data folder and the profile folder goes. Returns what is wrong with an
+    // unfinished write's journal (kept aside, nothing renamed), for the user; empty otherwise.
+    std::string removeStaleTemporaries() const;
 };
 
 // The paths for a program started with these arguments: "--data-dir=DIR" (the last one wins,

@@ -2,30 +2,9 @@
 
 #include "model/PairedWrite.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sstream>
-#include <sys/file.h>
-#include <thread>
 #include <unistd.h>
 
 namespace quenlar {
-
-namespace {
-
-std::string holderOf(int fd) {
-    char buffer[256];
-    const ssize_t n = ::pread(fd, buffer, sizeof buffer - 1, 0);
-    std::istringstream in(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0));
-    long process = 0;
-    std::string program;
-    if (!(in >> process) || !std::getline(in >> std::ws, program) || program.empty())
-        return "another program";
-    return program + " (process " + std::to_string(process) + ")";
-}
-
-} // namespace
 
 DataFolderLock::DataFolderLock(std::filesystem::path folder, std::string program, std::chrono::milliseconds wait)
     : folder_(std::move(folder)), program_(std::move(program)), wait_(wait) {}
@@ -36,46 +15,39 @@ DataFolderLock::~DataFolderLock() {
 
 Result DataFolderLock::acquire() {
     release();
-    const int fd = ::open((folder_ / kDataFolderLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        finishPairedWrite(folder_);
-        return Result::success(); // a read-only folder: nothing is written there anyway
+    LockFileOptions options;
+    options.wait = wait_;
+    options.readOnlyFolderGoesOnUnlocked = true; // nothing can be written there: no change to protect
+    const LockAttempt attempt = file_.acquire(folder_ / kDataFolderLockName, options);
+    const std::string folder = folder_.string();
+    switch (attempt.outcome) {
+    case LockOutcome::Busy: {
+        const LockHolder &h = attempt.holder;
+        const std::string holder =
+            h.process > 0 ? h.program + " (process " + std::to_string(h.process) + ")" : h.program;
+        const std::string holderChinese =
+            h.process > 0 ? h.program + "（进程 " + std::to_string(h.process) + "）" : "另一个程序";
+        return Result::failure("The data folder " + folder + " is in use by " + holder +
+                               "; try again when it has finished.\n数据文件夹 " + folder + " 正被 " + holderChinese +
+                               " 使用，请稍后再试。");
     }
-    const auto deadline = std::chrono::steady_clock::now() + wait_;
-    auto pause = std::chrono::milliseconds(2);
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        if (error != EWOULDBLOCK && error != EINTR) {
-            ::close(fd); // no file locks on this file system: go on unlocked
-            finishPairedWrite(folder_);
-            return Result::success();
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            const std::string holder = holderOf(fd);
-            ::close(fd);
-            const std::string folder = folder_.string();
-            return Result::failure("The data folder " + folder + " is in use by " + holder +
-                                   "; try again when it has finished.\n数据文件夹 " + folder + " 正被 " + holder +
-                                   " 使用，请稍后再试。");
-        }
-        // Short pauses first, so that a change of a few milliseconds is not waited for long.
-        std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    case LockOutcome::Unusable:
+        return Result::failure(
+            "The data folder's lock file " + attempt.file + " cannot be used: " + attempt.reason +
+            ". Nothing was changed, so that no other program's change is written over.\n数据文件夹的锁文件 " +
+            attempt.file + " 无法使用：" + attempt.reasonChinese + "。为免覆盖其他程序的更改，没有做任何更改。");
+    case LockOutcome::Held:
+        file_.write(std::to_string(::getpid()) + " " + program_ + "\n");
+        break;
+    case LockOutcome::Unlocked:
+        break;
     }
-    fd_ = fd;
-    const std::string text = std::to_string(::getpid()) + " " + program_ + "\n";
-    if (::pwrite(fd_, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()))
-        (void)::ftruncate(fd_, static_cast<off_t>(text.size()));
-    finishPairedWrite(folder_);
+    journalProblem_ = finishPairedWrite(folder_).problem;
     return Result::success();
 }
 
 void DataFolderLock::release() {
-    if (fd_ < 0)
-        return;
-    ::flock(fd_, LOCK_UN);
-    ::close(fd_);
-    fd_ = -1;
+    file_.release();
 }
 
 } // namespace quenlar

@@ -75,3 +75,28 @@ TEST(CtlFileSafety, ExportsNeverReplaceWhatIsNotAFile) {
         }
     }
 }
+
+// A journal planted in the data folder that names files elsewhere: the next command renames
+// nothing, keeps the journal aside and says so, and goes on.
+TEST(CtlFileSafety, APlantedJournalRenamesNothing) {
+    CtlFixtureFolders folders;
+    const auto outside = folders.root / "outside";
+    std::filesystem::create_directories(outside);
+    writeText(outside / "evil", "evil");
+    writeText(outside / "precious", "precious");
+    const std::string journal =
+        (outside / "evil").string() + '\0' + (outside / "precious").string() + '\0' + "end" + '\0';
+    writeText(folders.dataDir / ".quenlar-journal.bin", journal);
+
+    const auto listed = folders.run({"macro", "list"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.err.find("nothing was renamed"), std::string::npos) << listed.err;
+    EXPECT_EQ(readText(outside / "precious"), "precious");
+    EXPECT_EQ(readText(outside / "evil"), "evil");
+    EXPECT_FALSE(std::filesystem::exists(folders.dataDir / ".quenlar-journal.bin"));
+    bool kept = false;
+    for (const auto &entry : std::filesystem::directory_iterator(folders.dataDir))
+        kept |= entry.path().filename().string().starts_with(".quenlar-journal.bin.damaged-") &&
+                readText(entry.path()) == journal;
+    EXPECT_TRUE(kept) << "the journal is kept aside whole";
+}

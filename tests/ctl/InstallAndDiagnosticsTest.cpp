@@ -252,6 +252,18 @@ TEST_F(DataLocationRule, AWritableProgramFolderKeepsTheDataBesideTheExecutable) 
     EXPECT_FALSE(fs::exists(root / "home"));
 }
 
+// The write test makes a file of its own: a link another user put under its name is neither
+// followed (its target stays whole) nor removed.
+TEST_F(DataLocationRule, TheWriteTestNeverWritesThroughAPlantedLink) {
+    const fs::path victim = root / "victim.txt";
+    writeText(victim, "precious");
+    const fs::path planted = program / (".quenlar-write-test-" + std::to_string(::getpid()) + "-0");
+    fs::create_symlink(victim, planted);
+    EXPECT_TRUE(folderWritable(program));
+    EXPECT_EQ(readText(victim), "precious");
+    EXPECT_TRUE(fs::is_symlink(planted));
+}
+
 TEST_F(DataLocationRule, AnInstalledCopyUsesTheUsersDataFolderAndDataDirStillWins) {
     writeText(program / kInstalledMarker, "");
     std::string error;

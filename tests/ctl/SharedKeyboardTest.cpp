@@ -18,7 +18,7 @@ TEST(SharedKeyboard, ACommandWaitsForTheHolderAndNamesIt) {
     auto options = lockOptionsFor("quenlar-uk", true, folders.stateFile.string());
     ASSERT_TRUE(options);
     KeyboardLock window(std::move(*options));
-    ASSERT_FALSE(window.acquire({}));
+    ASSERT_TRUE(window.acquire({}).held());
 
     // The command waits its bound (10 s), sends nothing, and fails with the holder's name.
     const auto busy = folders.runTraced({"set", "gameMode=0"});

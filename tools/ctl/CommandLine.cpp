@@ -344,7 +344,8 @@ int CommandLine::runCommand(CLI::App &command) {
     Context context{options_, resolveDataPaths(dataArgument, programFolder(), &dataError), std::cout};
     if (!dataError.empty())
         std::cerr << "quenlar-ctl: " << dataError << "\n";
-    context.paths.removeStaleTemporaries();
+    if (const std::string journal = context.paths.removeStaleTemporaries(); !journal.empty())
+        std::cerr << "quenlar-ctl: " << journal << "\n";
     return entry.run(context);
 }
 

@@ -194,6 +194,8 @@ std::unique_ptr<DataFolderLock> lockDataFolder(const Context &context) {
         fail(taken.message());
         return nullptr;
     }
+    if (!lock->journalProblem().empty())
+        std::cerr << "quenlar-ctl: " << lock->journalProblem() << "\n";
     return lock;
 }
 

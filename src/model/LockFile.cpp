@@ -1,0 +1,305 @@
+#include "model/LockFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace quenlar {
+
+namespace {
+
+constexpr std::size_t kMaxContentBytes = 4096;
+
+std::string modeText(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+// Why the file `st` describes must not be used as a lock file; nullopt when it may.
+std::optional<LockProblem> fileProblem(const struct stat &st) {
+    if (S_ISLNK(st.st_mode))
+        return LockProblem{"a symbolic link is in its place; remove the link",
+                           "它的位置上是一个符号链接，请删除该链接"};
+    if (S_ISDIR(st.st_mode))
+        return LockProblem{"a folder is in its place; remove the folder", "它的位置上是一个文件夹，请删除该文件夹"};
+    if (!S_ISREG(st.st_mode))
+        return LockProblem{"something other than a file is in its place; remove it",
+                           "它的位置上不是普通文件，请删除它"};
+    if (st.st_uid != ::geteuid()) {
+        const std::string user = std::to_string(st.st_uid);
+        return LockProblem{"it belongs to another user (user id " + user + "); remove it",
+                           "它属于另一个用户（用户 ID " + user + "），请删除它"};
+    }
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return LockProblem{"other users may write to it (mode " + modeText(st.st_mode) + "); remove it",
+                           "其他用户可以写入它（权限 " + modeText(st.st_mode) + "），请删除它"};
+    if (st.st_nlink > 1)
+        return LockProblem{"it has more than one name (a hard link); remove it", "它有多个名称（硬链接），请删除它"};
+    return std::nullopt;
+}
+
+LockProblem openProblem(int error) {
+    switch (error) {
+    case ELOOP:
+        return {"a symbolic link is in its place; remove the link", "它的位置上是一个符号链接，请删除该链接"};
+    case EISDIR:
+        return {"a folder is in its place; remove the folder", "它的位置上是一个文件夹，请删除该文件夹"};
+    case ENOENT:
+        return {"its folder does not exist", "它所在的文件夹不存在"};
+    default: {
+        const std::string why = std::strerror(error);
+        return {"it cannot be opened or made (" + why + ")", "无法打开或创建它（" + why + "）"};
+    }
+    }
+}
+
+LockAttempt refused(const std::filesystem::path &path, LockProblem problem) {
+    return LockAttempt::refused(path.string(), std::move(problem.reason), std::move(problem.reasonChinese));
+}
+
+std::string readContent(int fd) {
+    std::string text;
+    char buffer[512];
+    off_t at = 0;
+    for (ssize_t n; text.size() < kMaxContentBytes && (n = ::pread(fd, buffer, sizeof buffer, at)) > 0; at += n)
+        text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > kMaxContentBytes)
+        text.resize(kMaxContentBytes);
+    return text;
+}
+
+bool missing(const std::filesystem::path &path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+// Code points that show nothing or turn the text around: zero-width marks, bidirectional
+// controls, the byte order mark, interlinear annotation marks, line and paragraph separators.
+bool invisibleFormat(char32_t c) {
+    return (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
+           c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB) || c == 0x00AD;
+}
+
+// The length of the valid UTF-8 character at text[i] and its code point; 0 when invalid.
+std::size_t utf8Character(std::string_view text, std::size_t i, char32_t &code) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    std::size_t length = 0;
+    char32_t min = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, code = lead & 0x1F, min = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, code = lead & 0x0F, min = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, code = lead & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size())
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+// The index after the escape sequence starting with ESC at text[i].
+std::size_t afterEscape(std::string_view text, std::size_t i) {
+    ++i;
+    if (i >= text.size())
+        return i;
+    const char kind = text[i++];
+    if (kind == '[') { // CSI: parameters up to a final byte
+        while (i < text.size() && !(text[i] >= 0x40 && text[i] <= 0x7E))
+            ++i;
+        return std::min(i + 1, text.size());
+    }
+    if (kind == ']' || kind == 'P' || kind == '_' || kind == '^' || kind == 'X') { // strings: up to BEL or ESC '\'
+        while (i < text.size()) {
+            if (text[i] == '\a')
+                return i + 1;
+            if (text[i] == '\x1b')
+                return std::min(i + 2, text.size());
+            ++i;
+        }
+        return i;
+    }
+    return i; // a two-character sequence
+}
+
+} // namespace
+
+LockFile::~LockFile() {
+    release();
+}
+
+LockAttempt LockFile::acquire(const std::filesystem::path &path, const LockFileOptions &options) {
+    release();
+    // A file that is not the user's own is refused before it is even opened (a device is not
+    // touched); the check on the open file below is the one that counts.
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0)
+        if (auto problem = fileProblem(st))
+            return refused(path, std::move(*problem));
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0) {
+        const int error = errno;
+        if (options.readOnlyFolderGoesOnUnlocked && (error == EROFS || (error == EACCES && missing(path))))
+            return LockAttempt{LockOutcome::Unlocked, path.string(), {}, {}, {}};
+        return refused(path, openProblem(error));
+    }
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return refused(path, openProblem(error));
+    }
+    if (auto problem = fileProblem(st)) {
+        ::close(fd);
+        return refused(path, std::move(*problem));
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + options.wait;
+    const auto longest = std::max(options.poll, std::chrono::milliseconds(1));
+    auto pause = std::min(longest, std::chrono::milliseconds(2)); // short pauses first
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        if (error != EWOULDBLOCK) {
+            ::close(fd);
+            if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL)
+                return LockAttempt{LockOutcome::Unlocked, path.string(), {}, {}, {}}; // no file locks here
+            const std::string why = std::strerror(error);
+            return LockAttempt::refused(path.string(), "it cannot be locked (" + why + ")",
+                                        "无法锁定它（" + why + "）");
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            LockAttempt busy{LockOutcome::Busy, path.string(), lockHolderFrom(readContent(fd)), {}, {}};
+            ::close(fd);
+            return busy;
+        }
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, longest);
+    }
+    fd_ = fd;
+    return LockAttempt{LockOutcome::Held, path.string(), {}, {}, {}};
+}
+
+void LockFile::release() {
+    if (fd_ < 0)
+        return;
+    ::flock(fd_, LOCK_UN);
+    ::close(fd_);
+    fd_ = -1;
+}
+
+std::string LockFile::content() const {
+    return fd_ < 0 ? std::string() : readContent(fd_);
+}
+
+void LockFile::write(const std::string &text) {
+    if (fd_ < 0)
+        return; // only ever into the file checked and held
+    if (::pwrite(fd_, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()))
+        (void)::ftruncate(fd_, static_cast<off_t>(text.size()));
+}
+
+std::optional<std::string> peekLockFile(const std::filesystem::path &path, bool *missingFile) {
+    if (missingFile)
+        *missingFile = false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (missingFile && errno == ENOENT)
+            *missingFile = true;
+        return std::nullopt;
+    }
+    struct stat st;
+    std::optional<std::string> text;
+    if (::fstat(fd, &st) == 0 && !fileProblem(st))
+        text = readContent(fd);
+    ::close(fd);
+    return text;
+}
+
+std::optional<LockProblem> lockFolderProblem(const std::filesystem::path &folder, bool privateOnly) {
+    struct stat st;
+    if (::lstat(folder.c_str(), &st) != 0) {
+        const std::string why = std::strerror(errno);
+        return LockProblem{"cannot be used (" + why + ")", "无法使用（" + why + "）"};
+    }
+    if (S_ISLNK(st.st_mode))
+        return LockProblem{"is a symbolic link", "是一个符号链接"};
+    if (!S_ISDIR(st.st_mode))
+        return LockProblem{"is not a folder", "不是文件夹"};
+    if (st.st_uid != ::geteuid()) {
+        const std::string user = std::to_string(st.st_uid);
+        return LockProblem{"belongs to another user (user id " + user + ")", "属于另一个用户（用户 ID " + user + "）"};
+    }
+    if (privateOnly && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return LockProblem{"is open to other users (mode " + modeText(st.st_mode) + ")",
+                           "对其他用户开放（权限 " + modeText(st.st_mode) + "）"};
+    return std::nullopt;
+}
+
+std::string printableName(std::string_view text, std::size_t maxBytes) {
+    std::string name;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == 0x1B) {
+            i = afterEscape(text, i);
+            continue;
+        }
+        std::size_t length = 1;
+        bool keep = c >= 0x20 && c < 0x7F;
+        if (c >= 0x80) {
+            char32_t code = 0;
+            length = utf8Character(text, i, code);
+            keep = length > 0 && code >= 0xA0 && !invisibleFormat(code);
+            length = std::max<std::size_t>(length, 1);
+        }
+        if (keep) {
+            if (name.size() + length > maxBytes)
+                break;
+            name.append(text.substr(i, length));
+        }
+        i += length;
+    }
+    const auto first = name.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
+bool processRuns(long pid) {
+    if (pid <= 0 || pid > INT_MAX)
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+LockHolder lockHolderFrom(std::string_view content) {
+    const std::string_view line = content.substr(0, content.find('\n'));
+    std::size_t at = 0;
+    long pid = 0;
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9' && pid <= INT_MAX)
+        pid = pid * 10 + (line[at++] - '0');
+    if (at == 0 || at >= line.size() || line[at] != ' ' || !processRuns(pid))
+        return {kAnotherProgram, 0};
+    std::string program = printableName(line.substr(at + 1));
+    return {program.empty() ? kAnotherProgram : std::move(program), pid};
+}
+
+} // namespace quenlar

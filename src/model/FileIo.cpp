@@ -188,7 +188,13 @@ std::vector<std::filesystem::path> keptAsideCopies(const std::filesystem::path &
     return paths;
 }
 
-std::optional<std::filesystem::path> keepAside(const std::filesystem::path &file) {
+std::optional<std::filesystem::path> keepAside(const std::filesystem::path &linkOrFile) {
+    // A data file the user links to elsewhere is kept aside there: the link stays, and the file
+    // made anew lands where the link points.
+    return keepOwnFileAside(writeTarget(linkOrFile));
+}
+
+std::optional<std::filesystem::path> keepOwnFileAside(const std::filesystem::path &file) {
     char stamp[32] = {};
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -321,9 +327,15 @@ Result writeTemporaryFor(const std::filesystem::path &path, std::span<const uint
     const std::string target = writeTarget(path).string();
     if (Result usable = replaceableFile(target); !usable)
         return usable;
-    // The file keeps its permissions; a new file is readable by everyone, like the program's others.
+    // The file keeps its permissions, and so does a file made anew after the last one was kept
+    // aside as damaged (a private 0600 file stays private); any other new file is readable by
+    // everyone, like the program's others.
     struct stat existing {};
-    const mode_t mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
+    mode_t mode = 0644;
+    if (::stat(target.c_str(), &existing) == 0)
+        mode = existing.st_mode & 07777;
+    else if (const auto kept = keptAsideCopies(target); !kept.empty() && ::stat(kept.back().c_str(), &existing) == 0)
+        mode = existing.st_mode & 07777;
     return writeTemporaryBeside(target, mode, bytes, temporary);
 }
 

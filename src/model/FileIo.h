@@ -57,7 +57,8 @@ int removeStaleTemporaries(const std::filesystem::path &folder,
 // `path` itself.
 std::filesystem::path writeTarget(const std::filesystem::path &path);
 
-// Moves a data file the program cannot use out of the way, in its own folder, under
+// Moves a data file the program cannot use out of the way, in its own folder (for a link, the file
+// it points to, in that file's folder: the link stays), under
 // "<name>.damaged-YYYYMMDD-HHMMSS" (local time; "-2", "-3" ... are added when that name is taken,
 // and a name in use is never replaced), so that nothing written later destroys it. Returns the new
 // path, or nullopt when the file cannot be renamed: it then stays where it is.
@@ -65,7 +66,10 @@ std::filesystem::path writeTarget(const std::filesystem::path &path);
 // A file damaged again and again must not fill its folder: of the copies kept of one file, only
 // the newest kKeptAsideCopies stay, older ones are removed once a new one is kept.
 inline constexpr std::size_t kKeptAsideCopies = 5;
-std::optional<std::filesystem::path> keepAside(const std::filesystem::path &file);
+std::optional<std::filesystem::path> keepAside(const std::filesystem::path &linkOrFile);
+// The same for a file of the program's own (the journal): whatever is in its place, a link
+// included, is what is moved; nothing a link points to is touched.
+std::optional<std::filesystem::path> keepOwnFileAside(const std::filesystem::path &file);
 // The copies kept aside of `file`, oldest first.
 std::vector<std::filesystem::path> keptAsideCopies(const std::filesystem::path &file);
 

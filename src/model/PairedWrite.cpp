@@ -246,7 +246,7 @@ JournalFinish finishPairedWrite(const std::filesystem::path &folder) {
         return {};
     const fs::path path = journalFile(folder);
     if (journal.damage != Damage::None)
-        return {0, damagedMessage(path, journal.damage, keepAside(path))};
+        return {0, damagedMessage(path, journal.damage, keepOwnFileAside(path))};
 
     // Only a regular file is replaced (or a missing one made): checked for every file before any
     // rename, so that a folder or a FIFO in one's place stops the finish before it begins.

@@ -311,3 +311,31 @@ TEST(FileIo, KeptCopiesOfOneFileAreBounded) {
     EXPECT_EQ(readWholeFile(copies.back()), std::vector<uint8_t>(5, kKeptAsideCopies + 2));
     EXPECT_TRUE(fs::exists(scratch.dir / "MacroDefine.bin.damaged-20260101-000000")) << "another file's copy stays";
 }
+
+// A damaged data file the user links to elsewhere is kept aside where it is, the link stays, and
+// the file made anew keeps the damaged one's permissions; the program's own file is moved itself.
+TEST(FileIo, KeepingALinkedFileAsideKeepsTheLinkAndTheMode) {
+    ScratchFolder scratch;
+    const fs::path real = scratch.dir / "dotfiles" / "keys.bin", link = scratch.dir / "keymap.bin";
+    fs::create_directories(real.parent_path());
+    ASSERT_TRUE(writeFileAtomically(real, std::vector<uint8_t>(5, 1)));
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    fs::create_symlink(real, link);
+
+    const auto kept = keepAside(link);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->parent_path(), real.parent_path());
+    EXPECT_TRUE(fs::is_symlink(link));
+    ASSERT_TRUE(writeFileAtomically(link, std::vector<uint8_t>(3, 2)));
+    struct stat info {};
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u) << "made anew, still private";
+    EXPECT_EQ(readWholeFile(*kept), std::vector<uint8_t>(5, 1));
+
+    const fs::path journal = scratch.dir / ".journal";
+    fs::create_symlink(real, journal);
+    const auto moved = keepOwnFileAside(journal);
+    ASSERT_TRUE(moved);
+    EXPECT_TRUE(fs::is_symlink(*moved)) << "the link itself was moved";
+    EXPECT_EQ(readWholeFile(real), std::vector<uint8_t>(3, 2)) << "what it points to is untouched";
+}

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <functional>
 
@@ -216,6 +218,20 @@ private slots:
         const auto kept = readTextImages(file_);
         QCOMPARE(kept.size(), 1);
         QVERIFY(kept.value(shortText) == renderTextImage(shortText));
+    }
+
+    // A FIFO or a link put where the texts are kept is not read: the first paint draws from the
+    // fonts at once instead of waiting for a writer or reading another file.
+    void aFifoOrALinkInTheTextsPlaceIsNotRead() {
+        keepTextsOfOneFirstPaint();
+        const QString copy = dir_.path() + "/copy";
+        QVERIFY(QFile::copy(file_, copy));
+        QVERIFY(QFile::remove(file_));
+        QVERIFY(QFile::link(copy, file_));
+        QVERIFY(readTextImages(file_).isEmpty());
+        QVERIFY(QFile::remove(file_));
+        QCOMPARE(::mkfifo(QFile::encodeName(file_).constData(), 0600), 0);
+        QVERIFY(readTextImages(file_).isEmpty());
     }
 
     void aStoreThatCannotBeWrittenOnlyCostsTheQuickFirstPaint() {

@@ -335,7 +335,7 @@ Result writeTemporaryFor(const std::filesystem::path &path, std::span<const uint
     if (::stat(target.c_str(), &existing) == 0)
         mode = existing.st_mode & 07777;
     else if (const auto kept = keptAsideCopies(target); !kept.empty() && ::stat(kept.back().c_str(), &existing) == 0)
-        mode = existing.st_mode & 07777;
+        mode = (existing.st_mode & 07777) | 0600; // the user can read and write what is made anew
     return writeTemporaryBeside(target, mode, bytes, temporary);
 }
 

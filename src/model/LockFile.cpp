@@ -1,5 +1,7 @@
 #include "model/LockFile.h"
 
+#include "model/Utf8.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -87,33 +89,6 @@ bool missing(const std::filesystem::path &path) {
 bool invisibleFormat(char32_t c) {
     return (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
            c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB) || c == 0x00AD;
-}
-
-// The length of the valid UTF-8 character at text[i] and its code point; 0 when invalid.
-std::size_t utf8Character(std::string_view text, std::size_t i, char32_t &code) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    char32_t min = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, code = lead & 0x1F, min = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, code = lead & 0x0F, min = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, code = lead & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (byte(i + k) & 0x3F);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
 }
 
 // The index after the escape sequence starting with ESC at text[i].
@@ -267,7 +242,7 @@ std::string printableName(std::string_view text, std::size_t maxBytes) {
         bool keep = c >= 0x20 && c < 0x7F;
         if (c >= 0x80) {
             char32_t code = 0;
-            length = utf8Character(text, i, code);
+            length = decodeUtf8(text, i, code);
             keep = length > 0 && code >= 0xA0 && !invisibleFormat(code);
             length = std::max<std::size_t>(length, 1);
         }

@@ -19,8 +19,8 @@ QString shown(const QString &value) {
 
 } // namespace
 
-QStringList startDescription(const ProgramOptions &options, const std::string &dataFolder) {
-    const bool virtualDevice = options.device == ProgramOptions::Device::Virtual;
+QStringList startDescription(const options::SharedOptions &options, const std::string &dataFolder) {
+    const bool virtualDevice = options.virtualDevice;
     QString device = virtualDevice ? QStringLiteral("virtual") : QStringLiteral("hid");
     if (virtualDevice && !options.stateFile.empty())
         device += u':' + absolute(options.stateFile);

@@ -4,8 +4,8 @@
 // differently (another data folder, another keyboard, ...), both sides say so: the second on
 // its standard error, the running window with a notice.
 
-#include "app/ProgramOptions.h"
 #include "model/Language.h"
+#include "options/SharedOptions.h"
 #include "platform/SingleInstance.h"
 
 #include <QString>
@@ -23,7 +23,7 @@ inline constexpr int kSecondStartUnanswered = 4;   // a copy holds the lock but 
 // How a copy was started, as SingleInstance carries it: --device, --data-dir, --firmware (the
 // virtual keyboard only) and --trace, with files made absolute so that two spellings of one
 // file compare equal.
-QStringList startDescription(const ProgramOptions &options, const std::string &dataFolder);
+QStringList startDescription(const options::SharedOptions &options, const std::string &dataFolder);
 
 // The second start's words on its standard error (English: a terminal's reader).
 QString secondStartReport(const QList<SingleInstance::Difference> &differences, bool delivered);

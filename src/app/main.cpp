@@ -6,7 +6,6 @@
 // line that was refused.
 #include "app/ApplicationState.h"
 #include "app/MainWindow.h"
-#include "app/ProgramOptions.h"
 #include "app/SecondStart.h"
 #include "app/StartupTiming.h"
 #include "app/Texts.h"
@@ -20,6 +19,7 @@
 #include "dialogs/SkinnedDialogs.h"
 #include "keymap/DataLocation.h"
 #include "keymap/ProgramFolder.h"
+#include "options/WindowOptions.h"
 #include "platform/HidapiTransport.h"
 #include "platform/InterfaceLanguage.h"
 #include "platform/Shell.h"
@@ -64,9 +64,9 @@ struct KeyboardConnection {
     std::unique_ptr<HidLink> link;
 };
 
-std::unique_ptr<KeyboardConnection> connectKeyboard(const ProgramOptions &options) {
+std::unique_ptr<KeyboardConnection> connectKeyboard(const options::SharedOptions &options) {
     auto connection = std::make_unique<KeyboardConnection>();
-    const bool virtualDevice = options.device == ProgramOptions::Device::Virtual;
+    const bool virtualDevice = options.virtualDevice;
     if (virtualDevice) {
         auto keyboard = std::make_unique<VirtualKeyboard>(options.stateFile);
         keyboard->setFirmware(options.firmware);
@@ -111,19 +111,14 @@ int main(int argc, char **argv) {
     // The system's font configuration is read on a thread of its own while the program starts.
     controls::FontConfigurationPreload fontConfiguration;
     const std::span<const char *const> arguments(argv, static_cast<std::size_t>(argc));
-    if (argc == 2 && std::string(argv[1]) == "--version") {
+    const options::WindowProgramOptions options = options::parseWindowOptions(arguments);
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "quenlar-uk: %s\n%s", options.error.c_str(), options::windowUsage().c_str());
+        return 2;
+    }
+    if (options.version) {
         std::printf("quenlar-uk %s\n", QUENLAR_VERSION);
         return 0;
-    }
-    const ProgramOptions options = parseProgramOptions(arguments);
-    if (!options.error.empty()) {
-        std::fprintf(stderr,
-                     "quenlar-uk: %s\nusage: quenlar-uk [--device=hid|virtual[:STATE_FILE]] "
-                     "[--firmware=NAME] [--trace=FILE] [--data-dir=DIR]\n"
-                     "  --firmware: how the virtual keyboard's firmware behaves: acknowledge-all, "
-                     "no-close-ack, one-preset-ack, loose-answers, typing or late-acks\n",
-                     options.error.c_str());
-        return 2;
     }
 
     QApplication application(argc, argv);
@@ -142,7 +137,7 @@ int main(int argc, char **argv) {
     controls::SkinFontWarmUp fonts(language == Language::Chinese, fontConfiguration);
 
     std::string dataError;
-    DataPaths paths = resolveDataPaths(arguments, programFolder(), &dataError);
+    DataPaths paths = resolveDataPaths(options.dataDir, programFolder(), &dataError);
     const QStringList description = startDescription(options, paths.dataFolder);
     SingleInstance instance(QString::fromLatin1(SingleInstance::kInstanceName), SingleInstance::defaultFolder(),
                             description);

@@ -49,9 +49,8 @@ bool folderWritable(const fs::path &folder) {
     return false;
 }
 
-DataPaths resolveDataPaths(std::span<const char *const> arguments, const std::string &programFolder,
-                           std::string *error) {
-    DataPaths paths = dataPathsFromArguments(arguments, programFolder);
+DataPaths resolveDataPaths(const std::string &dataDir, const std::string &programFolder, std::string *error) {
+    DataPaths paths = dataPathsIn(dataDir, programFolder);
     std::error_code ec;
     if (paths.dataFolder != paths.programFolder) {
         // --data-dir: a folder that does not exist yet is made, as the user's data folder is.

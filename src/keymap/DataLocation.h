@@ -6,7 +6,7 @@
 // as in a build tree. An installed copy lives in a folder the user must not write to, so its
 // data files go to the user's data folder instead:
 //
-//   1. --data-dir=DIR given: DIR (dataPathsFromArguments).
+//   1. a data folder named on the command line (--data-dir=DIR): DIR.
 //   2. the executable's folder holds the marker file kInstalledMarker (put there by
 //      `cmake --install`), or the folder is not writable: ${XDG_DATA_HOME:-$HOME/.local/share}/quenlar/
 //   3. otherwise the executable's folder.
@@ -20,7 +20,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
 
 namespace quenlar {
@@ -35,11 +34,10 @@ std::optional<std::string> userDataFolder(const std::function<const char *(const
 // Whether files can be created in this folder (tried, not guessed from the mode bits).
 bool folderWritable(const std::filesystem::path &folder);
 
-// The paths for a program started with these arguments and living in programFolder, following
-// the rules above. The data folder (the user's, or one given with --data-dir) is created when it
-// is chosen and missing; `error` tells when no
-// usable data folder was found (the executable's folder is then kept).
-DataPaths resolveDataPaths(std::span<const char *const> arguments, const std::string &programFolder,
-                           std::string *error = nullptr);
+// The paths for a program living in programFolder, following the rules above; `dataDir` is the
+// folder named on the command line, empty when none was. The data folder (the user's, or the
+// named one) is created when it is chosen and missing; `error` tells when no usable data folder
+// was found (the executable's folder is then kept).
+DataPaths resolveDataPaths(const std::string &dataDir, const std::string &programFolder, std::string *error = nullptr);
 
 } // namespace quenlar

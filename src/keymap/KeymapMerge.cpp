@@ -9,9 +9,7 @@ namespace quenlar {
 
 const std::vector<ByteUnit> &keymapFileUnits() {
     static const std::vector<ByteUnit> units = [] {
-        std::vector<ByteUnit> list;
-        for (const KeyboardStateField &field : keyboardStateFields())
-            appendUnits(list, field.offset, field.unit, field.size / field.unit);
+        std::vector<ByteUnit> list = keyboardStateUnits();
         appendUnits(list, kKeyboardStateSize, sizeof(HostKeyRecord), kHostKeyRecordCount);
         return list;
     }();

@@ -3,7 +3,6 @@
 #include "model/DataFolderLock.h"
 #include "model/FileIo.h"
 
-#include <string_view>
 #include <system_error>
 
 namespace quenlar {
@@ -29,17 +28,8 @@ std::string programFolder() {
     return withTrailingSlash(error ? std::string(".") : current.string());
 }
 
-DataPaths dataPathsFromArguments(std::span<const char *const> arguments, const std::string &programFolder) {
-    constexpr std::string_view kOption = "--data-dir=";
-    DataPaths paths{withTrailingSlash(programFolder), withTrailingSlash(programFolder)};
-    for (const char *argument : arguments) {
-        if (argument == nullptr)
-            continue;
-        const std::string_view text(argument);
-        if (text.starts_with(kOption) && text.size() > kOption.size())
-            paths.dataFolder = withTrailingSlash(std::string(text.substr(kOption.size())));
-    }
-    return paths;
+DataPaths dataPathsIn(const std::string &dataFolder, const std::string &programFolder) {
+    return {withTrailingSlash(programFolder), withTrailingSlash(dataFolder.empty() ? programFolder : dataFolder)};
 }
 
 std::string DataPaths::removeStaleTemporaries() const {

@@ -9,7 +9,6 @@
 #include "model/Language.h"
 
 #include <filesystem>
-#include <span>
 #include <string>
 
 namespace quenlar {
@@ -42,8 +41,8 @@ struct DataPaths {
     std::string removeStaleTemporaries() const;
 };
 
-// The paths for a program started with these arguments: "--data-dir=DIR" (the last one wins,
-// an empty DIR is ignored) moves the data files to DIR; everything else is left to other parsers.
-DataPaths dataPathsFromArguments(std::span<const char *const> arguments, const std::string &programFolder);
+// The paths of a program living in `programFolder` whose data files are in `dataFolder` (the
+// program's folder when empty). Both end with "/".
+DataPaths dataPathsIn(const std::string &dataFolder, const std::string &programFolder);
 
 } // namespace quenlar

@@ -84,30 +84,23 @@ std::span<const uint8_t, kKeyboardStateSize> KeyboardState::bytes() const {
 }
 
 void KeyboardImages::takeKeyboard(const KeyboardState &read) {
-    const auto mine = working.bytes();
-    const auto base = synced.bytes();
-    const auto theirs = read.bytes();
-    for (const KeyboardStateField &field : keyboardStateFields())
-        for (std::size_t at = field.offset; at < field.offset + field.size; at += field.unit)
-            if (std::equal(mine.begin() + at, mine.begin() + at + field.unit, base.begin() + at))
-                std::copy_n(theirs.begin() + at, field.unit, mine.begin() + at);
+    // The user's changes are "mine", the keyboard's new values "theirs"; a setting both changed
+    // keeps the user's value, which the next write sends.
+    const MergeOutcome outcome = mergeThreeWay(synced.bytes(), working.bytes(), read.bytes(), keyboardStateUnits());
+    std::copy(outcome.merged.begin(), outcome.merged.end(), working.bytes().begin());
     synced = read;
 }
 
 void takeKeyboardChanges(KeyboardState &saved, const KeyboardState &before, const KeyboardState &after) {
-    KeyboardState merged = after;
-    const auto kept = saved.bytes();
-    const auto old = before.bytes();
-    const auto now = after.bytes();
-    const auto target = merged.bytes();
-    for (const KeyboardStateField &field : keyboardStateFields()) {
-        if (field.name != "keyMatrix" && field.name != "macroSlots")
-            continue;
-        for (std::size_t at = field.offset; at < field.offset + field.size; at += field.unit)
-            if (std::equal(old.begin() + at, old.begin() + at + field.unit, now.begin() + at))
-                std::copy_n(kept.begin() + at, field.unit, target.begin() + at);
-    }
-    saved = merged;
+    // Only the key actions and macro slots of `saved` may differ from the keyboard on purpose;
+    // every other field is the keyboard's. Merged against what the keyboard held before, a unit the
+    // keyboard changed takes its new value, also where `saved` holds one of its own.
+    KeyboardState mine = after;
+    std::copy_n(saved.keyMatrix.begin(), saved.keyMatrix.size(), mine.keyMatrix.begin());
+    std::copy_n(saved.macroSlots.begin(), saved.macroSlots.size(), mine.macroSlots.begin());
+    MergeOutcome outcome = mergeThreeWay(before.bytes(), mine.bytes(), after.bytes(), keyboardStateUnits());
+    takeTheirs(outcome.merged, after.bytes(), outcome.conflicts);
+    std::copy(outcome.merged.begin(), outcome.merged.end(), saved.bytes().begin());
 }
 
 std::vector<std::string_view> differingFields(const KeyboardState &a, const KeyboardState &b) {

@@ -50,6 +50,16 @@ std::span<const KeyboardStateField> keyboardStateFields() {
     return kFields;
 }
 
+const std::vector<ByteUnit> &keyboardStateUnits() {
+    static const std::vector<ByteUnit> units = [] {
+        std::vector<ByteUnit> list;
+        for (const KeyboardStateField &field : kFields)
+            appendUnits(list, field.offset, field.unit, field.size / field.unit);
+        return list;
+    }();
+    return units;
+}
+
 std::optional<KeyboardStateField> findKeyboardStateField(std::string_view name) {
     for (const auto &f : kFields)
         if (f.name == name)

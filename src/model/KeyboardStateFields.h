@@ -2,10 +2,13 @@
 // Every field of the keyboard image by name, for tools that show or set fields by name
 // (the command-line tool's dump and set).
 
+#include "model/ThreeWayMerge.h"
+
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace quenlar {
 
@@ -21,5 +24,9 @@ struct KeyboardStateField {
 // All seventeen fields in image order.
 std::span<const KeyboardStateField> keyboardStateFields();
 std::optional<KeyboardStateField> findKeyboardStateField(std::string_view name);
+
+// Every setting of the image as a unit of its own (each field cut into its units), in image
+// order: what the three-way merge of two keyboard images works on.
+const std::vector<ByteUnit> &keyboardStateUnits();
 
 } // namespace quenlar

@@ -1,11 +1,12 @@
 // The window program's command line.
-#include "app/ProgramOptions.h"
+#include "options/WindowOptions.h"
 
 #include <QtTest>
 
 #include <vector>
 
 using namespace quenlar;
+using namespace quenlar::options;
 
 class ProgramOptionsTest : public QObject {
     Q_OBJECT
@@ -20,29 +21,47 @@ void ProgramOptionsTest::parse_data() {
     QTest::addColumn<bool>("virtualDevice");
     QTest::addColumn<QString>("stateFile");
     QTest::addColumn<QString>("traceFile");
+    QTest::addColumn<QString>("dataDir");
     QTest::addColumn<bool>("refused");
     QTest::newRow("nothing: the USB keyboard") << QStringList{} << false << ""
+                                               << ""
                                                << "" << false;
     QTest::newRow("virtual in memory") << QStringList{"--device=virtual"} << true << ""
+                                       << ""
                                        << "" << false;
     QTest::newRow("virtual with a state file")
         << QStringList{"--device=virtual:/tmp/k.bin", "--trace=/tmp/t.txt"} << true << "/tmp/k.bin"
-        << "/tmp/t.txt" << false;
-    QTest::newRow("the last device wins") << QStringList{"--device=virtual:/a", "--device=hid"} << false << "/a"
-                                          << "" << false;
-    QTest::newRow("data folder and Qt's own options pass")
-        << QStringList{"--data-dir=/tmp/d", "-platform", "offscreen"} << false << ""
+        << "/tmp/t.txt"
         << "" << false;
-    QTest::newRow("unknown option") << QStringList{"--device=usb"} << false << ""
+    // Every program of the package reads --device alike: the USB keyboard has no state file.
+    QTest::newRow("the last device wins") << QStringList{"--device=virtual:/a", "--device=hid"} << false << ""
+                                          << ""
+                                          << "" << false;
+    QTest::newRow("the last data folder wins, Qt's own options pass")
+        << QStringList{"--data-dir=/tmp/a", "-platform", "offscreen", "--data-dir=/tmp/d"} << false << ""
+        << ""
+        << "/tmp/d" << false;
+    QTest::newRow("unknown device") << QStringList{"--device=usb"} << false << ""
+                                    << ""
                                     << "" << true;
     QTest::newRow("an option the window does not take") << QStringList{"--colour=red"} << false << ""
+                                                        << ""
                                                         << "" << true;
     QTest::newRow("device without a value") << QStringList{"--device"} << false << ""
+                                            << ""
                                             << "" << true;
+    QTest::newRow("virtual: without a file") << QStringList{"--device=virtual:"} << false << ""
+                                             << ""
+                                             << "" << true;
     QTest::newRow("version among other options") << QStringList{"--device=virtual", "--version"} << true << ""
+                                                 << ""
                                                  << "" << true;
     QTest::newRow("trace without a file") << QStringList{"--trace="} << false << ""
+                                          << ""
                                           << "" << true;
+    QTest::newRow("data folder without a name") << QStringList{"--data-dir="} << false << ""
+                                                << ""
+                                                << "" << true;
 }
 
 void ProgramOptionsTest::parse() {
@@ -50,6 +69,7 @@ void ProgramOptionsTest::parse() {
     QFETCH(bool, virtualDevice);
     QFETCH(QString, stateFile);
     QFETCH(QString, traceFile);
+    QFETCH(QString, dataDir);
     QFETCH(bool, refused);
     std::vector<QByteArray> storage{"quenlar-uk"};
     for (const QString &argument : arguments)
@@ -57,28 +77,31 @@ void ProgramOptionsTest::parse() {
     std::vector<const char *> argv;
     for (const QByteArray &argument : storage)
         argv.push_back(argument.constData());
-    const ProgramOptions options = parseProgramOptions(argv);
-    QCOMPARE(!options.error.empty(), refused);
+    const WindowProgramOptions options = parseWindowOptions(argv);
+    QVERIFY2(options.error.empty() != refused, options.error.c_str());
     if (refused)
         return;
-    QCOMPARE(options.device == ProgramOptions::Device::Virtual, virtualDevice);
+    QCOMPARE(options.virtualDevice, virtualDevice);
     QCOMPARE(QString::fromStdString(options.stateFile), stateFile);
     QCOMPARE(QString::fromStdString(options.traceFile), traceFile);
+    QCOMPARE(QString::fromStdString(options.dataDir), dataDir);
 }
 
 void ProgramOptionsTest::firmware() {
     auto parse = [](const char *argument) {
         const char *argv[] = {"quenlar-uk", "--device=virtual", argument};
-        return parseProgramOptions(argv);
+        return parseWindowOptions(argv);
     };
-    QCOMPARE(parseProgramOptions(std::vector<const char *>{"quenlar-uk"}).firmware, VirtualFirmware::AcknowledgeAll);
+    QCOMPARE(parseWindowOptions(std::vector<const char *>{"quenlar-uk"}).firmware, VirtualFirmware::AcknowledgeAll);
     for (VirtualFirmware firmware : kAllFirmware) {
         const std::string argument = std::string("--firmware=") + firmwareName(firmware);
-        const ProgramOptions options = parse(argument.c_str());
+        const WindowProgramOptions options = parse(argument.c_str());
         QVERIFY2(options.error.empty(), options.error.c_str());
         QCOMPARE(options.firmware, firmware);
     }
     QVERIFY(!parse("--firmware=chatty").error.empty());
+    const WindowProgramOptions version = parseWindowOptions(std::vector<const char *>{"quenlar-uk", "--version"});
+    QVERIFY2(version.error.empty() && version.version, version.error.c_str());
 }
 
 QTEST_MAIN(ProgramOptionsTest)

@@ -6,9 +6,9 @@
 #include "Commands.h"
 #include "CtlRunner.h"
 
-#include "app/ProgramOptions.h"
 #include "keymap/BasicFunction.h"
 #include "model/SettableFields.h"
+#include "options/WindowOptions.h"
 
 using namespace quenlar;
 using namespace quenlar::testing;
@@ -58,7 +58,7 @@ TEST(Documentation, ManPagesNameEveryCommandFieldAndBasicFunction) {
     ASSERT_EQ(window.status, 0) << window.err;
     EXPECT_EQ(window.out.rfind(".TH QUENLAR\\-UK 1 ", 0), 0u);
     // Every option the window takes has its entry, and the firmware variants are named.
-    for (const WindowOption &option : windowOptions())
+    for (const options::WindowOption &option : options::windowOptions())
         EXPECT_NE(window.out.find(".TP\n" + roff(option.name)), std::string::npos) << option.name;
     for (VirtualFirmware firmware : kAllFirmware)
         EXPECT_NE(window.out.find(roff(firmwareName(firmware))), std::string::npos) << firmwareName(firmware);

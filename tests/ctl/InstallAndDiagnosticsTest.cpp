@@ -246,7 +246,7 @@ private:
 };
 
 TEST_F(DataLocationRule, AWritableProgramFolderKeepsTheDataBesideTheExecutable) {
-    const DataPaths paths = resolveDataPaths({}, programFolderText());
+    const DataPaths paths = resolveDataPaths("", programFolderText());
     EXPECT_EQ(paths.dataFolder, programFolderText());
     EXPECT_EQ(fileCount(program), 0) << "the write test leaves nothing behind";
     EXPECT_FALSE(fs::exists(root / "home"));
@@ -267,15 +267,14 @@ TEST_F(DataLocationRule, TheWriteTestNeverWritesThroughAPlantedLink) {
 TEST_F(DataLocationRule, AnInstalledCopyUsesTheUsersDataFolderAndDataDirStillWins) {
     writeText(program / kInstalledMarker, "");
     std::string error;
-    const DataPaths paths = resolveDataPaths({}, programFolderText(), &error);
+    const DataPaths paths = resolveDataPaths("", programFolderText(), &error);
     EXPECT_EQ(error, "");
     EXPECT_EQ(paths.dataFolder, (root / "home/.local/share/quenlar/").string());
     EXPECT_EQ(paths.programFolder, programFolderText()) << "the skins stay beside the executable";
     EXPECT_TRUE(fs::is_directory(paths.dataFolder));
 
-    const std::string option = "--data-dir=" + (root / "elsewhere").string();
-    const char *arguments[] = {option.c_str()};
-    EXPECT_EQ(resolveDataPaths(arguments, programFolderText()).dataFolder, (root / "elsewhere/").string());
+    EXPECT_EQ(resolveDataPaths((root / "elsewhere").string(), programFolderText()).dataFolder,
+              (root / "elsewhere/").string());
     EXPECT_TRUE(fs::is_directory(root / "elsewhere")) << "a data folder named on the command line is made";
 }
 

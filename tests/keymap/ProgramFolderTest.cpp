@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <vector>
 
 using namespace quenlar;
 
@@ -31,23 +30,20 @@ TEST(ProgramFolder, RunningProgramFindsFilesBesideItself) {
     EXPECT_TRUE(std::filesystem::exists(folder + "keymap_tests"));
 }
 
-TEST(ProgramFolder, DataDirMovesOnlyTheDataFiles) {
+TEST(ProgramFolder, DataFolderMovesOnlyTheDataFiles) {
     struct Row {
         const char *name;
-        std::vector<const char *> arguments;
+        const char *dataDir;
         const char *dataFolder;
     };
     const Row rows[] = {
-        {"no option", {"quenlar"}, "/opt/q/"},
-        {"option", {"quenlar", "--data-dir=/var/lib/q"}, "/var/lib/q/"},
-        {"trailing slash kept single", {"quenlar", "--data-dir=/var/lib/q/"}, "/var/lib/q/"},
-        {"empty value ignored", {"quenlar", "--data-dir="}, "/opt/q/"},
-        {"last one wins", {"quenlar", "--data-dir=/a", "--device=virtual", "--data-dir=/b"}, "/b/"},
-        {"similar options ignored", {"quenlar", "--data-directory=/x", "data-dir=/y"}, "/opt/q/"},
+        {"none named: the program's folder", "", "/opt/q/"},
+        {"named", "/var/lib/q", "/var/lib/q/"},
+        {"trailing slash kept single", "/var/lib/q/", "/var/lib/q/"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        const DataPaths paths = dataPathsFromArguments(row.arguments, "/opt/q");
+        const DataPaths paths = dataPathsIn(row.dataDir, "/opt/q");
         EXPECT_EQ(paths.programFolder, "/opt/q/");
         EXPECT_EQ(paths.dataFolder, row.dataFolder);
         EXPECT_EQ(paths.keymapFile(), std::string(row.dataFolder) + "keymap.bin");

@@ -336,12 +336,8 @@ int CommandLine::runCommand(CLI::App &command) {
     if (!entry.run)
         return usageError(command);
 
-    std::vector<const char *> dataArgument;
-    const std::string dataOption = "--data-dir=" + options_.dataDir;
-    if (!options_.dataDir.empty())
-        dataArgument.push_back(dataOption.c_str());
     std::string dataError;
-    Context context{options_, resolveDataPaths(dataArgument, programFolder(), &dataError), std::cout};
+    Context context{options_, resolveDataPaths(options_.dataDir, programFolder(), &dataError), std::cout};
     if (!dataError.empty())
         std::cerr << "quenlar-ctl: " << dataError << "\n";
     if (const std::string journal = context.paths.removeStaleTemporaries(); !journal.empty())

@@ -5,6 +5,7 @@
 // their meaning and checks them before any command runs.
 
 #include "model/Language.h"
+#include "options/SharedOptions.h"
 #include "virtual/VirtualKeyboard.h"
 
 #include <optional>
@@ -17,21 +18,18 @@ class App;
 
 namespace quenlar::ctl {
 
-struct CtlOptions {
-    bool virtualDevice = false;
-    std::string stateFile; // virtual keyboard state file; empty = in memory only
-    std::string traceFile;
-    // --fault=...: misbehaviour of the virtual keyboard, for testing; --firmware=NAME: its firmware
-    // variant (faults.firmware).
+// --device, --firmware, --trace and --data-dir mean what they mean in every program of the package.
+struct CtlOptions : options::SharedOptions {
+    // --fault=...: misbehaviour of the virtual keyboard, for testing. Its firmware variant is
+    // `firmware`, which the virtual keyboard is given with these.
     VirtualKeyboardFaults faults;
-    std::string dataDir; // --data-dir=DIR; empty = the program's own rule (DataLocation.h)
-    bool yes = false;    // --yes: answer every confirmation with yes
+    bool yes = false; // --yes: answer every confirmation with yes
     Language language = Language::English;
 };
 
 // Each option's values as given, in order (a later one overrides an earlier one).
-struct GlobalOptionWords {
-    std::vector<std::string> device, fault, firmware, trace, dataDir, language;
+struct GlobalOptionWords : options::SharedOptionWords {
+    std::vector<std::string> fault, language;
 };
 
 // The options, their help lines and their groups on the program's CLI::App; --yes is bound to

@@ -37,7 +37,9 @@ std::unique_ptr<HidTransport> makeTransport(const CtlOptions &options, VirtualKe
         auto keyboard = std::make_unique<VirtualKeyboard>(options.stateFile);
         if (!keyboard->stateFileError().empty())
             std::cerr << "quenlar-ctl: " << oneLine(keyboard->stateFileError()) << "\n";
-        keyboard->setFaults(options.faults);
+        VirtualKeyboardFaults faults = options.faults;
+        faults.firmware = options.firmware;
+        keyboard->setFaults(faults);
         if (virtualKeyboard)
             *virtualKeyboard = keyboard.get();
         return keyboard;

@@ -1,10 +1,10 @@
 #include "Documentation.h"
 
 #include "CommandLine.h"
-#include "app/ProgramOptions.h"
 #include "keymap/BasicFunction.h"
 #include "model/KeyTable.h"
 #include "model/SettableFields.h"
+#include "options/WindowOptions.h"
 
 #include <algorithm>
 #include <set>
@@ -123,7 +123,7 @@ std::string withPlaceholders(std::string_view text, const std::vector<std::strin
 }
 
 // `--name=VALUE` as roff.
-std::string windowOptionRoff(const WindowOption &option) {
+std::string windowOptionRoff(const options::WindowOption &option) {
     const std::string name = roffLine(option.name);
     if (option.value.empty())
         return name;
@@ -136,7 +136,7 @@ std::string windowManPage(const std::string &version) {
     out << ".SH NAME\nquenlar\\-uk \\- configuration window of the Quenlar RGB keyboard\n"
         << ".SH SYNOPSIS\n.B quenlar\\-uk\n";
     std::string synopsis;
-    for (const WindowOption &option : windowOptions())
+    for (const options::WindowOption &option : options::windowOptions())
         if (!option.value.empty())
             synopsis += (synopsis.empty() ? "[" : " [") + windowOptionRoff(option) + "]";
     out << synopsis << "\n.br\n.B quenlar\\-uk \\-\\-version\n"
@@ -145,10 +145,10 @@ std::string windowManPage(const std::string &version) {
            "profiles, in English and Chinese. With no keyboard plugged in it works on the virtual keyboard.\n"
            ".PP\nOnly one copy runs; starting it again brings the running copy forward and ends.\n"
         << ".SH OPTIONS\n";
-    for (const WindowOption &option : windowOptions()) {
+    for (const options::WindowOption &option : options::windowOptions()) {
         std::string help(option.help);
         if (option.name == "--firmware")
-            help += " One of: " + firmwareNameList() + ".";
+            help += " One of: " + options::firmwareNames(", ") + ".";
         out << ".TP\n"
             << windowOptionRoff(option) << "\n"
             << withPlaceholders(help, placeholders(option.value)) << "\n";

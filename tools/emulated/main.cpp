@@ -9,6 +9,9 @@
 #include "EmulatedKeyboard.h"
 
 #include "model/KeyTable.h"
+#include "options/SharedOptions.h"
+
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -28,24 +31,6 @@ using namespace quenlar;
 using namespace quenlar::emulated;
 
 namespace {
-
-constexpr const char *kUsage =
-    "usage: quenlar-emulated-keyboard [OPTIONS] -- COMMAND [ARGS...]\n"
-    "Runs COMMAND with the Quenlar keyboard emulated at the kernel boundary (umockdev):\n"
-    "a USB device with interfaces 0-3 and one hidraw node each, answered by the firmware model.\n"
-    "  --product=a131|0001     the keyboard's product id (a131)\n"
-    "  --state=FILE            the firmware model's state file (kept in memory without it)\n"
-    "  --firmware=NAME         how the firmware behaves: acknowledge-all (the default), no-close-ack,\n"
-    "                          one-preset-ack, loose-answers, typing, late-acks, reports-own-values\n"
-    "                          or silent-reset\n"
-    "  --no-other-device       leave out the other 04D9 keyboard (04D9:1702)\n"
-    "  --press=KEY@MS          press a key (index or label) of the keyboard MS ms after the start\n"
-    "  --input=HEX@MS          send the input report HEX (id first) on interface 1 after MS ms\n"
-    "  --replug-after=MS[:GAP] unplug after MS ms, plug in again GAP ms later (1000)\n"
-    "  --deny-open=N           the node of interface N cannot be opened\n"
-    "  --stop-after=MS         interrupt COMMAND (SIGINT) after MS ms\n"
-    "  --timeout=S             kill COMMAND after S seconds (120)\n"
-    "  --print-env             print the environment COMMAND runs with\n";
 
 struct Action {
     long atMs;
@@ -97,91 +82,104 @@ std::optional<std::vector<uint8_t>> hexBytes(std::string text) {
     return bytes;
 }
 
-int usage(const std::string &problem) {
-    std::cerr << "quenlar-emulated-keyboard: " << problem << "\n" << kUsage;
+int usage(const std::string &problem, const CLI::App &app) {
+    std::cerr << "quenlar-emulated-keyboard: " << problem << "\n" << app.help();
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    EmulatedKeyboardOptions options;
-    std::vector<Action> actions;
+    CLI::App app("quenlar-emulated-keyboard [OPTIONS] -- COMMAND [ARGS...]\n"
+                 "Runs COMMAND with the Quenlar keyboard emulated at the kernel boundary (umockdev):\n"
+                 "a USB device with interfaces 0-3 and one hidraw node each, answered by the firmware model.",
+                 "quenlar-emulated-keyboard");
+    std::string product = "a131";
+    std::string stateFile;
+    options::SharedOptionWords shared;
+    bool noOtherDevice = false, printEnv = false;
+    std::vector<std::string> presses, inputs, replugs;
     std::vector<int> denied;
-    VirtualFirmware firmware = VirtualFirmware::AcknowledgeAll;
+    std::vector<long> stops;
     long timeoutS = 120;
-    bool printEnv = false;
-    int first = 1;
-    for (; first < argc; ++first) {
-        const std::string arg = argv[first];
-        auto value = [&](const char *name) -> std::optional<std::string> {
-            const std::string prefix = std::string(name) + "=";
-            if (arg.rfind(prefix, 0) == 0)
-                return arg.substr(prefix.size());
-            return std::nullopt;
-        };
-        std::string text;
-        long ms = 0;
-        if (arg == "--") {
-            ++first;
-            break;
-        } else if (arg == "--help") {
-            std::cout << kUsage;
-            return 0;
-        } else if (auto product = value("--product")) {
-            if (*product != "a131" && *product != "0001")
-                return usage("--product takes a131 or 0001");
-            options.productId = *product == "a131" ? 0xA131 : 0x0001;
-        } else if (auto state = value("--state")) {
-            options.stateFile = *state;
-        } else if (auto name = value("--firmware")) {
-            const auto chosen = firmwareFromName(*name);
-            if (!chosen)
-                return usage("unknown firmware " + *name);
-            firmware = *chosen;
-        } else if (arg == "--no-other-device") {
-            options.withOtherDevice = false;
-        } else if (auto press = value("--press")) {
-            std::optional<int> key;
-            if (!splitAt(*press, text, ms) || !(key = keyIndex(text)))
-                return usage("--press takes KEY@MS with a key index or label");
-            actions.push_back({ms, Action::Kind::Press, *key, {}});
-        } else if (auto input = value("--input")) {
-            std::optional<std::vector<uint8_t>> report;
-            if (!splitAt(*input, text, ms) || !(report = hexBytes(text)))
-                return usage("--input takes HEX@MS");
-            actions.push_back({ms, Action::Kind::Input, 0, *report});
-        } else if (auto replug = value("--replug-after")) {
-            const auto colon = replug->find(':');
-            const auto after = number(replug->substr(0, colon));
-            const auto gap = colon == std::string::npos ? std::optional<long>(1000) : number(replug->substr(colon + 1));
-            if (!after || !gap)
-                return usage("--replug-after takes MS or MS:GAP");
-            actions.push_back({*after, Action::Kind::Unplug, 0, {}});
-            actions.push_back({*after + *gap, Action::Kind::Plug, 0, {}});
-        } else if (auto deny = value("--deny-open")) {
-            const auto n = number(*deny);
-            if (!n || *n >= EmulatedKeyboard::kInterfaceCount)
-                return usage("--deny-open takes an interface number 0-3");
-            denied.push_back(static_cast<int>(*n));
-        } else if (auto stop = value("--stop-after")) {
-            const auto n = number(*stop);
-            if (!n)
-                return usage("--stop-after takes MS");
-            actions.push_back({*n, Action::Kind::Stop, 0, {}});
-        } else if (auto timeout = value("--timeout")) {
-            const auto n = number(*timeout);
-            if (!n || *n == 0)
-                return usage("--timeout takes seconds");
-            timeoutS = *n;
-        } else if (arg == "--print-env") {
-            printEnv = true;
-        } else {
-            return usage("unknown option " + arg);
-        }
+    std::vector<std::string> command;
+    app.add_option("--product", product, "the keyboard's product id")
+        ->check(CLI::IsMember({"a131", "0001"}))
+        ->capture_default_str();
+    app.add_option("--state", stateFile, "the firmware model's state file (kept in memory without it)")
+        ->type_name("FILE");
+    options::addValueOption(app, "--firmware", shared.firmware,
+                            "how the firmware behaves: " + options::firmwareNames(", ") + " (acknowledge-all)")
+        ->type_name("NAME");
+    app.add_flag("--no-other-device", noOtherDevice, "leave out the other 04D9 keyboard (04D9:1702)");
+    app.add_option("--press", presses, "press a key (index or label) of the keyboard MS ms after the start")
+        ->type_name("KEY@MS");
+    app.add_option("--input", inputs, "send the input report HEX (id first) on interface 1 after MS ms")
+        ->type_name("HEX@MS");
+    app.add_option("--replug-after", replugs, "unplug after MS ms, plug in again GAP ms later (1000)")
+        ->type_name("MS[:GAP]");
+    app.add_option("--deny-open", denied, "the node of interface N cannot be opened")
+        ->check(CLI::Range(0, EmulatedKeyboard::kInterfaceCount - 1))
+        ->type_name("N");
+    app.add_option("--stop-after", stops, "interrupt COMMAND (SIGINT) after MS ms")
+        ->check(CLI::NonNegativeNumber)
+        ->type_name("MS");
+    app.add_option("--timeout", timeoutS, "kill COMMAND after S seconds")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str()
+        ->type_name("S");
+    app.add_flag("--print-env", printEnv, "print the environment COMMAND runs with");
+    app.add_option("command", command, "the command to run, after --")->type_name("COMMAND [ARGS...]");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp &) {
+        std::cout << app.help();
+        return 0;
+    } catch (const CLI::ParseError &error) {
+        return usage(error.what(), app);
     }
-    if (first >= argc)
-        return usage("no command given");
+
+    EmulatedKeyboardOptions options;
+    options.productId = product == "a131" ? 0xA131 : 0x0001;
+    options.stateFile = stateFile;
+    options.withOtherDevice = !noOtherDevice;
+    options::SharedOptions chosen;
+    if (std::string error; !options::toSharedOptions(shared, chosen, error))
+        return usage(error, app);
+    const VirtualFirmware firmware = chosen.firmware;
+
+    std::vector<Action> actions;
+    std::string text;
+    long ms = 0;
+    for (const std::string &press : presses) {
+        std::optional<int> key;
+        if (!splitAt(press, text, ms) || !(key = keyIndex(text)))
+            return usage("--press takes KEY@MS with a key index or label", app);
+        actions.push_back({ms, Action::Kind::Press, *key, {}});
+    }
+    for (const std::string &input : inputs) {
+        std::optional<std::vector<uint8_t>> report;
+        if (!splitAt(input, text, ms) || !(report = hexBytes(text)))
+            return usage("--input takes HEX@MS", app);
+        actions.push_back({ms, Action::Kind::Input, 0, *report});
+    }
+    for (const std::string &replug : replugs) {
+        const auto colon = replug.find(':');
+        const auto after = number(replug.substr(0, colon));
+        const auto gap = colon == std::string::npos ? std::optional<long>(1000) : number(replug.substr(colon + 1));
+        if (!after || !gap)
+            return usage("--replug-after takes MS or MS:GAP", app);
+        actions.push_back({*after, Action::Kind::Unplug, 0, {}});
+        actions.push_back({*after + *gap, Action::Kind::Plug, 0, {}});
+    }
+    for (const long stop : stops)
+        actions.push_back({stop, Action::Kind::Stop, 0, {}});
+    if (command.empty())
+        return usage("no command given", app);
+    std::vector<char *> commandLine;
+    for (std::string &word : command)
+        commandLine.push_back(word.data());
+    commandLine.push_back(nullptr);
     // Only the udev events of replugging need the preload here; without it each request on the
     // nodes costs less, which the timing of the link through this keyboard shows.
     if (std::any_of(actions.begin(), actions.end(), [](const Action &a) { return a.kind == Action::Kind::Unplug; }))
@@ -215,8 +213,8 @@ int main(int argc, char **argv) {
             const auto eq = setting.find('=');
             ::setenv(setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str(), 1);
         }
-        ::execvp(argv[first], argv + first);
-        std::fprintf(stderr, "quenlar-emulated-keyboard: cannot run %s: %s\n", argv[first], std::strerror(errno));
+        ::execvp(commandLine[0], commandLine.data());
+        std::fprintf(stderr, "quenlar-emulated-keyboard: cannot run %s: %s\n", commandLine[0], std::strerror(errno));
         ::_exit(127);
     }
     // Hand Ctrl+C and termination on to the command.
@@ -235,7 +233,7 @@ int main(int argc, char **argv) {
         const auto elapsed = std::chrono::steady_clock::now() - start;
         const long elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
         if (elapsed > std::chrono::seconds(timeoutS)) {
-            std::cerr << "quenlar-emulated-keyboard: " << argv[first] << " ran longer than " << timeoutS
+            std::cerr << "quenlar-emulated-keyboard: " << command[0] << " ran longer than " << timeoutS
                       << " s; killed\n";
             ::kill(child, SIGKILL);
             ::waitpid(child, &status, 0);

@@ -1,0 +1,60 @@
+#include "options/WindowOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <array>
+
+namespace quenlar::options {
+
+std::span<const WindowOption> windowOptions() {
+    static constexpr std::array<WindowOption, 5> kOptions{{
+        {"--device", "hid|virtual[:STATE_FILE]",
+         "The keyboard on USB (the default), or the virtual keyboard, remembering its state in STATE_FILE "
+         "when one is named."},
+        {"--firmware", "NAME", "The firmware variant the virtual keyboard plays."},
+        {"--trace", "FILE", "Write every report and pause of the keyboard link to FILE, one line each."},
+        {"--data-dir", "DIR", "Keep keymap.bin, MacroDefine.bin, VER.bin and Configure/ in DIR."},
+        {"--version", "", "Print the version and end; given alone."},
+    }};
+    return kOptions;
+}
+
+std::string windowUsage() {
+    return "usage: quenlar-uk [--device=hid|virtual[:STATE_FILE]] [--firmware=NAME] [--trace=FILE] "
+           "[--data-dir=DIR]\n"
+           "       quenlar-uk --version\n"
+           "  --firmware: how the virtual keyboard's firmware behaves: " +
+           firmwareNames(", ") + "\n";
+}
+
+WindowProgramOptions parseWindowOptions(std::span<const char *const> arguments) {
+    WindowProgramOptions options;
+    SharedOptionWords words;
+    CLI::App app("quenlar-uk");
+    app.set_help_flag(); // --help is not one of the window's options
+    std::vector<std::string> *const valuesOf[] = {&words.device, &words.firmware, &words.trace, &words.dataDir};
+    for (std::size_t i = 0; i < std::size(valuesOf); ++i)
+        addValueOption(app, std::string(windowOptions()[i].name), *valuesOf[i], std::string(windowOptions()[i].help));
+    app.add_flag("--version", options.version, std::string(windowOptions()[4].help));
+
+    // Only the words that start with "--" are the window's; Qt takes the others for itself.
+    std::vector<std::string> ours;
+    for (std::size_t i = arguments.size(); i-- > 1;)
+        if (std::string_view(arguments[i]).starts_with("--"))
+            ours.emplace_back(arguments[i]); // CLI11 takes them last first
+    const std::size_t given = ours.size();
+    try {
+        app.parse(ours); // takes the words out of `ours`
+    } catch (const CLI::ParseError &error) {
+        options.error = error.what();
+        return options;
+    }
+    if (options.version && given > 1) {
+        options.error = "--version is given alone";
+        return options;
+    }
+    toSharedOptions(words, options, options.error);
+    return options;
+}
+
+} // namespace quenlar::options

@@ -146,16 +146,14 @@ int main(int argc, char **argv) {
 
     startup::mark("single-instance");
     // The window's skin images are decoded on a thread of their own while the window starts,
-    // the biggest of its first paint first; the paint takes them from there. They are kept
-    // decoded in the user's cache folder, so that later starts only read them.
+    // the biggest of its first paint first; the paint takes them from there.
     const QString skinFolder = QString::fromStdString(paths.skinFolder(language));
     const QString cacheFolder =
         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/quenlar");
     controls::SkinImagePrefetch skins(skinFolder,
                                       controls::SkinImagePrefetch::folderImages(
                                           skinFolder, {QStringLiteral("main.png"), QStringLiteral("kb_BK.png"),
-                                                       QStringLiteral("kb_hl.png"), QStringLiteral("logo.png")}),
-                                      controls::DecodedImageStore(cacheFolder + QStringLiteral("/skin-images")));
+                                                       QStringLiteral("kb_hl.png"), QStringLiteral("logo.png")}));
     startup::mark("skins-started");
     if (!dataError.empty())
         std::fprintf(stderr, "quenlar-uk: %s\n", dataError.c_str());

@@ -92,8 +92,7 @@ QStringList SkinImagePrefetch::folderImages(const QString &folder, const QString
     return ordered;
 }
 
-SkinImagePrefetch::SkinImagePrefetch(const QString &folder, const QStringList &fileNames, DecodedImageStore store)
-    : store_(std::move(store)) {
+SkinImagePrefetch::SkinImagePrefetch(const QString &folder, const QStringList &fileNames) {
     for (const QString &name : fileNames)
         files_.push_back({folder + name, State::Queued, {}});
     thread_ = std::thread([this] { run(); });
@@ -117,38 +116,12 @@ void SkinImagePrefetch::run() {
         file.state = State::Decoding;
         const QString path = file.path;
         lock.unlock();
-        DecodedSkinImage decoded = decodeOrRead(path);
+        DecodedSkinImage decoded{decodeOpaque(path), fileStamp(path)};
         lock.lock();
         file.decoded = std::move(decoded);
         file.state = State::Done;
         decoded_.notify_all();
     }
-    // After the decoding, which the window may be waiting for; also when the prefetch is
-    // stopping, so that what was decoded need not be decoded again.
-    decoded_.wait(lock, [&] { return decodingElsewhere_ == 0; });
-    const std::vector<std::pair<QString, DecodedSkinImage>> toStore = std::move(toStore_);
-    lock.unlock();
-    for (const auto &[path, decoded] : toStore)
-        (void)store_.write(path, decoded.stamp.size, decoded.stamp.modified, decoded.image);
-    if (!toStore.empty())
-        store_.removeOrphans();
-}
-
-DecodedSkinImage SkinImagePrefetch::decodeOrRead(const QString &path) {
-    const FileStamp stamp = fileStamp(path);
-    if (store_.enabled()) {
-        if (std::optional<QImage> stored = store_.read(path, stamp.size, stamp.modified))
-            return {std::move(*stored), stamp};
-    }
-    DecodedSkinImage decoded{decodeOpaque(path), stamp};
-    // Every image is stored, the small ones too: a start that reads them all from the store
-    // decodes no PNG at all, and so never loads the system's image-format plugins, whose scan
-    // holds a lock the window thread needs as it starts.
-    if (store_.enabled() && !decoded.image.isNull()) {
-        std::lock_guard lock(mutex_);
-        toStore_.emplace_back(path, decoded); // shares the pixels
-    }
-    return decoded;
 }
 
 std::optional<DecodedSkinImage> SkinImagePrefetch::take(const QString &path) {
@@ -159,17 +132,17 @@ std::optional<DecodedSkinImage> SkinImagePrefetch::take(const QString &path) {
     if (file->state == State::Queued) {
         // Not begun: quicker here than waiting for the files ahead of it.
         file->state = State::Taken;
-        ++decodingElsewhere_;
         lock.unlock();
-        DecodedSkinImage decoded = decodeOrRead(path);
-        lock.lock();
-        --decodingElsewhere_;
-        decoded_.notify_all();
-        return decoded;
+        return DecodedSkinImage{decodeOpaque(path), fileStamp(path)};
     }
     decoded_.wait(lock, [&] { return file->state == State::Done; });
     file->state = State::Taken;
     return std::move(file->decoded);
+}
+
+void SkinImageCache::recheckFiles() {
+    for (Entry &entry : entries_)
+        entry.checked = false;
 }
 
 QSize SkinImageCache::imageSize(const QString &folder, const QString &fileName) {
@@ -200,7 +173,10 @@ const QImage *SkinImageCache::image(const QString &folder, const QString &fileNa
         return nullptr;
     const QString key = folder + fileName;
     auto it = entries_.find(key);
+    if (it != entries_.end() && it->checked)
+        return it->image.isNull() ? nullptr : &it->image;
     if (it != entries_.end()) {
+        it->checked = true;
         if (const FileStamp stamp = fileStamp(it->path); stamp.exists()) {
             if (stamp != it->stamp)
                 load(*it, stamp);

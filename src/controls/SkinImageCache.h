@@ -1,15 +1,15 @@
 #pragma once
-// Decoded skin images, kept between repaints. An image is decoded again only when its file's
-// modification time or size changed, so an edited skin file still shows at the next repaint
-// without every repaint decoding every image.
+// Decoded skin images, kept between repaints: decoding the window's images costs a repaint about
+// 15 ms, drawing them decoded a fraction of one. A repaint touches no file. After recheckFiles()
+// each image's file is looked at once more, at its next use, and decoded again when its
+// modification time or size changed: the window does that when it is activated, so a skin edited
+// while the program runs shows when the user comes back to the window.
 //
 // Images are stored opaque: a pixel's stored colour is kept and its alpha dropped, because
 // skin images are copied onto a window, never blended with what lies under them.
 //
 // File names are matched without regard to case when no file has the exact name
 // ("disable.png" finds "Disable.png").
-
-#include "controls/DecodedImageStore.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -26,8 +26,7 @@
 namespace quenlar::controls {
 
 // A file's size and modification time (to the millisecond, as Qt gives it), from one look at the
-// file and without the local time zone: the window checks its images' files at every paint. A
-// size of -1 for a file that is missing.
+// file and without the local time zone. A size of -1 for a file that is missing.
 struct FileStamp {
     qint64 size = -1;
     QDateTime modified;
@@ -52,11 +51,8 @@ public:
     // are ready too.
     static QStringList folderImages(const QString &folder, const QStringList &first);
 
-    // `store`: where decoded images are kept between runs; images found there are read instead
-    // of decoded, and those decoded are stored once every file is done.
-    SkinImagePrefetch(const QString &folder, const QStringList &fileNames,
-                      DecodedImageStore store = DecodedImageStore());
-    ~SkinImagePrefetch(); // stops after the file being decoded, and stores what was decoded
+    SkinImagePrefetch(const QString &folder, const QStringList &fileNames);
+    ~SkinImagePrefetch(); // stops after the file being decoded
     SkinImagePrefetch(const SkinImagePrefetch &) = delete;
     SkinImagePrefetch &operator=(const SkinImagePrefetch &) = delete;
 
@@ -73,16 +69,10 @@ private:
         DecodedSkinImage decoded;
     };
     void run();
-    // The file `path` read from the store where it holds the file as it is now, or else
-    // decoded (and queued for the store). Takes the mutex only to queue.
-    DecodedSkinImage decodeOrRead(const QString &path);
 
-    const DecodedImageStore store_;
     std::mutex mutex_;
     std::condition_variable decoded_;
     std::vector<File> files_;
-    std::vector<std::pair<QString, DecodedSkinImage>> toStore_; // decoded, stored at the end
-    int decodingElsewhere_ = 0; // files take() decodes on the caller's thread (they may join toStore_)
     bool stopping_ = false;
     std::thread thread_;
 };
@@ -100,6 +90,9 @@ public:
     // Forget every decoded image.
     void clear() { entries_.clear(); }
 
+    // Look at each image's file again at its next use (see above).
+    void recheckFiles();
+
     // How many files have been decoded since construction (for tests and the benchmark).
     int decodeCount() const { return decodeCount_; }
 
@@ -111,7 +104,8 @@ private:
     struct Entry {
         QString path; // the file actually found (case may differ from the name asked for)
         FileStamp stamp;
-        QImage image; // null when the file could not be decoded
+        QImage image;         // null when the file could not be decoded
+        bool checked = true; // false after recheckFiles(), until the file was looked at
     };
 
     static QString resolve(const QString &folder, const QString &fileName);

@@ -208,38 +208,6 @@ private slots:
         QVERIFY(!blocked.read(source, info.size(), info.lastModified()).has_value());
     }
 
-    // The prefetch stores every image it decoded, big and small (one it could not decode is
-    // not stored), and a later prefetch reads them from the store instead of decoding the files.
-    void prefetchStoresWhatItDecodedAndReadsItBack() {
-        const QImage big = pattern(400, 300, 5), small = pattern(20, 10, 6);
-        const QString bigPath = writePng("big.png", big), smallPath = writePng("small.png", small);
-        const QString brokenPath = images_ + "broken.png";
-        {
-            QFile broken(brokenPath);
-            QVERIFY(broken.open(QIODevice::WriteOnly));
-            broken.write("not a PNG");
-        }
-        {
-            SkinImagePrefetch prefetch(images_, {"big.png", "small.png", "broken.png"}, DecodedImageStore(store_));
-            QCOMPARE(prefetch.take(bigPath)->image, big);
-            QCOMPARE(prefetch.take(smallPath)->image, small);
-            QVERIFY(prefetch.take(brokenPath)->image.isNull());
-        } // what was decoded is stored before the prefetch's thread ends
-        DecodedImageStore store(store_);
-        QVERIFY(QFile::exists(store.entryPath(bigPath)));
-        QVERIFY(QFile::exists(store.entryPath(smallPath)));
-        QVERIFY(!QFile::exists(store.entryPath(brokenPath)));
-
-        // What the store holds for the file as it is now is what a later prefetch takes: a
-        // stored image unlike the file's pixels shows that nothing was decoded.
-        const QFileInfo bigInfo(bigPath), smallInfo(smallPath);
-        const QImage bigMarked = pattern(400, 300, 99), smallMarked = pattern(20, 10, 98);
-        QVERIFY(store.write(bigPath, bigInfo.size(), bigInfo.lastModified(), bigMarked));
-        QVERIFY(store.write(smallPath, smallInfo.size(), smallInfo.lastModified(), smallMarked));
-        SkinImagePrefetch prefetch(images_, {"big.png", "small.png"}, DecodedImageStore(store_));
-        QCOMPARE(prefetch.take(bigPath)->image, bigMarked);
-        QCOMPARE(prefetch.take(smallPath)->image, smallMarked);
-    }
 };
 
 QTEST_MAIN(DecodedImageStoreTest)

@@ -150,8 +150,10 @@ private slots:
         QCOMPARE(target.pixel(2, 0), qRgb(0, 0, 0));
     }
 
-    // The cache decodes a file once, and again only after its modification time or size changed.
-    void changedFileShowsAtTheNextRepaint() {
+    // The cache decodes a file once. A repaint looks at no file: a changed file shows after the
+    // files were rechecked (the window does it when activated), and only when its modification
+    // time or size changed.
+    void changedFileShowsAfterARecheck() {
         QImage red(2, 2, QImage::Format_RGB32);
         red.fill(qRgb(255, 0, 0));
         writePng("face.png", red);
@@ -172,8 +174,13 @@ private slots:
         blue.fill(qRgb(0, 0, 255));
         writePng("face.png", blue);
         setFileTime(folder_ + "face.png", first.addSecs(1));
+        QCOMPARE(colourAt(), qRgb(255, 0, 0)); // not looked at by a repaint
+        QCOMPARE(cache.decodeCount(), 1);
+        cache.recheckFiles();
         QCOMPARE(colourAt(), qRgb(0, 0, 255));
         QCOMPARE(cache.decodeCount(), 2);
+        QCOMPARE(colourAt(), qRgb(0, 0, 255));
+        cache.recheckFiles(); // unchanged: not decoded again
         QCOMPARE(colourAt(), qRgb(0, 0, 255));
         QCOMPARE(cache.decodeCount(), 2);
     }
@@ -190,6 +197,7 @@ private slots:
         large.fill(qRgb(20, 20, 20));
         writePng("grow.png", large);
         setFileTime(folder_ + "grow.png", when);
+        cache.recheckFiles();
         QCOMPARE(loadSkinImageSize(cache, folder_, "grow.png"), QSize(9, 3));
     }
 
@@ -200,6 +208,8 @@ private slots:
         SkinImageCache cache;
         QCOMPARE(loadSkinImageSize(cache, folder_, "gone.png"), QSize(3, 3));
         QVERIFY(QFile::remove(folder_ + "gone.png"));
+        QCOMPARE(loadSkinImageSize(cache, folder_, "gone.png"), QSize(3, 3)); // kept until a recheck
+        cache.recheckFiles();
         QCOMPARE(loadSkinImageSize(cache, folder_, "gone.png"), QSize(0, 0));
         writePng("gone.png", grey);
         QCOMPARE(loadSkinImageSize(cache, folder_, "gone.png"), QSize(3, 3));

@@ -156,8 +156,6 @@ std::string windowManPage(const std::string &version) {
     out << ".SH EXIT STATUS\n0 when it ended normally or a running copy was started alike, 3 when a copy "
            "runs with other options, 4 when a copy holds the lock but does not answer.\n"
         << ".SH FILES\n.TP\n.I ~/.local/share/quenlar/\nThe data files of an installed copy.\n"
-        << ".TP\n.I ~/.cache/quenlar/skin\\-images/\nThe window's skin images kept decoded between starts "
-           "(in $XDG_CACHE_HOME where it is set); removing them loses nothing.\n"
         << ".SH SEE ALSO\nquenlar\\-ctl(1)\n";
     return out.str();
 }

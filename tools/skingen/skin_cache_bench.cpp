@@ -1,6 +1,6 @@
 // skin_cache_bench: the cost of one main-window repaint (1000 x 644, 21 skin images from the
 // generated English skin) when every image is decoded from disk at every repaint, against the
-// decoded-image cache, which only checks each file's modification time and size.
+// decoded-image cache, which looks at no file during a repaint.
 // Usage: skin_cache_bench [repaints]   (default 40). Prints both medians and their ratio.
 #include "controls/SkinDrawing.h"
 #include "controls/SkinFolders.h"

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         KeyboardState state;
         DeviceVersion version{};
         VersionCopy copy{};
-        (void)readAllWorkerSequence(config, state, version, copy);
+        (void)readAllWithVersion(config, state, version, copy);
     }
     {
         FuzzedHandle handle(data, size);

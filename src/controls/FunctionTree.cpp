@@ -3,7 +3,6 @@
 #include "controls/ProgramBitmaps.h"
 #include "controls/TreePlacement.h"
 
-#include <QLinearGradient>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -42,68 +41,21 @@ FunctionTree::FunctionTree(QWidget *parent) : QTreeWidget(parent) {
         "QScrollBar::add-page, QScrollBar::sub-page { background: none; }");
     verticalScrollBar()->setStyleSheet(bars);
     horizontalScrollBar()->setStyleSheet(bars);
-    // In bitmap mode an expanding visible item moves the tiles under the items: redraw all.
-    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
-        if (backgroundMode_ == BitmapBackground && visualItemRect(item).intersects(viewport()->rect()))
-            viewport()->update();
-    });
 }
 
 void FunctionTree::loadTreeBitmaps() {
-    background_ = ProgramBitmaps::treeBackground();
     collapsed_ = ProgramBitmaps::treeCollapsed();
     expanded_ = ProgramBitmaps::treeExpanded();
 }
 
-void FunctionTree::setGradient(const QColor &start, const QColor &end, bool horizontal) {
-    gradientStart_ = start;
-    gradientEnd_ = end;
-    horizontalGradient_ = horizontal;
-}
-
-void FunctionTree::paintBackground(QPainter &painter, int xOrigin, int yOrigin, int virtualWidth, int virtualHeight) {
-    switch (backgroundMode_) {
-    case BitmapBackground:
-        if (background_.isNull())
-            break;
-        if (tile_) {
-            const int bw = background_.width(), bh = background_.height();
-            for (int column = 0; column <= virtualWidth / bw; ++column)
-                for (int row = 0; row <= virtualHeight / bh; ++row)
-                    painter.drawImage(QPoint(xOrigin + column * bw, yOrigin + row * bh), background_);
-        } else {
-            painter.drawImage(QRect(xOrigin, yOrigin, virtualWidth, virtualHeight), background_);
-        }
-        break;
-    case GradientBackground: {
-        const QPointF start(xOrigin, yOrigin);
-        const QPointF end =
-            horizontalGradient_ ? QPointF(xOrigin + virtualWidth, yOrigin) : QPointF(xOrigin, yOrigin + virtualHeight);
-        QLinearGradient gradient(start, end);
-        gradient.setColorAt(0.0, gradientStart_);
-        gradient.setColorAt(1.0, gradientEnd_);
-        painter.fillRect(QRect(xOrigin, yOrigin, virtualWidth, virtualHeight), gradient);
-        break;
-    }
-    case SolidBackground:
-        painter.fillRect(viewport()->rect(), QColor(kSolidColour));
-        break;
-    default:
-        break;
-    }
-}
-
 QImage FunctionTree::renderTree() {
     const QRect client = viewport()->rect();
-    const int itemHeight = std::max(1, sizeHintForRow(0) > 0 ? sizeHintForRow(0) : fontMetrics().height());
-    const TreePlacement placement =
-        placeTree(client, scrollState(horizontalScrollBar()), scrollState(verticalScrollBar()), itemHeight);
+    const TreePlacement placement = placeTree(client, scrollState(horizontalScrollBar()));
     QImage image(client.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    image.fill(Qt::black);
+    image.fill(QColor(kSolidColour));
     QPainter painter(&image);
     painter.setFont(font());
     painter.setBackgroundMode(Qt::TransparentMode);
-    paintBackground(painter, placement.xOrigin, placement.yOrigin, placement.virtualWidth, placement.virtualHeight);
 
     painter.setPen(Qt::white);
     const bool focused = hasFocus();
@@ -113,7 +65,7 @@ QImage FunctionTree::renderTree() {
             break;
         const QTreeWidgetItem *entry = itemFromIndex(index);
         const bool hasChildren = entry->childCount() > 0;
-        const bool highlighted = entry->isSelected() && (focused || showSelectionAlways_);
+        const bool highlighted = entry->isSelected() && focused;
         const int textWidth = painter.fontMetrics().horizontalAdvance(entry->text(0));
         QRect text(cell.left() + kTextShift, cell.top(), textWidth, cell.height());
         if (highlighted)

@@ -184,24 +184,6 @@ QImage ProgramBitmaps::treeExpanded() {
     return image;
 }
 
-QImage ProgramBitmaps::treeBackground() {
-    // Carbon-fibre weave: 8-pixel cells, alternating directions of a soft sheen.
-    QImage image = blank(64, 64, palette::kTreeSolid);
-    QPainter p(&image);
-    for (int cy = 0; cy < 8; ++cy) {
-        for (int cx = 0; cx < 8; ++cx) {
-            const QRect cell(cx * 8, cy * 8, 8, 8);
-            const bool across = (cx + cy) % 2 == 0;
-            QLinearGradient sheen(cell.topLeft(), across ? cell.topRight() : cell.bottomLeft());
-            sheen.setColorAt(0.0, QColor(0x1A, 0x1A, 0x1C));
-            sheen.setColorAt(0.5, QColor(0x2A, 0x2A, 0x2E));
-            sheen.setColorAt(1.0, QColor(0x18, 0x18, 0x1A));
-            p.fillRect(cell, sheen);
-        }
-    }
-    return image;
-}
-
 QImage ProgramBitmaps::programIcon(int size) {
     QImage image = blank(size, size, 0);
     QPainter p(&image);

@@ -1,6 +1,6 @@
 #pragma once
 // The program's own bitmaps (not skin files): slider tracks, the thumb size, the icons and
-// background of the transparent list box, the tree's buttons and background, the program icon.
+// background of the transparent list box, the tree's buttons, the program icon.
 // They are drawn in code, so they travel inside the executable.
 
 #include <QImage>
@@ -17,7 +17,6 @@ struct ProgramBitmaps {
     static QImage listBackground();      // 127 x 305; lists show it from its pixel (7, 22) on
     static QImage treeCollapsed();       // 9 x 9
     static QImage treeExpanded();        // 9 x 9
-    static QImage treeBackground();      // 64 x 64 tile
     static QImage programIcon(int size); // square, any size (16, 32, 64, 256)
 };
 

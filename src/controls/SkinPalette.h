@@ -11,7 +11,7 @@ inline constexpr QRgb kWindow = 0xFF161618;      // outer window background
 inline constexpr QRgb kPanel = 0xFF1E1E21;       // left panel and dialog bodies
 inline constexpr QRgb kPanelRaised = 0xFF2A2A2E; // headers and boxes
 inline constexpr QRgb kPanelLine = 0xFF3A3A40;   // thin borders
-inline constexpr QRgb kTreeSolid = 0xFF1E1E1E;   // function tree, solid mode: RGB(30, 30, 30)
+inline constexpr QRgb kTreeSolid = 0xFF1E1E1E;   // function tree background: RGB(30, 30, 30)
 
 // Drop-down list rows and bands.
 inline constexpr QRgb kListRow = 0xFF3B3B3B;       // RGB(59, 59, 59)

@@ -81,7 +81,8 @@ uint8_t commandChecksum(const CommandReport &report);
 bool hasValidChecksum(const CommandReport &report);
 
 // Fixed pauses in milliseconds after sending a command (the "set") and after reading its
-// answer (the "get"); -1 = no pause at all. They belong to the protocol and are kept exactly.
+// answer (the "get"); -1 = no pause at all. The keyboard is given exactly these pauses: they are
+// kept as they are, neither shortened nor padded.
 struct CommandPauses {
     int afterSend;
     int afterAnswer;

@@ -149,7 +149,7 @@ ReadAllOutcome HidLink::readAll(const KeyboardState &start) {
     if (!claim.result())
         return {claim.result(), start, {}};
     ConfigInterface config(*configHandle_, sleeper_, trace_, timeouts_);
-    outcome.result = readAllWorkerSequence(config, outcome.state, outcome.device.version, outcome.device.versionCopy);
+    outcome.result = readAllWithVersion(config, outcome.state, outcome.device.version, outcome.device.versionCopy);
     if (outcome.result)
         claim.inStep();
     return outcome;

@@ -47,7 +47,7 @@ public:
 
     // Does nothing while a listener already runs.
     void start(HidHandle &eventHandle, HostActionHandler onHostAction);
-    // Raises ListenerStop and waits for the thread to end (within one polling interval).
+    // Asks the thread to stop and waits for it to end (within one polling interval).
     void stop();
     bool running() const { return thread_.joinable(); }
 

@@ -74,8 +74,8 @@ LinkResult acknowledgedStep(ConfigInterface &config, WriteAck &ack, const std::s
 }
 
 // Keyboards differ on the seven preset colours: some acknowledge the run once, some each of the
-// seven. The step is done at the first acknowledgement, as the keyboard's own program has it. A
-// keyboard that acknowledges each colour sends the others in order, at most one send pause (20 ms)
+// seven. The step is done at the first acknowledgement, the one every keyboard sends. A keyboard
+// that acknowledges each colour sends the others in order, at most one send pause (20 ms)
 // apart, and usually before the wait starts (the seven sends take 140 ms); they are collected here,
 // up to seven or until none came for three send pauses, so that the next step, which clears the
 // count first, can only be completed by an acknowledgement sent after its own command. The price is
@@ -154,8 +154,8 @@ LinkResult getVersion(ConfigInterface &config, DeviceVersion &version, VersionCo
     return LinkResult::success();
 }
 
-LinkResult readAllWorkerSequence(ConfigInterface &config, KeyboardState &state, DeviceVersion &version,
-                                 VersionCopy &versionCopy) {
+LinkResult readAllWithVersion(ConfigInterface &config, KeyboardState &state, DeviceVersion &version,
+                              VersionCopy &versionCopy) {
     QUENLAR_TRY(setGameModeValue1(config));
     QUENLAR_TRY(getVersion(config, version, versionCopy));
     QUENLAR_TRY(readSettingsAndMatrix(config, state));

@@ -1,8 +1,9 @@
 #pragma once
-// The fixed read and write sequences over the configuration interface. The program never
-// edits the keyboard field by field: it reads the whole configuration into an image, lets the
-// user change the working image, and writes back every section that differs from what the
-// keyboard was last known to hold, each write step acknowledged on the event interface.
+// The read and write sequences over the configuration interface. The program does not edit the
+// keyboard field by field: it reads the whole configuration into an image, lets the user change
+// the working image, and writes back every section that differs from what the keyboard was last
+// known to hold, waiting for the keyboard to acknowledge each write step on the event interface,
+// so that a step the keyboard did not take is never committed.
 
 #include "device/ConfigInterface.h"
 #include "device/WriteAck.h"
@@ -10,7 +11,8 @@
 
 namespace quenlar {
 
-// Game mode on (value 1) without touching the enable mask; the read sequences start with it.
+// Game mode on (value 1) without touching the enable mask. Outside a write it changes nothing on
+// the keyboard and wakes it, so the read sequences and the factory reset send it first.
 LinkResult setGameModeValue1(ConfigInterface &config);
 // Game mode from the image; afterwards bit 1 of the mask follows winLock.
 LinkResult setGameModeFromField(ConfigInterface &config, KeyboardState &state);
@@ -24,8 +26,8 @@ LinkResult getVersion(ConfigInterface &config, DeviceVersion &version, VersionCo
 
 // The read at program start: everything, including the firmware version. Fills state; the
 // caller commits.
-LinkResult readAllWorkerSequence(ConfigInterface &config, KeyboardState &state, DeviceVersion &version,
-                                 VersionCopy &versionCopy);
+LinkResult readAllWithVersion(ConfigInterface &config, KeyboardState &state, DeviceVersion &version,
+                              VersionCopy &versionCopy);
 
 // The read after the keyboard comes back or after a factory reset: no version, no commit.
 LinkResult readAllSections(ConfigInterface &config, KeyboardState &state);

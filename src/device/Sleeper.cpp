@@ -14,7 +14,7 @@ using Clock = std::chrono::steady_clock;
 
 // The last stretch of a pause is waited for on the processor instead of in the kernel: a thread
 // woken from a sleep runs some tens of microseconds late, which over the seventy-odd pauses of a
-// read adds up to several milliseconds the protocol does not ask for.
+// read adds up to several milliseconds that no pause of the link calls for.
 constexpr auto kSpinStretch = std::chrono::microseconds(200);
 
 void preciseTimersForThisThread() {

@@ -5,7 +5,6 @@
 #include "dialogs/QtUserPrompts.h"
 
 #include "controls/FunctionTree.h"
-#include "controls/ProgramBitmaps.h"
 #include "keymap/BasicFunction.h"
 #include "model/KeyTable.h"
 #include "platform/KeyCapture.h"
@@ -34,8 +33,6 @@ KeyAssignmentDialog::KeyAssignmentDialog(const QString &programFolder, Language 
     tree_->setObjectName(QStringLiteral("functionTree"));
     tree_->setGeometry(10, 60, 295, 160);
     tree_->loadTreeBitmaps();
-    tree_->setBackgroundMode(controls::FunctionTree::SolidBackground);
-    tree_->setTreeIcon(QIcon(QPixmap::fromImage(controls::ProgramBitmaps::programIcon(16))));
     tree_->setHeaderHidden(true);
     tree_->setFrameShape(QFrame::NoFrame);
 

@@ -1,7 +1,7 @@
 #pragma once
 // KeyAssignmentDialog: the key assignment dialog. Four pages (Single/Combine, Macro, Basic, Advance), the
 // Disable box and Default, Cancel and Save. Keys typed into the Single and Combine fields are
-// captured through the key capture in its one-message-per-press mode while the dialog is open. The decisions are
+// captured through the key capture (KeyCapture::kModeOnePerPress) while the dialog is open. The decisions are
 // KeyAssignmentState's; this class draws, places the child controls and forwards events.
 
 #include "dialogs/KeyAssignmentState.h"
@@ -28,11 +28,6 @@ namespace quenlar::dialogs {
 class KeyAssignmentDialog : public SkinnedDialog {
     Q_OBJECT
 public:
-    // Control ids of the dialog's template, kept as the child controls' object names' suffixes.
-    static constexpr int kFunctionTreeId = 1003;
-    static constexpr int kSingleEditId = 1013;
-    static constexpr int kCombineEditId = 1012;
-    static constexpr int kMacroListId = 1015;
     // "Delete All" of the Combine edit's menu.
     static constexpr int kDeleteAllCommand = 32789;
 

@@ -24,7 +24,7 @@ constexpr const char *kAudioPatterns = " (*.mp3 *.wav *.ogg *.flac *.opus *.m4a)
 
 // The chooser of row 0 to 2: a sound to play, a program to start (an executable or a desktop
 // entry), any file to open.
-FileChooserSpec chooserFor(int row, bool chinese) {
+ChooserFilter chooserFor(int row, bool chinese) {
     auto pick = [chinese](const char *english, const char *zh) { return std::string(chinese ? zh : english); };
     switch (row) {
     case 0:

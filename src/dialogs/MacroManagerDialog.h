@@ -2,7 +2,8 @@
 // MacroManagerDialog: the macro manager window. It shows the macro list, the selected macro's event
 // list, the record button, the delay and loop options and the loop field, and forwards every
 // click, menu command, in-place edit and captured key to MacroEditSession, which holds all the
-// logic. The key capture records presses and releases (mode 1) while the session asks for it.
+// logic. The key capture records presses and releases (KeyCapture::kModePressAndRelease) while the
+// session asks for it.
 
 #include "controls/TransparentListBox.h"
 #include "dialogs/SkinnedDialog.h"
@@ -20,9 +21,6 @@ namespace quenlar::dialogs {
 class MacroManagerDialog : public SkinnedDialog {
     Q_OBJECT
 public:
-    static constexpr int kMacroListId = 1001;
-    static constexpr int kEventListId = 1000;
-    static constexpr int kLoopFieldId = 1002;
     static constexpr int kNameTimerMs = 100;
 
     enum HotSpot { Record, DelayBox, LoopBox, New, Delete, Ok, Cancel, HotSpotCount };

@@ -18,7 +18,6 @@ namespace quenlar::dialogs {
 class ProfileManagerDialog : public SkinnedDialog {
     Q_OBJECT
 public:
-    static constexpr int kProfileListId = 1016;
     enum MenuCommand : int {
         kMenuNew = 32785,
         kMenuCopy = 32817,

@@ -116,20 +116,20 @@ std::optional<std::filesystem::path> QtUserPrompts::chooseFileToSave(const std::
     return chosenFile(chooser);
 }
 
-std::optional<std::filesystem::path> QtUserPrompts::chooseActionFile(const FileChooserSpec &spec) {
+std::optional<std::filesystem::path> QtUserPrompts::chooseActionFile(const ChooserFilter &filter) {
     std::unique_ptr<QFileDialog> chooser;
-    if (spec.programsOnly())
-        chooser = std::make_unique<ProgramChooser>(parent_, q(spec.notAProgramMessage));
+    if (filter.programsOnly())
+        chooser = std::make_unique<ProgramChooser>(parent_, q(filter.notAProgramMessage));
     else
         chooser = std::make_unique<QFileDialog>(parent_);
     setUp(*chooser);
     chooser->setAcceptMode(QFileDialog::AcceptOpen);
     chooser->setFileMode(QFileDialog::ExistingFile); // the chosen file must exist
     QStringList filters;
-    for (const std::string &filter : spec.nameFilters)
-        filters << q(filter);
+    for (const std::string &nameFilter : filter.nameFilters)
+        filters << q(nameFilter);
     chooser->setNameFilters(filters);
-    if (spec.programsOnly())
+    if (filter.programsOnly())
         chooser->setProxyModel(new ProgramsOnly(chooser.get()));
     return chosenFile(*chooser);
 }

@@ -19,7 +19,7 @@ public:
     std::optional<std::filesystem::path> chooseFileToOpen(const std::string &filter) override;
     std::optional<std::filesystem::path> chooseFileToSave(const std::string &suggestedName,
                                                           const std::string &filter) override;
-    std::optional<std::filesystem::path> chooseActionFile(const FileChooserSpec &spec) override;
+    std::optional<std::filesystem::path> chooseActionFile(const ChooserFilter &filter) override;
     std::optional<std::filesystem::path> chooseFolder(const std::string &title) override;
 
 private:

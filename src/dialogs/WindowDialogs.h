@@ -35,7 +35,7 @@ public:
     virtual ~WindowDialogs() = default;
 
     // The key-assignment dialog for KeyTable index `keyIndex`. nullopt = Cancel; otherwise the
-    // request the main window applies through ApplyAssignment.
+    // request the main window applies (keymap/ApplyAssignment.h).
     virtual std::optional<AssignmentRequest> runKeyAssignment(QWidget *parent, DialogContext &context,
                                                               int keyIndex) = 0;
 

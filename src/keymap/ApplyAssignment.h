@@ -38,7 +38,7 @@ struct AssignmentEnvironment {
 // the keyboard's 32 slots. The message is in the interface language.
 Result checkAssignment(const AssignmentRequest &request, Language language);
 
-// ApplyAssignment for KeyTable index key (0..112): writes the key's KeyAction, its record and
+// Applies the request to KeyTable index key (0..112): writes the key's KeyAction, its record and
 // its changed flag, and for a macro rebinds the macro slots. "Restore default" (keyCount 255)
 // also sets the key's enable bit and request.keyEnabled. Keys other than this one are never
 // touched, except by packMacroSlots. A request that checkAssignment refuses changes nothing.

@@ -6,8 +6,8 @@
 // controls never produce (a speed byte of 0, a brightness above 50, an effect code of its own),
 // and the program carries them, shows them and saves them, so a file it wrote always loads again.
 // A file is unusable only when it cannot be read or has another size than a configuration's:
-// 206916 bytes (the keyboard image and the key records) or 10056 (the keyboard image alone, as
-// profiles made by the keyboard's first program hold it).
+// 206916 bytes (the keyboard image and the key records) or 10056 (the keyboard image alone: a
+// profile file that carries no key records).
 //
 // Key records are the computer's own, never the keyboard's; a record that cannot be used safely
 // (an assignment category the program does not know, more than three captured keys, a path

@@ -28,7 +28,7 @@ enum class HostActionOutcome {
     Failed,        // nothing could be started (no opener, no such program)
 };
 
-// RunHostAction: finds the first record (0..254) whose category is 4..7 and whose virtualKey
+// Finds the first record (0..254) whose category is 4..7 and whose virtualKey
 // equals the low byte of code, and opens its actionPath: Startup starts the program in its
 // folder, Open Folder opens the folder, Play Sound and Open File open the file.
 HostActionOutcome runHostAction(uint32_t code, const HostKeyRecords &records, HostShell &shell);

@@ -67,11 +67,12 @@ static_assert(sizeof(HostKeyRecords) == kHostKeyRecordsSize);
 // Records 0..112 take the virtual-key code of their KeyTable entry.
 void fillVirtualKeys(HostKeyRecords &records);
 
-// The working records and the copy that goes with SyncedState: committed and reverted at the
-// same moments as KeyboardImages.
+// The records the user edits and the records as they were when the keyboard image was last read
+// or written: committed and reverted at the same moments as KeyboardImages, so that the two pairs
+// never disagree.
 struct HostKeyRecordImages {
     HostKeyRecords working{};
-    HostKeyRecords synced{}; // SyncedHostKeyRecords
+    HostKeyRecords synced{};
     void commit() { synced = working; }
     void revert() { working = synced; }
 };

@@ -6,7 +6,7 @@
 //    10056  196860   the 255 HostKeyRecords in order, 772 bytes each
 //
 // 206916 bytes, no header, no checksum. A profile file has the same layout. A file of 10056 bytes
-// (the state alone, as profiles made by the keyboard's first program hold it) is taken too: it
+// (the state alone, a profile without key records) is taken too: it
 // replaces the state and leaves the records as they are. Whatever values the state holds are
 // taken as they are; see ConfigurationCheck.h for what makes a file unusable.
 

@@ -1,8 +1,9 @@
 #pragma once
-// MacroDefine.bin, the computer's copy of every macro: the 190 MacroRecords one after the other
-// (record i at offset 894 * i), exactly 169860 bytes, no header, no checksum. The file is read once
-// at start and written only when the macro manager closes with OK; between those moments the
-// master MacroTable in memory is the authority.
+// MacroDefine.bin, the computer's copy of every macro: the 190 records (MacroRecord) one after the
+// other (record i at offset 894 * i), exactly 169860 bytes, no header, no checksum. The window
+// loads it at start and works on its table in memory; the file is written when the macro manager
+// closes with OK (and by quenlar-ctl's macro commands), together with keymap.bin, whose macro
+// slots it fills (MacroPairFile.h).
 
 #include "macro/MacroRecord.h"
 #include "model/KeyboardState.h"

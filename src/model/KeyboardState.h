@@ -127,7 +127,7 @@ using VersionCopy = std::array<uint8_t, 4>;
 // The working image that panels edit, and the image last read from or written to the keyboard.
 struct KeyboardImages {
     KeyboardState working;
-    KeyboardState synced; // SyncedState
+    KeyboardState synced;
     void commit() { synced = working; }
     void revert() { working = synced; }
     // Another program wrote the keyboard, which now holds `read`. Every setting the user has not

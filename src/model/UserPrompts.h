@@ -11,9 +11,9 @@
 
 namespace quenlar {
 
-// The chooser of a file a key opens (a sound, a program, any file). The chosen file must exist;
-// what the user types is taken as it is, no suffix added.
-struct FileChooserSpec {
+// What the chooser of a file a key opens (a sound, a program, any file) lists and takes. The
+// chosen file must exist; what the user types is taken as it is, no suffix added.
+struct ChooserFilter {
     // Name filters, the first one selected: "Audio files (*.mp3 *.wav)".
     std::vector<std::string> nameFilters;
     // Set for the chooser of a program to start: it lists only programs (isProgramFile) and
@@ -49,7 +49,7 @@ public:
     virtual std::optional<std::filesystem::path> chooseFileToSave(const std::string &suggestedName,
                                                                   const std::string &filter) = 0;
     // The chooser of the file a key opens; nullopt on cancel.
-    virtual std::optional<std::filesystem::path> chooseActionFile(const FileChooserSpec &spec) = 0;
+    virtual std::optional<std::filesystem::path> chooseActionFile(const ChooserFilter &filter) = 0;
     // A folder browser with this title and a field to type the folder in. nullopt on cancel; an
     // empty path when the user confirmed without a folder.
     virtual std::optional<std::filesystem::path> chooseFolder(const std::string &title) = 0;

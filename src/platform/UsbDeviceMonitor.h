@@ -1,8 +1,8 @@
 #pragma once
 // Tells the window when a USB device with HID interfaces arrives or leaves: UsbDeviceNotices fed
-// into the event loop. One notice per USB device, however many hidraw nodes it has. Like the
-// system notices the program was designed around, it does not say which device: the window
-// reopens or closes the keyboard link either way.
+// into the event loop. One notice per USB device, however many hidraw nodes it has. It does not
+// say which device: the window reopens or closes the keyboard link either way, and the link's own
+// search finds out whether the keyboard came or went.
 
 #include "platform/UsbDeviceNotices.h"
 

@@ -1,3 +1,7 @@
+// The virtual keyboard in one file: the handles' reports, the firmware's command handling, what a
+// person does to the keyboard, inspection and the state file all work on one memory under one
+// mutex (mutex_), and kept together the rules of that lock (which functions take it, which expect
+// it held) can be read in one place.
 #include "virtual/VirtualKeyboard.h"
 
 #include "device/ConfigInterface.h"

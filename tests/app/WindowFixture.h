@@ -68,7 +68,7 @@ struct WindowFixture {
 
     QTemporaryDir dir;
     VirtualKeyboard keyboard;
-    // The protocol's pauses are traced but not slept; the settle pause after an arrival can be
+    // The link's pauses are traced but not slept; the settle pause after an arrival can be
     // held at the gate.
     test::GateSleeper sleeper{2000};
     std::unique_ptr<KeyboardLock> lock; // the window's lock file, in `dir`

@@ -96,7 +96,7 @@ struct Pauses {
 };
 
 // The pauses on the way from the keyboard's opening to the window showing its read: the read of
-// everything, then the refresh after it (MainWindow::refresh with kRefreshFull).
+// everything, then the refresh after it (MainWindow::refresh with RefreshKind::Full).
 Pauses protocolPauses() {
     Pauses pauses;
     QTemporaryDir dir;

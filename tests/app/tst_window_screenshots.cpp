@@ -1,6 +1,8 @@
-// The window as a user sees it, saved as PNG files beside the tests (screenshots/): English
-// and Chinese, unfolded and folded, the painting view and an open effect list. Each picture is
-// also checked for what it must show.
+// The window as a user sees it, saved as PNG files beside the tests (screenshots/): English and
+// Chinese, unfolded and folded, the painting view, an open effect list and no keyboard. Each
+// picture is saved (so that a failure can be looked at) and checked for what it must show: the
+// window's size, the lower buttons' labels on one line, the slider's label inside its panel,
+// every painted key in its colour, a name in every row of the open effect list, and the skin.
 #include "WindowFixture.h"
 
 #include "model/KeyTable.h"
@@ -8,12 +10,31 @@
 #include <QDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <map>
+
 using namespace quenlar;
 using namespace quenlar::testing;
 
 namespace {
 bool isLabelPixel(QColor c) {
     return c.red() > 200 && c.green() > 200 && c.blue() > 200;
+}
+
+// The window's rectangle of key `index` of the keyboard picture (the picture stands at 278, 107),
+// right and bottom edges left out as the painting view fills it.
+QRect keyArea(int index) {
+    const KeyRect &r = keyAt(index).rect;
+    return QRect(QPoint(r.left + 278, r.top + 107), QPoint(r.right + 277, r.bottom + 106));
+}
+
+// The colour most pixels of `area` have.
+QRgb commonestColour(const QImage &shot, const QRect &area) {
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[shot.pixel(x, y)];
+    return std::max_element(counts.begin(), counts.end(), [](auto a, auto b) { return a.second < b.second; })->first;
 }
 
 // The first row of `area` holding a pixel of white label text; -1 when there is none.
@@ -58,6 +79,7 @@ void WindowScreenshots::screenshots() {
     // A few keys carry assignments, so that the picture shows its lit keys.
     for (int key : {1, 2, 3, 4, 43})
         f.app->keyChanged[key] = 1;
+    std::map<int, QRgb> painted; // painting view: key -> the colour the custom layer gives it
     if (view == QLatin1String("folded")) {
         f.click(QPoint(100, 115));
         f.click(QPoint(100, f.window->layout().rect(region::kGameHeader).top + 5));
@@ -73,6 +95,7 @@ void WindowScreenshots::screenshots() {
             const uint8_t *c = colours[key % 5];
             const int at = keyAt(key).ledOffset;
             layer[at + 1] = c[2], layer[at + 2] = c[1], layer[at + 3] = c[0];
+            painted[key] = qRgb(c[0], c[1], c[2]);
         }
         f.move(WindowFixture::keyCentre(40));
     } else if (view == QLatin1String("effect-list")) {
@@ -97,6 +120,22 @@ void WindowScreenshots::screenshots() {
         // The label at the brightness slider's right end is drawn, and inside the panel (frame at 262).
         QVERIFY(firstLabelRow(shot, QRect(215, 272, 40, 18)) > 0);
         QCOMPARE(firstLabelRow(shot, QRect(256, 272, 7, 18)), -1);
+    }
+    if (view == QLatin1String("painting")) {
+        // Every painted key shows its colour (the label on it and, on the hovered key, the
+        // outline cover less than half of it); the Enter key's L shape is left out.
+        for (const auto &[key, colour] : painted)
+            if (key != 54 && key != 40)
+                QVERIFY2(commonestColour(shot, keyArea(key)) == colour,
+                         qPrintable(QStringLiteral("key %1 does not show its colour %2")
+                                        .arg(key)
+                                        .arg(colour & 0xFFFFFF, 6, 16, QLatin1Char('0'))));
+    }
+    if (view == QLatin1String("effect-list")) {
+        // The open list shows a name in each of its eighteen rows.
+        for (int row = 0; row < 18; ++row)
+            QVERIFY2(firstLabelRow(shot, QRect(28, 173 + 20 * row, 200, 20)) > 0,
+                     qPrintable(QStringLiteral("row %1 of the effect list is empty").arg(row)));
     }
     // The skin was found: the background is not the bare fallback colour everywhere.
     QVERIFY(shot.pixelColor(500, 300) != shot.pixelColor(5, 320) ||

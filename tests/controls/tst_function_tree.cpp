@@ -1,4 +1,4 @@
-// The function tree: its background modes, the selection band that follows the focus, its own
+// The function tree: its solid background, the selection band that follows the focus, its own
 // expand buttons and the placement of scrolled content.
 #include "controls/FunctionTree.h"
 #include "controls/ProgramBitmaps.h"
@@ -27,7 +27,6 @@ struct TreeFixture {
         tree = new FunctionTree(&dialog);
         tree->setGeometry(10, 60, 295, 160);
         tree->loadTreeBitmaps();
-        tree->setBackgroundMode(FunctionTree::SolidBackground);
         other = new QWidget(&dialog);
         other->setFocusPolicy(Qt::StrongFocus);
         other->setGeometry(0, 0, 10, 10);
@@ -47,39 +46,16 @@ struct TreeFixture {
 class FunctionTreeTest : public QObject {
     Q_OBJECT
 private slots:
-    void emptyTreePaintsOnlyItsBackground_data() {
-        QTest::addColumn<int>("mode");
-        QTest::newRow("bitmap, tiled") << int(FunctionTree::BitmapBackground);
-        QTest::newRow("gradient") << int(FunctionTree::GradientBackground);
-        QTest::newRow("solid") << int(FunctionTree::SolidBackground);
-    }
     void emptyTreePaintsOnlyItsBackground() {
-        QFETCH(int, mode);
         FunctionTree tree;
         tree.resize(200, 120);
         tree.loadTreeBitmaps();
-        tree.setTileBackground(true);
-        tree.setBackgroundMode(FunctionTree::BackgroundMode(mode));
         tree.show();
         const QImage image = tree.renderTree();
         QCOMPARE(image.size(), tree.viewport()->size());
-        const QImage tile = ProgramBitmaps::treeBackground().convertToFormat(QImage::Format_RGB32);
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                const QRgb pixel = image.pixel(x, y);
-                if (mode == FunctionTree::SolidBackground)
-                    QCOMPARE(pixel, kSolid);
-                else if (mode == FunctionTree::BitmapBackground)
-                    QCOMPARE(pixel, tile.pixel(x % tile.width(), y % tile.height()));
-                else
-                    QCOMPARE(pixel, image.pixel(x, 0)); // a horizontal gradient: every row alike
-            }
-        }
-        if (mode == FunctionTree::GradientBackground) {
-            QVERIFY(qRed(image.pixel(0, 0)) >= 250);
-            QVERIFY(qAbs(qRed(image.pixel(image.width() - 1, 0)) - 213) <= 3);
-            QVERIFY(qAbs(qBlue(image.pixel(image.width() - 1, 0)) - 224) <= 3);
-        }
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                QCOMPARE(image.pixel(x, y), kSolid);
     }
 
     void bandFollowsTheFocus() {
@@ -97,10 +73,6 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !f.tree->hasFocus(); }));
         image = f.tree->renderTree();
         QCOMPARE(image.pixel(0, y), kSolid);
-
-        f.tree->setShowSelectionAlways(true);
-        image = f.tree->renderTree();
-        QCOMPARE(image.pixel(0, y), kBand);
     }
 
     void bandMovesWithTheSelection() {
@@ -161,68 +133,24 @@ private slots:
         QVERIFY(white);
     }
 
-    // Scrolling down moves the gradient with the content: the top row no longer shows the start.
-    void scrolledGradientFollowsTheContent() {
-        FunctionTree tree;
-        tree.resize(200, 100);
-        tree.setGradient(Qt::white, Qt::black, false);
-        for (int i = 0; i < 40; ++i)
-            new QTreeWidgetItem(&tree, QStringList(QString("Item %1").arg(i)));
-        tree.show();
-        QTRY_VERIFY(tree.verticalScrollBar()->isVisible());
-        const QRgb top = tree.renderTree().pixel(tree.viewport()->width() - 1, 0);
-        tree.verticalScrollBar()->setValue(10);
-        const QRgb scrolled = tree.renderTree().pixel(tree.viewport()->width() - 1, 0);
-        QVERIFY(qRed(top) >= 250);
-        QVERIFY2(qRed(scrolled) < qRed(top) - 40, qPrintable(QString::number(qRed(scrolled))));
-    }
-
     void placement_data() {
-        QTest::addColumn<bool>("hVisible");
-        QTest::addColumn<int>("hPos");
-        QTest::addColumn<int>("hMax");
-        QTest::addColumn<bool>("vVisible");
-        QTest::addColumn<int>("vPos");
-        QTest::addColumn<int>("vMin");
-        QTest::addColumn<int>("vMax");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("rangeMax");
         QTest::addColumn<int>("xOrigin");
         QTest::addColumn<int>("width");
-        QTest::addColumn<int>("yOrigin");
-        QTest::addColumn<int>("height");
-        // Client 295 x 160 at (0, 0), items 16 high.
-        QTest::newRow("no scroll bars") << false << 0 << 0 << false << 0 << 0 << 0 << 0 << 295 << 0 << 160;
-        QTest::newRow("scrolled down 3 items") << false << 0 << 0 << true << 3 << 0 << 29 << 0 << 295 << -48 << 17 * 31;
-        QTest::newRow("range 0..100 counts as empty")
-            << false << 0 << 0 << true << 0 << 0 << 100 << 0 << 295 << 0 << 160;
-        QTest::newRow("short range keeps the client height")
-            << false << 0 << 0 << true << 1 << 0 << 5 << 0 << 295 << -16 << 160;
-        QTest::newRow("scrolled across") << true << 40 << 499 << false << 0 << 0 << 0 << -40 << 500 << 0 << 160;
-        QTest::newRow("narrow range keeps the client width")
-            << true << 5 << 100 << false << 0 << 0 << 0 << -5 << 295 << 0 << 160;
+        // Client 295 x 160 at (0, 0).
+        QTest::newRow("no scroll bar") << false << 0 << 0 << 0 << 295;
+        QTest::newRow("scrolled across") << true << 40 << 499 << -40 << 500;
+        QTest::newRow("narrow range keeps the client width") << true << 5 << 100 << -5 << 295;
     }
     void placement() {
-        QFETCH(bool, hVisible);
-        QFETCH(int, hPos);
-        QFETCH(int, hMax);
-        QFETCH(bool, vVisible);
-        QFETCH(int, vPos);
-        QFETCH(int, vMin);
-        QFETCH(int, vMax);
-        const TreePlacement p = placeTree(QRect(0, 0, 295, 160), ScrollState{hVisible, hPos, 0, hMax},
-                                          ScrollState{vVisible, vPos, vMin, vMax}, 16);
+        QFETCH(bool, visible);
+        QFETCH(int, position);
+        QFETCH(int, rangeMax);
+        const TreePlacement p = placeTree(QRect(0, 0, 295, 160), ScrollState{visible, position, 0, rangeMax});
         QTEST(p.xOrigin, "xOrigin");
         QTEST(p.virtualWidth, "width");
-        QTEST(p.yOrigin, "yOrigin");
-        QTEST(p.virtualHeight, "height");
-    }
-
-    void iconIsKeptNotDrawn() {
-        FunctionTree tree;
-        QPixmap pixmap(16, 16);
-        pixmap.fill(Qt::red);
-        const QIcon icon(pixmap);
-        tree.setTreeIcon(icon);
-        QCOMPARE(tree.treeIcon().cacheKey(), icon.cacheKey());
     }
 };
 

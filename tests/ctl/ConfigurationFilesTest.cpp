@@ -105,7 +105,7 @@ TEST_F(ConfigurationFiles, BlankConfigurationIsSentOnlyWithYes) {
     EXPECT_EQ(memory().keyMatrix, (std::array<uint8_t, 512>{}));
 }
 
-// The zero profile of the keyboard's first program (10056 bytes of zeros) is a configuration: it
+// A profile of the state alone that holds only zeros (10056 bytes) is a configuration: it
 // loads, and applying it asks first.
 TEST_F(ConfigurationFiles, ZeroProfileOfTheStateAloneLoadsAndAsksBeforeItIsSent) {
     fs::create_directories(folders.profileFolder());

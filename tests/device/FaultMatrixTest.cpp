@@ -1,9 +1,10 @@
 // Every fault the keyboard can show, at every step of write-all and read-all: the sequence ends
 // cleanly and says why, nothing is committed, the working image is kept, and once the keyboard
 // behaves again (plugged back in) the next apply brings it to exactly the working image. Two faults
-// are no fault at all to the link, as they are none to the keyboard's own program: a late
-// acknowledgement of the closing lighting command (which nothing waits for) and a damaged answer
-// (whose bytes are taken as they came, with a note in the trace).
+// are no fault at all to the link, by design: a late acknowledgement of the closing lighting
+// command (which nothing waits for, since keyboards need not send it) and a damaged answer (whose
+// bytes are taken as they came, with a note in the trace, since keyboards differ in the bytes
+// nobody uses).
 
 #include "LinkFixture.h"
 

@@ -173,7 +173,8 @@ TEST_F(ReadSequences, AnswersThatDoNotLookRightAreNotedAndTheirBytesUsed) {
     EXPECT_FALSE(has("# answer to ReadKeyMatrix does not repeat its command code"))
         << "an ignored answer is not looked at";
 
-    // Answer bytes damaged on the way are taken as they came, as the keyboard's own program does.
+    // Answer bytes damaged on the way are taken as they came: the link checks no answer, it notes
+    // what looks wrong in the trace and goes on.
     clearTrace();
     openLink();
     keyboard.setFirmware(VirtualFirmware::AcknowledgeAll);

@@ -1,18 +1,22 @@
 #pragma once
 // What the dialog tests share: scripted answers to the dialogs' questions, the skin folder the
-// build draws beside the test executables, screenshots, and driving a modal dialog.
+// build draws beside the test executables, screenshots checked for what they must show, and
+// driving a modal dialog.
 
 #include "support/ScriptedPrompts.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest>
@@ -32,10 +36,95 @@ inline QString programFolder() {
     return QCoreApplication::applicationDirPath() + QLatin1Char('/');
 }
 
-// The window with its children as the user sees it, saved as screenshots/<name>.png.
-inline void saveScreenshot(QWidget &window, const QString &name) {
+// A control the dialog paints on its own surface (a skin button with its label), named for the
+// failure message.
+struct PaintedControl {
+    const char *name;
+    QRect rect;
+};
+
+// Whether `area` of `picture` holds ink of a control's text: a pixel brighter than 150 in some
+// channel. The controls' backgrounds (the list and tree bodies, the edits' grey) stay below that;
+// their white, grey and cyan texts do not. With `labelsOnly`, only the skins' white and grey
+// labels count (all three channels above 150), not the red of the buttons they stand on.
+inline bool holdsInk(const QImage &picture, const QRect &area, bool labelsOnly = false) {
+    const QRect inside = area.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            const int channel = labelsOnly ? std::min({pixel.red(), pixel.green(), pixel.blue()})
+                                           : std::max({pixel.red(), pixel.green(), pixel.blue()});
+            if (channel > 150)
+                return true;
+        }
+    return false;
+}
+
+// The window with its children as the user sees it, checked for what it must show and then saved
+// as screenshots/<name>.png for a person to look at:
+//   - the picture has the window's size and is not one colour;
+//   - every visible edit, list, tree, label and button the window holds lies inside the window,
+//     and each one with text shows it: ink in the edit, label or button, and in every row of a
+//     list or tree that is in view and has text;
+//   - every painted control the caller names lies inside the window and shows its label's ink.
+inline void checkScreenshot(QWidget &window, const QString &name, const std::vector<PaintedControl> &painted = {}) {
+    const QImage shot = window.grab().toImage();
+    QCOMPARE(shot.size(), window.size());
+    bool oneColour = true;
+    for (int y = 0; y < shot.height() && oneColour; ++y)
+        for (int x = 0; x < shot.width() && oneColour; ++x)
+            oneColour = shot.pixel(x, y) == shot.pixel(0, 0);
+    QVERIFY2(!oneColour, "the window is drawn in one colour");
+    const QRect whole = window.rect();
+    for (QWidget *child : window.findChildren<QWidget *>()) {
+        if (child->isWindow() || !child->isVisibleTo(&window))
+            continue;
+        QString text;
+        if (auto *edit = qobject_cast<QLineEdit *>(child))
+            text = edit->text();
+        else if (auto *label = qobject_cast<QLabel *>(child))
+            text = label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(child))
+            text = button->text();
+        else if (!qobject_cast<QAbstractItemView *>(child))
+            continue;
+        const QRect area(child->mapTo(&window, QPoint(0, 0)), child->size());
+        const QString what = QString::fromLatin1(child->metaObject()->className()) + QStringLiteral(" \"") +
+                             child->objectName() + QLatin1Char('"');
+        QVERIFY2(whole.contains(area), qPrintable(what + QStringLiteral(" lies outside the window")));
+        if (!text.isEmpty())
+            QVERIFY2(holdsInk(shot, area),
+                     qPrintable(what + QStringLiteral(" does not show its text \"%1\"").arg(text)));
+        auto *view = qobject_cast<QAbstractItemView *>(child);
+        if (!view || !view->model())
+            continue;
+        QWidget *viewport = view->viewport();
+        const QRect seen(viewport->mapTo(&window, QPoint(0, 0)), viewport->size());
+        QList<QModelIndex> rows;
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            rows.push_back(view->model()->index(row, 0));
+        while (!rows.isEmpty()) {
+            const QModelIndex index = rows.takeFirst();
+            if (auto *tree = qobject_cast<QTreeView *>(view); tree && tree->isExpanded(index))
+                for (int row = 0; row < view->model()->rowCount(index); ++row)
+                    rows.push_back(view->model()->index(row, 0, index));
+            const QString rowText = index.data().toString();
+            // The row across the whole view: views that paint their own rows use its width.
+            const QRect rowRect = view->visualRect(index);
+            const QRect cell = QRect(seen.left(), seen.top() + rowRect.top(), seen.width(), rowRect.height()) & seen;
+            if (rowText.isEmpty() || rowRect.isEmpty() || cell.height() < rowRect.height())
+                continue; // hidden, or not wholly in view
+            QVERIFY2(holdsInk(shot, cell),
+                     qPrintable(what + QStringLiteral(" does not show its row \"%1\"").arg(rowText)));
+        }
+    }
+    for (const PaintedControl &control : painted) {
+        QVERIFY2(whole.contains(control.rect),
+                 qPrintable(QStringLiteral("%1 lies outside the window").arg(control.name)));
+        QVERIFY2(holdsInk(shot, control.rect, true), qPrintable(QStringLiteral("%1 shows no label").arg(control.name)));
+    }
     const QString file = QStringLiteral(QUENLAR_SCREENSHOT_DIR "/") + name + QStringLiteral(".png");
-    QVERIFY2(window.grab().save(file), qPrintable(file));
+    QVERIFY2(shot.save(file), qPrintable(file));
 }
 
 // Keys typed as the system delivers them: to the active window, which hands them to its focused

@@ -220,6 +220,18 @@ private slots:
                      qPrintable(QStringLiteral("the label of button %1 runs past it").arg(int(button))));
     }
 
+    // The dialog's labelled buttons, which every page shows.
+    static std::vector<PaintedControl> labelledButtons() {
+        return {
+            {"the page button Single/Combine", KeyAssignmentDialog::buttonRect(KeyAssignmentDialog::PageSingle)},
+            {"the page button Macro", KeyAssignmentDialog::buttonRect(KeyAssignmentDialog::PageMacro)},
+            {"the page button Basic", KeyAssignmentDialog::buttonRect(KeyAssignmentDialog::PageBasic)},
+            {"the page button Advance", KeyAssignmentDialog::buttonRect(KeyAssignmentDialog::PageAdvance)},
+            {"the button Default", KeyAssignmentDialog::buttonRect(KeyAssignmentDialog::Default)},
+            {"the button Cancel", KeyAssignmentDialog::buttonRect(KeyAssignmentDialog::Cancel)},
+            {"the button Save", KeyAssignmentDialog::buttonRect(KeyAssignmentDialog::Save)},
+        };
+    }
     void screenshotsOfEveryPage_data() {
         QTest::addColumn<Language>("language");
         QTest::newRow("english") << Language::English;
@@ -239,23 +251,23 @@ private slots:
         f.type(Qt::Key_Control);
         f.type(Qt::Key_C);
         QVERIFY(!f.edit("singleEdit")->text().isEmpty() || f.edit("combineEdit")->text().size() > 0);
-        saveScreenshot(*f.dialog, "key_assignment_single_combine_" + suffix);
+        checkScreenshot(*f.dialog, "key_assignment_single_combine_" + suffix, labelledButtons());
         f.click(KeyAssignmentDialog::PageMacro);
         f.macroList()->setCurrentRow(1);
-        saveScreenshot(*f.dialog, "key_assignment_macro_" + suffix);
+        checkScreenshot(*f.dialog, "key_assignment_macro_" + suffix, labelledButtons());
         f.click(KeyAssignmentDialog::PageBasic);
         const auto media = f.tree()->findItems(
             language == Language::Chinese ? QStringLiteral("多媒体") : QStringLiteral("Media"), Qt::MatchExactly);
         media.first()->setExpanded(true);
         f.tree()->setCurrentItem(media.first()->child(1));
         f.tree()->setFocus();
-        saveScreenshot(*f.dialog, "key_assignment_basic_" + suffix);
+        checkScreenshot(*f.dialog, "key_assignment_basic_" + suffix, labelledButtons());
         f.click(KeyAssignmentDialog::PageAdvance);
         f.prompts.fileAnswer = std::filesystem::path("/home/player/Music/theme.mp3");
         f.click(KeyAssignmentDialog::browseRect(0).center());
         f.click(KeyAssignmentDialog::DisableBox);
         QTest::mouseMove(f.dialog.get(), KeyAssignmentDialog::buttonRect(KeyAssignmentDialog::Save).center());
-        saveScreenshot(*f.dialog, "key_assignment_advance_" + suffix);
+        checkScreenshot(*f.dialog, "key_assignment_advance_" + suffix, labelledButtons());
     }
 };
 

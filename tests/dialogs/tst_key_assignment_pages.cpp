@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(f.prompts.choosers, std::vector<std::string>{"Programs and desktop entries (*)|programs"});
         QCOMPARE(f.dialog->state().selectedRow(), 1);
         QCOMPARE(shortPathForField(f.request().actionPath), std::u16string(u"../Run.exe"));
-        saveScreenshot(*f.dialog, QStringLiteral("key_assignment_advance_chosen_english"));
+        checkScreenshot(*f.dialog, QStringLiteral("key_assignment_advance_chosen_english"));
         f.click(KeyAssignmentDialog::Save);
         QVERIFY(f.closedWithOk());
         QCOMPARE(f.request().category, AssignmentCategory::Startup);

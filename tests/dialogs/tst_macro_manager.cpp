@@ -1,5 +1,6 @@
 // The macro manager's editing and options driven like a user: the event list's menu and delay
-// editor, the loop field, names, New and Delete, hover, Enter and Escape, and screenshots.
+// editor, the loop field, names, New and Delete, hover, Enter and Escape, and screenshots checked
+// for what they must show.
 #include "DialogTestSupport.h"
 #include "MacroFixture.h"
 
@@ -265,6 +266,16 @@ private slots:
         QCOMPARE(labelPixelsPast(f.dialog->composeImage(), right, 103, 16), 0);
     }
 
+    // The dialog's labelled buttons.
+    static std::vector<PaintedControl> labelledButtons() {
+        return {
+            {"the button Record", MacroManagerDialog::hotSpotRect(MacroManagerDialog::Record)},
+            {"the button New", MacroManagerDialog::hotSpotRect(MacroManagerDialog::New)},
+            {"the button Delete", MacroManagerDialog::hotSpotRect(MacroManagerDialog::Delete)},
+            {"the button OK", MacroManagerDialog::hotSpotRect(MacroManagerDialog::Ok)},
+            {"the button Cancel", MacroManagerDialog::hotSpotRect(MacroManagerDialog::Cancel)},
+        };
+    }
     void screenshots_data() {
         QTest::addColumn<Language>("language");
         QTest::newRow("english") << Language::English;
@@ -288,13 +299,13 @@ private slots:
         f.release(Qt::Key_Control);
         f.now += 500ms;
         f.type(Qt::Key_V, 90ms);
-        saveScreenshot(*f.dialog, "macro_manager_recording_" + suffix);
+        checkScreenshot(*f.dialog, "macro_manager_recording_" + suffix, labelledButtons());
         f.click(MacroManagerDialog::Record);
         f.list("eventList")->setCurrentRow(2);
         QMouseEvent move(QEvent::MouseMove, QPointF(300, 410), f.dialog->mapToGlobal(QPoint(300, 410)), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(f.dialog.get(), &move);
-        saveScreenshot(*f.dialog, "macro_manager_" + suffix);
+        checkScreenshot(*f.dialog, "macro_manager_" + suffix, labelledButtons());
     }
 };
 

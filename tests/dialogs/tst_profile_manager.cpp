@@ -362,8 +362,11 @@ private slots:
         for (int i = 0; i < 4; ++i)
             f.click(ProfileManagerDialog::NewArea);
         f.list()->setCurrentRow(1);
-        saveScreenshot(*f.dialog, language == Language::Chinese ? QStringLiteral("profile_manager_chinese")
-                                                                : QStringLiteral("profile_manager_english"));
+        checkScreenshot(*f.dialog,
+                        language == Language::Chinese ? QStringLiteral("profile_manager_chinese")
+                                                      : QStringLiteral("profile_manager_english"),
+                        {{"the button New", ProfileManagerDialog::areaRect(ProfileManagerDialog::NewArea)},
+                         {"the button Delete", ProfileManagerDialog::areaRect(ProfileManagerDialog::DeleteArea)}});
     }
 };
 

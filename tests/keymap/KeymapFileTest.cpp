@@ -245,7 +245,7 @@ TEST_F(KeymapFileTest, KeptAsideMessageInChinese) {
             kept->string() + "，程序使用默认设置继续运行。\n");
 }
 
-// The state alone (10056 bytes, as profiles of the keyboard's first program are) replaces the
+// The state alone (10056 bytes, a profile without key records) replaces the
 // state and leaves the records as they were; random bytes of a full file's size are taken as
 // they are, values the program never sets included.
 TEST_F(KeymapFileTest, FilesOfEitherSizeAreTakenWhateverTheyHold) {

@@ -1,6 +1,6 @@
 // What the lighting panel offers for every byte a keyboard may report as lightEffect, from the
-// effect table, checked against the panel's rules as the keyboard's documentation states them
-// by code: a speed for codes 0 and 2 to 49; custom layers for 51 to 55; direction buttons by effect.
+// effect table, checked against the panel's rules written out here by code: a speed for codes 0
+// and 2 to 49; custom layers for 51 to 55; direction buttons by effect.
 #include "model/LightingEffects.h"
 
 #include <gtest/gtest.h>

@@ -393,7 +393,7 @@ TEST_F(ProfileStoreTest, NewProfileHoldsTheWorkingConfiguration) {
     EXPECT_EQ(readWholeFile(profiles / "Profile_1.bin"), created) << "loading stores the same configuration back";
 }
 
-// A file of the state alone, as profiles made by the keyboard's first program are, replaces the
+// A file of the state alone (a profile without key records) replaces the
 // state and keeps the working key records.
 TEST_F(ProfileStoreTest, StateAloneReplacesTheStateAndKeepsTheRecords) {
     fs::create_directories(profiles);

@@ -64,11 +64,11 @@ public:
         suggestedNames.push_back(suggestedName);
         return saveAnswer;
     }
-    std::optional<std::filesystem::path> chooseActionFile(const FileChooserSpec &spec) override {
+    std::optional<std::filesystem::path> chooseActionFile(const ChooserFilter &filter) override {
         std::string shown;
-        for (const std::string &filter : spec.nameFilters)
-            shown += (shown.empty() ? "" : ";;") + filter;
-        choosers.push_back(spec.programsOnly() ? shown + "|programs" : shown);
+        for (const std::string &nameFilter : filter.nameFilters)
+            shown += (shown.empty() ? "" : ";;") + nameFilter;
+        choosers.push_back(filter.programsOnly() ? shown + "|programs" : shown);
         return fileAnswer;
     }
     std::optional<std::filesystem::path> chooseFolder(const std::string &title) override {

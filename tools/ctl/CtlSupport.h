@@ -79,7 +79,7 @@ public:
     std::optional<std::filesystem::path> chooseFileToSave(const std::string &suggestedName,
                                                           const std::string &filter) override;
     // Files a key opens come from the command line; nothing asks for them in a terminal.
-    std::optional<std::filesystem::path> chooseActionFile(const FileChooserSpec &) override { return std::nullopt; }
+    std::optional<std::filesystem::path> chooseActionFile(const ChooserFilter &) override { return std::nullopt; }
     std::optional<std::filesystem::path> chooseFolder(const std::string &) override { return std::nullopt; }
 
     std::optional<std::filesystem::path> fileToOpen;

@@ -1,3 +1,6 @@
+// The emulated keyboard in one file: building the umockdev testbed, answering the ioctl, read
+// and write requests of its nodes, and plugging and unplugging all share the private Impl and the
+// testbed's worker thread, so they stay beside each other and Impl stays out of the header.
 #include "EmulatedKeyboard.h"
 
 #include "NodeInput.h"

@@ -303,8 +303,6 @@ QImage functionTree(SkinImageCache &cache, Language language) {
     FunctionTree tree(&dialog);
     tree.setGeometry(10, 60, 295, 160);
     tree.loadTreeBitmaps();
-    tree.setBackgroundMode(FunctionTree::SolidBackground);
-    tree.setShowSelectionAlways(true);
     new QTreeWidgetItem(&tree, QStringList(text(language, "Search", "搜索")));
     new QTreeWidgetItem(&tree, QStringList(text(language, "Run", "运行")));
     auto *media = new QTreeWidgetItem(&tree, QStringList(text(language, "Media", "多媒体")));
@@ -320,6 +318,9 @@ QImage functionTree(SkinImageCache &cache, Language language) {
     media->setExpanded(true);
     tree.setCurrentItem(selected->parent()->child(2));
     dialog.show();
+    // The band behind the selection shows while the tree has the focus.
+    QApplication::setActiveWindow(&dialog);
+    tree.setFocus();
     return dialog.grab().toImage();
 }
 
@@ -339,7 +340,6 @@ QImage programBitmaps() {
         p.drawImage(x, 12, image);
         x += 22;
     }
-    p.drawImage(10, 56, ProgramBitmaps::treeBackground().copy(0, 0, 64, 48));
     p.drawImage(90, 50, ProgramBitmaps::programIcon(16));
     p.drawImage(112, 44, ProgramBitmaps::programIcon(64));
     return sheet;

@@ -40,7 +40,6 @@ bool writeProgramBitmaps(const QString &folder) {
         {"list-background.png", ProgramBitmaps::listBackground()},
         {"tree-collapsed.png", ProgramBitmaps::treeCollapsed()},
         {"tree-expanded.png", ProgramBitmaps::treeExpanded()},
-        {"tree-background.png", ProgramBitmaps::treeBackground()},
         {"icon-16.png", ProgramBitmaps::programIcon(16)},
         {"icon-64.png", ProgramBitmaps::programIcon(64)},
         {"icon-256.png", ProgramBitmaps::programIcon(256)},

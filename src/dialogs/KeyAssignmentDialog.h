@@ -33,8 +33,6 @@ public:
     static constexpr int kSingleEditId = 1013;
     static constexpr int kCombineEditId = 1012;
     static constexpr int kMacroListId = 1015;
-    // "Delete All" of the Combine edit's menu.
-    static constexpr int kDeleteAllCommand = 32789;
 
     // Image buttons, in hit-test order after the Disable box.
     enum Button {

@@ -31,11 +31,11 @@ struct ApplicationState {
     Language language;
     DataPaths paths;
 
-    KeyboardImages images;       // working image and SyncedState
-    HostKeyRecordImages records; // HostKeyRecords and SyncedHostKeyRecords
+    KeyboardImages images;       // the working image and the one last synced with the keyboard
+    HostKeyRecordImages records; // the host-run key records, working and last synced
     MacroTable macros{};         // the macro library (MacroDefine.bin)
     KeyNameTable keyNames;
-    KeyChangedFlags keyChanged{}; // KeyChangedFlags: 1 = the picture shows the key lit
+    KeyChangedFlags keyChanged{}; // 1 = the key carries an assignment: the picture shows it lit
 
     DeviceInfo device{}; // the keyboard's firmware version as last read
     PackagedVersion packaged{};

@@ -21,8 +21,8 @@ bool HelpPanel::updaterOffered(uint8_t keyboardMajor, uint8_t packagedMajor) {
     return keyboardMajor >= 1 && packagedMajor > 1;
 }
 
-void HelpPanel::draw(PanelPainter &p) const {
-    if (!open)
+void HelpPanel::draw(const PanelPainter &p) const {
+    if (!open_)
         return;
     p.image("HelpWindow.png", 830, 22);
     p.text(QString::fromLatin1(kHomePageText), 850, 25, 15);

@@ -11,7 +11,9 @@ struct PackagedVersion;
 
 class HelpPanel {
 public:
-    bool open = false; // HelpOpen
+    bool isOpen() const { return open_; }
+    void toggle() { open_ = !open_; }
+    void close() { open_ = false; }
 
     enum class Line { Outside, HomePage, UpdateFirmware, Version, Below };
     // The line of the panel's sensitive area (830, 22)-(996, 99) under (x, y).
@@ -20,7 +22,10 @@ public:
     // packaged firmware whose major digit is above 1.
     static bool updaterOffered(uint8_t keyboardMajor, uint8_t packagedMajor);
 
-    void draw(PanelPainter &p) const;
+    void draw(const PanelPainter &p) const;
+
+private:
+    bool open_ = false;
 };
 
 } // namespace quenlar

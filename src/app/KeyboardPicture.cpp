@@ -29,7 +29,7 @@ uint8_t KeyboardPicture::hitTestKey(int x, int y) const {
         if (r.empty())
             continue;
         if (r.contains(x - kOriginX, y - kOriginY)) {
-            if (!paintMode && (i == kWindowsKey || i == kFnKey))
+            if (!paintMode_ && (i == kWindowsKey || i == kFnKey))
                 return kNoKey;
             return static_cast<uint8_t>(i);
         }
@@ -38,10 +38,10 @@ uint8_t KeyboardPicture::hitTestKey(int x, int y) const {
 }
 
 bool KeyboardPicture::onPointerMoved(int x, int y) {
-    hoverKey = hitTestKey(x, y);
-    if (hoverKey == lastHoverKey)
+    const uint8_t key = hitTestKey(x, y);
+    if (key == hoverKey_)
         return false;
-    lastHoverKey = hoverKey;
+    hoverKey_ = key;
     return true;
 }
 
@@ -62,16 +62,16 @@ void KeyboardPicture::toggleCell(KeyboardState &state, int layer, int key) {
 }
 
 KeyboardPicture::Click KeyboardPicture::onKeyClicked(int x, int y, KeyboardState &state) {
-    hoverKey = hitTestKey(x, y);
-    if (hoverKey == kNoKey)
+    hoverKey_ = hitTestKey(x, y);
+    if (hoverKey_ == kNoKey)
         return Click::Nothing;
-    if (!paintMode)
+    if (!paintMode_)
         return Click::AssignKey;
     // A painting view without a layer (the effect changed under it) has nothing to paint.
     const auto layer = shownLayer(state.lightEffect);
-    if (!layer || hoverKey >= kFirstUnpaintedKey)
+    if (!layer || hoverKey_ >= kFirstUnpaintedKey)
         return Click::Nothing;
-    toggleCell(state, *layer, hoverKey);
+    toggleCell(state, *layer, hoverKey_);
     return Click::CellToggled;
 }
 
@@ -110,17 +110,17 @@ void KeyboardPicture::drawLayer(QPainter &painter, controls::SkinTexts &texts, c
         texts.draw(painter, QString::fromUtf8(key.label.data(), static_cast<int>(key.label.size())),
                    key.labelAt.x + 273, key.labelAt.y + 102, QColor(255 - red, 255 - green, 255 - blue), 10);
     }
-    if (hoverKey == kNoKey)
+    if (hoverKey_ == kNoKey)
         return;
     painter.save();
     painter.setPen(QPen(QColor(255, 255, 255), 1));
     painter.setBrush(Qt::NoBrush);
-    if (hoverKey == kEnterKey) {
+    if (hoverKey_ == kEnterKey) {
         const QPolygon outline({QPoint(771, 300), QPoint(824, 300), QPoint(824, 367), QPoint(782, 367),
                                 QPoint(782, 332), QPoint(771, 332)});
         painter.drawPolygon(outline);
     } else {
-        const KeyRect &r = keyAt(hoverKey).rect;
+        const KeyRect &r = keyAt(hoverKey_).rect;
         const QPoint a(r.left + 276, r.top + 105), b(r.left + 276, r.bottom + 108);
         const QPoint c(r.right + 279, r.bottom + 108), d(r.right + 279, r.top + 105);
         painter.drawPolygon(QPolygon({a, b, c, d}));
@@ -131,9 +131,9 @@ void KeyboardPicture::drawLayer(QPainter &painter, controls::SkinTexts &texts, c
 void KeyboardPicture::draw(QPainter &painter, controls::SkinImageCache &cache, controls::SkinTexts &texts,
                            const QString &folder, const KeyboardState &state, const KeyChangedFlags &changed) const {
     drawSkinImage(cache, painter, folder, kUnlit, kOriginX, kOriginY);
-    if (!paintMode) {
-        if (hoverKey != kNoKey)
-            drawLitKey(painter, cache, folder, hoverKey);
+    if (!paintMode_) {
+        if (hoverKey_ != kNoKey)
+            drawLitKey(painter, cache, folder, hoverKey_);
         for (int i = 0; i < kKeyCount; ++i)
             if (changed[i] == 1 && i != kWindowsKey)
                 drawLitKey(painter, cache, folder, i);

@@ -31,21 +31,24 @@ public:
     static constexpr int kFirstUnpaintedKey = 108; // 108..112 have no cell in the layers
     static constexpr uint8_t kNoKey = 255;
 
-    uint8_t hoverKey = kNoKey;     // HoverKey
-    uint8_t lastHoverKey = kNoKey; // LastHoverKey
-    bool paintMode = false;        // PaintMode: false = assignment view
+    // The key under the pointer (or last clicked); kNoKey for none.
+    uint8_t hoverKey() const { return hoverKey_; }
+    void clearHover() { hoverKey_ = kNoKey; }
+    // The view: true shows the custom lighting layer to paint, false the key assignments.
+    bool paintMode() const { return paintMode_; }
+    void setPaintMode(bool paint) { paintMode_ = paint; }
 
-    // HitTestKey: the first key whose rectangle holds (x, y), edges included; 255 for none. In
-    // the assignment view the Windows and Fn keys cannot be selected.
+    // The first key whose rectangle holds (x, y), edges included; kNoKey for none. In the
+    // assignment view the Windows and Fn keys cannot be selected.
     uint8_t hitTestKey(int x, int y) const;
 
-    // OnPointerMoved: true when the key under the pointer changed and the picture needs a repaint.
+    // True when the key under the pointer changed and the picture needs a repaint.
     bool onPointerMoved(int x, int y);
 
     // What a click on the picture asks of the window.
     enum class Click { Nothing, CellToggled, AssignKey };
-    // OnKeyClicked: sets HoverKey to the clicked key. In the painting view toggles the key's cell
-    // of the shown layer; in the assignment view asks for the key-assignment sequence.
+    // The clicked key becomes the key under the pointer. In the painting view the click toggles
+    // the key's cell of the shown layer; in the assignment view it asks for the key's assignment.
     Click onKeyClicked(int x, int y, KeyboardState &state);
 
     // The custom layer the painting view shows, if the effect has one (the effect table says).
@@ -53,13 +56,16 @@ public:
     // A click in the painting view: dark 00 00 00 00 <-> lit 00 FF 00 00 (byte 1 decides).
     static void toggleCell(KeyboardState &state, int layer, int key);
 
-    // DrawKeyboardPicture. The Windows key never shows lit, whatever its changed flag says.
+    // The picture in its view. The Windows key never shows lit, whatever its changed flag says.
     void draw(QPainter &painter, controls::SkinImageCache &cache, controls::SkinTexts &texts, const QString &folder,
               const KeyboardState &state, const KeyChangedFlags &changed) const;
 
 private:
     void drawLitKey(QPainter &painter, controls::SkinImageCache &cache, const QString &folder, int key) const;
     void drawLayer(QPainter &painter, controls::SkinTexts &texts, const KeyboardState &state, int layer) const;
+
+    uint8_t hoverKey_ = kNoKey;
+    bool paintMode_ = false;
 };
 
 } // namespace quenlar

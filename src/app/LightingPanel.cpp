@@ -1,10 +1,7 @@
 #include "app/LightingPanel.h"
 
-#include "app/MainLayout.h"
 #include "app/PanelPainter.h"
-#include "app/Texts.h"
 #include "controls/ImageSlider.h"
-#include "model/LightingEffects.h"
 #include "model/StateSummary.h"
 
 namespace quenlar {
@@ -12,8 +9,10 @@ namespace quenlar {
 namespace {
 // The right end of the speed and brightness sliders' labels: inside the panel, whose frame is at 262.
 constexpr int kSliderLabelsEnd = 254;
-// The direction buttons, left to right from here, one every 50 pixels (regions 4 to 7).
+// The direction buttons, left to right from here, one every 50 pixels.
 constexpr int kDirectionButtonsLeft = 29, kDirectionButtonStep = 50, kDirectionButtonsTop = 197;
+constexpr PanelAction kDirectionButtons[] = {PanelAction::Direction1, PanelAction::Direction2, PanelAction::Direction3,
+                                             PanelAction::Direction4};
 
 char buttonSide(LightDirection direction) {
     switch (direction) {
@@ -39,7 +38,23 @@ int selectedButton(const LightingEffect &effect, uint8_t direction) {
     return count == 2 ? 1 : -1;
 }
 
-void drawEffectName(PanelPainter &p, const LightingEffect &effect, int x, int y, int height) {
+// The image of direction button `button`: its arrow, lit when selected; none for a button the
+// effect does not use.
+QString directionImage(const KeyboardState &state, int button) {
+    const LightingEffect *effect = findLightingEffect(state.lightEffect);
+    if (!effect || button >= effect->directionCount())
+        return {};
+    const bool selected = button == selectedButton(*effect, state.lightDirection);
+    return QStringLiteral("Direction-%1-%2.png")
+        .arg(QChar::fromLatin1(buttonSide(*effect->directions[button])),
+             selected ? QStringLiteral("Enable") : QStringLiteral("Disable"));
+}
+
+QString radioImage(bool selected) {
+    return selected ? QStringLiteral("Enable.png") : QStringLiteral("Disable.png");
+}
+
+void drawEffectName(const PanelPainter &p, const LightingEffect &effect, int x, int y, int height) {
     const std::string_view name = p.language == Language::Chinese ? effect.chineseName : effect.englishName;
     p.text(QString::fromUtf8(name.data(), static_cast<int>(name.size())), x, y, height);
 }
@@ -48,84 +63,97 @@ void drawEffectName(PanelPainter &p, const LightingEffect &effect, int x, int y,
 LightingPanel::LightingPanel(controls::ImageSlider &speed, controls::ImageSlider &brightness)
     : speed_(speed), brightness_(brightness) {}
 
+PanelItems LightingPanel::items(const PanelFolding &folding, const KeyboardState &state, bool paintMode) {
+    PanelItems items{{PanelAction::FoldLight, corners(19, 110, 261, 129), QStringLiteral("itemBK.png")}};
+    if (folding.folded(PanelSection::Light))
+        return items;
+    if (isCustomEffect(state.lightEffect)) {
+        items.push_back({PanelAction::KeymapView, corners(28, 199, 38, 208), radioImage(!paintMode)});
+        items.push_back({PanelAction::PaintView, corners(130, 199, 140, 208), radioImage(paintMode)});
+    }
+    items.push_back({PanelAction::OpenEffectList, corners(28, 158, 248, 173), QStringLiteral("Light_Item.png")});
+    for (int button = 0; button < 4; ++button) {
+        const int left = kDirectionButtonsLeft + kDirectionButtonStep * button;
+        items.push_back({kDirectionButtons[button], corners(left, kDirectionButtonsTop, left + 35, 212),
+                         directionImage(state, button)});
+    }
+    return items;
+}
+
+bool LightingPanel::inColourRow(const PanelFolding &folding, QPoint at) {
+    // Eight cells of 21 x 21 pixels, one every 25.
+    if (folding.folded(PanelSection::Light) || !corners(28, 223, 223, 243).contains(at))
+        return false;
+    return (at.x() - 28) % 25 <= 20;
+}
+
 int LightingPanel::listRowAt(int x, int y) {
     if (x < kListLeft || x > kListRight || y < kListTop || y >= kListBottom)
         return -1;
     return (y - kListTop) / kRowHeight;
 }
 
-void LightingPanel::openList(bool lightFolded) {
-    if (!lightFolded)
-        effectListOpen = true;
+void LightingPanel::openList(const PanelFolding &folding) {
+    if (!folding.folded(PanelSection::Light))
+        listOpen_ = true;
 }
 
-void LightingPanel::listMove(int x, int y) {
+bool LightingPanel::listMove(int x, int y) {
     const int row = listRowAt(x, y);
-    effectListRow = row < 0 ? 255 : static_cast<uint8_t>(row);
+    const bool changed = row != listRow_;
+    listRow_ = row;
+    return changed;
 }
 
-void LightingPanel::listClick(int x, int y, KeyboardState &state, bool &paintMode) {
-    effectListOpen = false;
+bool LightingPanel::listClick(int x, int y, KeyboardState &state) {
+    listOpen_ = false;
     const int row = listRowAt(x, y);
     if (row < 0)
-        return;
-    effectListRow = static_cast<uint8_t>(row);
+        return false;
+    listRow_ = row;
     const LightingEffect &effect = lightingEffects()[row];
     state.lightEffect = effect.code;
-    paintMode = isCustomEffect(effect.code);
     state.lightColour = colourAfterChoosing(effect, state.lightColour);
+    return true;
 }
 
-void LightingPanel::applyDirection(int regionCode, KeyboardState &state) {
-    const int button = regionCode - region::kDirection1; // 0..3
-    if (button < 0 || button > 3)
-        return;
-    state.lightDirection = static_cast<uint8_t>(directionForButton(state.lightEffect, button));
+void LightingPanel::applyDirection(PanelAction button, KeyboardState &state) {
+    for (int i = 0; i < 4; ++i)
+        if (kDirectionButtons[i] == button)
+            state.lightDirection = static_cast<uint8_t>(directionForButton(state.lightEffect, i));
 }
 
-void LightingPanel::followState(KeyboardState &state, bool lightFolded, bool coveredByList) {
+void LightingPanel::followState(KeyboardState &state, const PanelFolding &folding, bool coveredByList) {
+    const bool lightFolded = folding.folded(PanelSection::Light);
     const bool speedOffered = !lightFolded && effectHasSpeed(state.lightEffect);
-    const bool brightnessOffered = !lightFolded && !effectListOpen;
+    const bool brightnessOffered = !lightFolded && !listOpen_;
     if (speedOffered)
         speed_.takePositionInto(state.lightSpeed);
     if (brightnessOffered)
         brightness_.takePositionInto(state.lightBrightness);
     if (!lightFolded)
         state.lightColour = colourForEffect(state.lightEffect, state.lightColour);
-    speed_.setVisible(speedOffered && !effectListOpen && !coveredByList);
+    speed_.setVisible(speedOffered && !listOpen_ && !coveredByList);
     brightness_.setVisible(brightnessOffered && !coveredByList);
 }
 
-void LightingPanel::drawDirections(PanelPainter &p, const KeyboardState &state, bool paintMode) const {
-    const LightingEffect *effect = findLightingEffect(state.lightEffect);
-    if (effect && effect->directionCount() > 0) {
-        p.text("Direction", "方向", 29, 177, 15);
-        const int selected = selectedButton(*effect, state.lightDirection);
-        for (int i = 0; i < effect->directionCount(); ++i) {
-            const QByteArray name = QByteArray("Direction-") + buttonSide(*effect->directions[i]) +
-                                    (i == selected ? "-Enable.png" : "-Disable.png");
-            p.image(name.constData(), kDirectionButtonsLeft + kDirectionButtonStep * i, kDirectionButtonsTop);
-        }
-    } else if (isCustomEffect(state.lightEffect)) {
-        p.image(paintMode ? "Disable.png" : "Enable.png", 28, 199);
-        p.image(paintMode ? "Enable.png" : "Disable.png", 130, 199);
-        p.text(QStringLiteral("Keymap"), 45, 197, 15);
-        p.text(QStringLiteral("DIY"), 147, 197, 15);
+void LightingPanel::draw(const PanelPainter &p, const KeyboardState &state, const PanelFolding &folding, bool paintMode,
+                         std::optional<PanelAction> hovered) const {
+    const bool folded = folding.folded(PanelSection::Light);
+    const bool hasSpeed = effectHasSpeed(state.lightEffect);
+    if (!folded) {
+        p.image("LEDEffect_open.png", 19, 130);
+        if (hasSpeed)
+            p.image("freq.png", 19, 245);
     }
-}
-
-void LightingPanel::draw(PanelPainter &p, const KeyboardState &state, bool lightFolded, bool paintMode) const {
-    p.image("itemBK.png", 19, 110);
+    p.items(items(folding, state, paintMode), hovered);
     p.text("Light", "灯光", 19, 110, 15);
-    if (lightFolded)
+    if (folded)
         return;
-    p.image("LEDEffect_open.png", 19, 130);
     p.text("Effect", "效果", 28, 137, 15);
-    p.image("Light_Item.png", 28, 158);
-    if (effectHasSpeed(state.lightEffect)) {
-        p.image("freq.png", 19, 245);
+    if (hasSpeed) {
         controls::drawImageSlider(p.painter, p.window, speed_, p.cache, p.folder);
-        if (!effectListOpen) {
+        if (!listOpen_) {
             p.text("Speed", "速度", 28, 290, 13);
             p.text("Slow", "慢", 28, 317, 13);
             p.textEndingBy("Fast", "快", 230, 317, 13, kSliderLabelsEnd);
@@ -134,20 +162,25 @@ void LightingPanel::draw(PanelPainter &p, const KeyboardState &state, bool light
     p.text("Brightness", "亮度", 28, 247, 13);
     p.text("Dark", "黑", 28, 274, 13);
     p.textEndingBy("Bright", "亮", 230, 274, 13, kSliderLabelsEnd);
-    if (!effectListOpen)
+    if (!listOpen_)
         controls::drawImageSlider(p.painter, p.window, brightness_, p.cache, p.folder);
-    drawDirections(p, state, paintMode);
+    if (const LightingEffect *effect = findLightingEffect(state.lightEffect); effect && effect->directionCount() > 0) {
+        p.text("Direction", "方向", 29, 177, 15);
+    } else if (isCustomEffect(state.lightEffect)) {
+        p.text(QStringLiteral("Keymap"), 45, 197, 15);
+        p.text(QStringLiteral("DIY"), 147, 197, 15);
+    }
     // A code the keyboard reports that no effect of the list has is shown as it is.
     p.text(QString::fromStdString(effectDisplayName(state.lightEffect, p.language)), 28, 158, 14);
 }
 
-void LightingPanel::drawList(PanelPainter &p) const {
-    if (!effectListOpen)
+void LightingPanel::drawList(const PanelPainter &p) const {
+    if (!listOpen_)
         return;
     for (int i = 0; i < kListRows; ++i) {
         const QRect row(QPoint(kListLeft, kListTop + kRowHeight * i),
                         QPoint(kListRight, kListTop + kRowHeight + kRowHeight * i));
-        p.painter.fillRect(row, i == effectListRow ? QColor(80, 0, 0) : QColor(59, 59, 59));
+        p.painter.fillRect(row, i == listRow_ ? QColor(80, 0, 0) : QColor(59, 59, 59));
         drawEffectName(p, lightingEffects()[i], kListLeft, kListTop + kRowHeight * i, 18);
     }
 }

@@ -1,30 +1,36 @@
 #include "app/LowerBar.h"
 
-#include "app/MainLayout.h"
 #include "app/PanelPainter.h"
-#include "controls/SkinDrawing.h"
 
 namespace quenlar {
 
-namespace {
-void drawButton(PanelPainter &p, const MainLayout &layout, int code, int x, int y) {
-    const controls::RegionRecord &record = layout.record(code);
-    const QString &name = layout.hovered(code) ? record.overImage : record.normalImage;
-    controls::drawSkinImage(p.cache, p.painter, p.folder, name, x, y);
-}
-} // namespace
-
-void LowerBar::drawCaptionButtons(PanelPainter &p, const MainLayout &layout) {
-    drawButton(p, layout, region::kHelp, 936, 5);
-    drawButton(p, layout, region::kMinimise, 957, 5);
-    drawButton(p, layout, region::kClose, 978, 5);
+const PanelItems &LowerBar::captionItems() {
+    static const PanelItems items{{PanelAction::ToggleHelp, corners(936, 5, 952, 20),
+                                   QStringLiteral("button-help-normal.png"), QStringLiteral("button-help-over.png")},
+                                  {PanelAction::Minimise, corners(957, 5, 973, 20),
+                                   QStringLiteral("button-min-normal.png"), QStringLiteral("button-min-over.png")},
+                                  {PanelAction::Close, corners(978, 5, 994, 20),
+                                   QStringLiteral("button-close-normal.png"), QStringLiteral("button-close-over.png")}};
+    return items;
 }
 
-void LowerBar::draw(PanelPainter &p, const MainLayout &layout) {
-    drawButton(p, layout, region::kFactoryReset, 800, 605);
-    drawButton(p, layout, region::kRevert, 862, 605);
-    drawButton(p, layout, region::kApply, 924, 605);
-    p.image("Config.png", 17, 603);
+const PanelItems &LowerBar::items() {
+    // Revert and Apply share the factory reset button's images: one button face, three labels.
+    const QString normal = QStringLiteral("button-cancel-normal.png"), over = QStringLiteral("button-cancel-over.png");
+    static const PanelItems items{
+        {PanelAction::ProfileManager, corners(17, 603, 91, 635), QStringLiteral("Config.png")},
+        {PanelAction::FactoryReset, corners(800, 605, 857, 635), normal, over},
+        {PanelAction::Revert, corners(862, 605, 919, 635), normal, over},
+        {PanelAction::Apply, corners(924, 605, 981, 635), normal, over}};
+    return items;
+}
+
+void LowerBar::drawCaptionButtons(const PanelPainter &p, std::optional<PanelAction> hovered) {
+    p.items(captionItems(), hovered);
+}
+
+void LowerBar::draw(const PanelPainter &p, std::optional<PanelAction> hovered) {
+    p.items(items(), hovered);
     p.text("Profile", "配置", 45, 612, 16);
     p.text("Return", "恢复", 810, 612, 16);
     p.text("Cancel", "取消", 872, 612, 16);

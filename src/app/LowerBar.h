@@ -1,19 +1,26 @@
 #pragma once
 // The window's fixed buttons: help, minimise and close at the top right, and the lower bar with
 // the profile manager, factory reset, revert and apply. Each shows its "-over" image while the
-// pointer is over its region.
+// pointer is over it.
+
+#include "app/PanelItem.h"
+
+#include <optional>
 
 namespace quenlar {
 
-class MainLayout;
 struct PanelPainter;
 
 class LowerBar {
 public:
+    // The caption buttons and the lower bar's buttons: where each is drawn and clicked.
+    static const PanelItems &captionItems();
+    static const PanelItems &items();
+
     // The caption buttons (drawn first, right after the background).
-    static void drawCaptionButtons(PanelPainter &p, const MainLayout &layout);
+    static void drawCaptionButtons(const PanelPainter &p, std::optional<PanelAction> hovered);
     // The lower buttons and their texts.
-    static void draw(PanelPainter &p, const MainLayout &layout);
+    static void draw(const PanelPainter &p, std::optional<PanelAction> hovered);
 };
 
 } // namespace quenlar

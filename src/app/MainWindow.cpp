@@ -19,7 +19,8 @@ namespace quenlar {
 
 MainWindow::MainWindow(ApplicationState &app, Services services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), app_(app), services_(services), speed_(this),
-      brightness_(this), report_(this), lighting_(speed_, brightness_), options_(report_) {
+      brightness_(this), report_(this), layout_(app_.images.working, picture_), lighting_(speed_, brightness_),
+      options_(report_) {
     setAttribute(Qt::WA_OpaquePaintEvent); // the painting covers every pixel
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -42,13 +43,13 @@ bool MainWindow::hasTrayIcon() const {
 void MainWindow::setupSliders() {
     const struct {
         controls::ImageSlider &slider;
-        int id, maximum, initial;
+        uint8_t KeyboardState::*field;
+        int maximum, initial;
         QPoint at;
-    } sliders[] = {{speed_, controls::ImageSlider::kSpeedSliderId, kMaxLightSpeed, 0, {28, 303}},
-                   {brightness_, controls::ImageSlider::kBrightnessSliderId, kMaxLightBrightness, 1, {28, 260}},
-                   {report_, controls::ImageSlider::kReportRateSliderId, kMaxReportRate, 1, {28, 0}}};
+    } sliders[] = {{speed_, &KeyboardState::lightSpeed, kMaxLightSpeed, 0, {28, 303}},
+                   {brightness_, &KeyboardState::lightBrightness, kMaxLightBrightness, 1, {28, 260}},
+                   {report_, &KeyboardState::reportRate, kMaxReportRate, 1, {28, 0}}};
     for (const auto &s : sliders) {
-        s.slider.setControlId(s.id);
         s.slider.attachThumb();
         s.slider.loadTrack();
         s.slider.setRange(0, s.maximum);
@@ -56,8 +57,13 @@ void MainWindow::setupSliders() {
         s.slider.setPageStep(1);
         s.slider.setValue(s.initial);
         s.slider.move(s.at);
-        connect(&s.slider, &controls::ImageSlider::sliderNotified, this, &MainWindow::onSliderNotified);
-        connect(&s.slider, &QSlider::valueChanged, this, [this, &slider = s.slider] { onSliderMoved(slider); });
+        connect(&s.slider, &QSlider::valueChanged, this, [this, &slider = s.slider, field = s.field](int value) {
+            // A hidden slider is not the user's: the section it belongs to keeps its field.
+            if (!slider.isVisible())
+                return;
+            app_.images.working.*field = static_cast<uint8_t>(value);
+            update(slider.geometry());
+        });
     }
     report_.hide(); // placed under its header once the image is loaded (setSlidersFromState)
 }
@@ -67,50 +73,18 @@ void MainWindow::setSlidersFromState() {
     {
         // Not a move by the user: showChanges() takes the positions where the panels offer them.
         const QSignalBlocker speed(speed_), brightness(brightness_), report(report_);
-        brightness_.setPositionWithRedraw(state.lightBrightness);
-        speed_.setPositionWithRedraw(state.lightSpeed);
-        report_.setPositionWithRedraw(state.reportRate);
+        brightness_.setValue(state.lightBrightness);
+        speed_.setValue(state.lightSpeed);
+        report_.setValue(state.reportRate);
     }
     showChanges();
 }
 
 void MainWindow::showChanges() {
     KeyboardState &state = app_.images.working;
-    lighting_.followState(state, layout_.folding.light, options_.responseListOpen);
-    options_.followState(state, layout_);
+    lighting_.followState(state, layout_.folding(), options_.listOpen());
+    options_.followState(state, layout_.folding());
     update();
-}
-
-void MainWindow::onSliderMoved(const controls::ImageSlider &slider) {
-    if (!slider.isVisible())
-        return;
-    KeyboardState &state = app_.images.working;
-    uint8_t &field = &slider == &speed_        ? state.lightSpeed
-                     : &slider == &brightness_ ? state.lightBrightness
-                                               : state.reportRate;
-    field = static_cast<uint8_t>(slider.value());
-}
-
-void MainWindow::onSliderNotified(int controlId) {
-    controls::ImageSlider *slider = nullptr;
-    int index = 0;
-    switch (controlId) {
-    case controls::ImageSlider::kSpeedSliderId:
-        slider = &speed_, index = 0;
-        break;
-    case controls::ImageSlider::kBrightnessSliderId:
-        slider = &brightness_, index = 1;
-        break;
-    case controls::ImageSlider::kReportRateSliderId:
-        slider = &report_, index = 2;
-        break;
-    default:
-        return;
-    }
-    if (!slider->isVisible() || slider->value() == lastSeenPosition_[index])
-        return;
-    lastSeenPosition_[index] = slider->value();
-    update(slider->geometry());
 }
 
 QImage MainWindow::composeFrame() const {
@@ -133,15 +107,15 @@ void MainWindow::drawFrame(QPainter &painter) const {
     painter.drawImage(0, 0, *background);
     PanelPainter p{painter, cache_, texts_, folder, app_.language, *this};
     const KeyboardState &state = app_.images.working;
-    LowerBar::drawCaptionButtons(p, layout_);
+    const PanelFolding &folding = layout_.folding();
+    LowerBar::drawCaptionButtons(p, hovered_);
     p.image("logo.png", 19, 35);
     picture_.draw(painter, cache_, texts_, folder, state, app_.keyChanged);
-    LowerBar::draw(p, layout_);
-    lighting_.draw(p, state, layout_.folding.light, picture_.paintMode);
-    options_.draw(p, state, layout_);
+    LowerBar::draw(p, hovered_);
+    lighting_.draw(p, state, folding, picture_.paintMode(), hovered_);
+    options_.draw(p, state, folding, hovered_);
     lighting_.drawList(p);
-    if (options_.responseListOpen)
-        options_.drawList(p, layout_.responseListTop());
+    options_.drawList(p, folding.responseListTop());
     help_.draw(p);
     if (services_.virtualKeyboard) {
         // After the skin's own caption, which ends earlier in Chinese: the window shows the
@@ -187,30 +161,28 @@ void MainWindow::mousePressEvent(QMouseEvent *event) {
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent *event) {
-    const int x = event->position().toPoint().x(), y = event->position().toPoint().y();
+    const QPoint at = event->position().toPoint();
     if (!(event->buttons() & Qt::LeftButton))
         buttonHeld_ = false;
-    const bool listOpen = lighting_.effectListOpen || options_.responseListOpen;
     bool repaint = false;
-    int code = region::kNone;
-    if (lighting_.effectListOpen) {
-        lighting_.listMove(x, y);
-    } else if (options_.responseListOpen) {
-        options_.listMove(x, y, layout_.responseListTop());
+    if (lighting_.listOpen()) {
+        repaint = lighting_.listMove(at.x(), at.y());
+    } else if (options_.listOpen()) {
+        repaint = options_.listMove(at.x(), at.y(), layout_.folding().responseListTop());
     } else {
-        code = layout_.hitTestRegion(x, y, app_.images.working.lightEffect);
-        repaint = layout_.setHover(code);
+        const std::optional<PanelItem> item = layout_.itemAt(at);
+        const std::optional<PanelAction> hovered = item ? std::optional(item->action) : std::nullopt;
+        repaint = hovered != hovered_;
+        hovered_ = hovered;
+        // A drag from the window's plain background moves the window.
+        if (buttonHeld_ && !item && !layout_.inStillArea(at) &&
+            picture_.hitTestKey(at.x(), at.y()) == KeyboardPicture::kNoKey) {
+            buttonHeld_ = false;
+            if (QWindow *window = windowHandle())
+                window->startSystemMove();
+        }
     }
-    if (buttonHeld_ && !listOpen && code == region::kNone && picture_.hitTestKey(x, y) == KeyboardPicture::kNoKey) {
-        buttonHeld_ = false;
-        if (QWindow *window = windowHandle())
-            window->startSystemMove();
-    }
-    const bool rowLit = (lighting_.effectListOpen && lighting_.effectListRow != 255) ||
-                        (options_.responseListOpen && options_.responseListRow != 255);
-    if (picture_.onPointerMoved(x, y))
-        repaint = true;
-    else if (picture_.hoverKey == KeyboardPicture::kNoKey && (code != region::kNone || rowLit))
+    if (picture_.onPointerMoved(at.x(), at.y()))
         repaint = true;
     if (repaint)
         update();
@@ -219,98 +191,99 @@ void MainWindow::mouseMoveEvent(QMouseEvent *event) {
 void MainWindow::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton)
         return;
-    const int x = event->position().toPoint().x(), y = event->position().toPoint().y();
+    const QPoint at = event->position().toPoint();
     KeyboardState &state = app_.images.working;
-    if (lighting_.effectListOpen) {
-        lighting_.listClick(x, y, state, picture_.paintMode);
-    } else if (options_.responseListOpen) {
-        options_.listClick(x, y, layout_.responseListTop(), state);
-    } else if (help_.open) {
-        helpClick(x, y);
+    if (lighting_.listOpen()) {
+        // Choosing a custom effect shows its layer to paint; a built-in one the assignments.
+        if (lighting_.listClick(at.x(), at.y(), state))
+            picture_.setPaintMode(isCustomEffect(state.lightEffect));
+    } else if (options_.listOpen()) {
+        options_.listClick(at.x(), at.y(), layout_.folding().responseListTop(), state);
+    } else if (help_.isOpen()) {
+        helpClick(at.x(), at.y());
     } else {
-        dispatchRegion(layout_.hitTestRegion(x, y, state.lightEffect));
+        if (const std::optional<PanelItem> item = layout_.itemAt(at))
+            runItem(item->action);
         if (!closing_)
-            keyClick(x, y);
+            keyClick(at.x(), at.y());
     }
     showChanges();
 }
 
-void MainWindow::dispatchRegion(int code) {
+void MainWindow::runItem(PanelAction action) {
     KeyboardState &state = app_.images.working;
-    switch (code) {
-    case region::kHelp:
-        help_.open = !help_.open;
+    switch (action) {
+    case PanelAction::ToggleHelp:
+        help_.toggle();
         break;
-    case region::kMinimise:
+    case PanelAction::Minimise:
         minimiseCommand();
         break;
-    case region::kClose:
+    case PanelAction::Close:
         closeCommand();
         break;
-    case region::kEffectSelector:
-        lighting_.openList(layout_.folding.light);
+    case PanelAction::FoldLight:
+        layout_.toggle(PanelSection::Light);
         break;
-    case region::kDirection1:
-    case region::kDirection2:
-    case region::kDirection3:
-    case region::kDirection4:
-        LightingPanel::applyDirection(code, state);
+    case PanelAction::OpenEffectList:
+        lighting_.openList(layout_.folding());
         break;
-    case region::kMacroButton:
+    case PanelAction::Direction1:
+    case PanelAction::Direction2:
+    case PanelAction::Direction3:
+    case PanelAction::Direction4:
+        LightingPanel::applyDirection(action, state);
+        break;
+    case PanelAction::KeymapView:
+        picture_.setPaintMode(false);
+        break;
+    case PanelAction::PaintView:
+        picture_.setPaintMode(true);
+        break;
+    case PanelAction::MacroManager:
         macroCommand();
         break;
-    case region::kGameModeOn:
-    case region::kGameModeOff:
-    case region::kWinLockOn:
-    case region::kWinLockOff:
-        OptionsPanel::applyGameModeRegion(code, state);
+    case PanelAction::FoldGame:
+        layout_.toggle(PanelSection::Game);
         break;
-    case region::kResponseSelector:
-        options_.responseListOpen = true;
+    case PanelAction::GameModeOn:
+    case PanelAction::GameModeOff:
+    case PanelAction::WinLockOn:
+    case PanelAction::WinLockOff:
+        OptionsPanel::applyGameMode(action, state);
         break;
-    case region::kProfile:
+    case PanelAction::FoldResponse:
+        layout_.toggle(PanelSection::Response);
+        break;
+    case PanelAction::OpenResponseList:
+        options_.openList();
+        break;
+    case PanelAction::FoldReport:
+        layout_.toggle(PanelSection::Report);
+        break;
+    case PanelAction::ProfileManager:
         profileCommand();
         break;
-    case region::kFactoryReset:
+    case PanelAction::FactoryReset:
         factoryResetCommand();
         break;
-    case region::kRevert:
+    case PanelAction::Revert:
         revertCommand();
         break;
-    case region::kApply:
+    case PanelAction::Apply:
         applyCommand();
         break;
-    case region::kLightHeader:
-        layout_.folding.light = !layout_.folding.light;
-        break;
-    case region::kGameHeader:
-        layout_.folding.game = !layout_.folding.game;
-        break;
-    case region::kResponseHeader:
-        layout_.folding.response = !layout_.folding.response;
-        break;
-    case region::kReportHeader:
-        layout_.folding.report = !layout_.folding.report;
-        break;
-    case region::kKeymapSwitch:
-        picture_.paintMode = false;
-        break;
-    case region::kDiySwitch:
-        picture_.paintMode = true;
-        break;
-    default:
-        break; // inert regions and empty spots
     }
 }
 
 void MainWindow::keyClick(int x, int y) {
     if (picture_.onKeyClicked(x, y, app_.images.working) == KeyboardPicture::Click::AssignKey)
-        assignKey(picture_.hoverKey);
+        assignKey(picture_.hoverKey());
 }
 
 void MainWindow::focusOutEvent(QFocusEvent *event) {
     QWidget::focusOutEvent(event);
-    layout_.clearHover();
+    hovered_.reset();
     update();
 }
 

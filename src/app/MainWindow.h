@@ -1,9 +1,9 @@
 #pragma once
 // The program's main window: one borderless skinned widget composed from the skin images on
 // every repaint. Its parts (keyboard picture, lighting panel, options panel, lower bar, help
-// panel) each own their regions, drawing and clicks; the window routes the pointer to them,
-// runs the commands, and follows the keyboard's life: the read at start, the refresh after a
-// read, unplugging and plugging in, and the host-run key actions.
+// panel) each own their items, drawing and clicks; the window routes the pointer to them,
+// runs the items' actions, and follows the keyboard's life: the read at start, the refresh after
+// a read, unplugging and plugging in, and the host-run key actions.
 
 #include "app/ApplicationState.h"
 #include "app/HelpPanel.h"
@@ -52,17 +52,19 @@ public:
     // sliders and the window shown. The tray icon and the window's icon follow its first paint.
     void initialise();
 
-    // PaintMainWindow: the whole window composed off screen, as drawFrame() draws it on screen.
+    // The whole window composed off screen, as drawFrame() draws it on screen.
     // It only reads: the handlers change the image, the panels and their controls before they
     // ask for a repaint.
     QImage composeFrame() const;
 
     // --- the parts, for the window's own tests -------------------------------------------------
-    MainLayout &layout() { return layout_; }
-    KeyboardPicture &picture() { return picture_; }
-    LightingPanel &lighting() { return lighting_; }
-    OptionsPanel &options() { return options_; }
-    HelpPanel &help() { return help_; }
+    const MainLayout &layout() const { return layout_; }
+    const KeyboardPicture &picture() const { return picture_; }
+    const LightingPanel &lighting() const { return lighting_; }
+    const OptionsPanel &options() const { return options_; }
+    const HelpPanel &help() const { return help_; }
+    // The item under the pointer, drawn with its "over" image.
+    std::optional<PanelAction> hoveredItem() const { return hovered_; }
     controls::ImageSlider &speedSlider() { return speed_; }
     controls::ImageSlider &brightnessSlider() { return brightness_; }
     controls::ImageSlider &reportSlider() { return report_; }
@@ -90,9 +92,6 @@ public slots:
     void refresh(RefreshKind kind);
     // A host-run key action, queued from the listener thread.
     void onHostKey(uint8_t code);
-    // A slider's position was drawn or the pointer moved over it (the slider's control id); a
-    // new position is drawn at once.
-    void onSliderNotified(int controlId);
     // The tray's balloon saying no keyboard is connected, with the system's reason.
     void showNoKeyboardBalloon();
     // The system's device notices (udev, or the virtual keyboard's plug listener).
@@ -104,7 +103,7 @@ public slots:
     // a keyboard it shows the notice saying so.
     void onTrayActivated();
 
-    // The commands of the regions and menus.
+    // The commands of the window's buttons and menu.
     void applyCommand();
     void revertCommand();
     void factoryResetCommand();
@@ -144,6 +143,7 @@ private:
     void showAtSkinSize();
     DialogContext dialogContext();
     KeyEventListener::HostActionHandler hostActionHandler();
+    // Each slider's moves by the user go into its field of the image and are drawn at once.
     void setupSliders();
     // After the working image was loaded or replaced: the sliders take its values, then
     // showChanges().
@@ -152,8 +152,6 @@ private:
     // (slider positions into the image, which sliders show, the colour rule), and the window is
     // repainted.
     void showChanges();
-    // The user moved a shown slider: its position goes into the image at once.
-    void onSliderMoved(const controls::ImageSlider &slider);
     void onReadAllFinished(const ReadAllOutcome &outcome);
     void onArrivalFinished(const ArrivalOutcome &outcome);
     // Another program changed keymap.bin or MacroDefine.bin: take what the user did not change.
@@ -162,7 +160,8 @@ private:
     // keyboard is there): read it and take what the user did not change here. False when the
     // read failed (the user is told).
     bool takeChangesMadeElsewhere();
-    void dispatchRegion(int code);
+    // What a click on an item does.
+    void runItem(PanelAction action);
     void keyClick(int x, int y);
     void assignKey(int key);
     void helpClick(int x, int y);
@@ -178,17 +177,17 @@ private:
     controls::ImageSlider speed_;
     controls::ImageSlider brightness_;
     controls::ImageSlider report_;
-    MainLayout layout_;
     KeyboardPicture picture_;
+    MainLayout layout_;
     LightingPanel lighting_;
     OptionsPanel options_;
     HelpPanel help_;
     TrayIcon *tray_ = nullptr;
     std::optional<bool> systemTray_;
 
-    bool buttonHeld_ = false;                // ButtonHeld
-    bool keypadEnter_ = false;               // whether the last Enter came from the keypad
-    int lastSeenPosition_[3] = {-1, -1, -1}; // speed, brightness, report rate at their last notice
+    std::optional<PanelAction> hovered_;
+    bool buttonHeld_ = false;  // the left button went down in the window and is still held
+    bool keypadEnter_ = false; // whether the last Enter came from the keypad
     int refreshCount_ = 0;
     bool readAllStarted_ = false;
     bool readAllApplied_ = false; // the read's outcome reached the window (shown or told)

@@ -66,7 +66,7 @@ void MainWindow::applyCommand() {
 void MainWindow::revertCommand() {
     leave(WindowLeave::Cancel);
     (void)revertChanges(app_); // keymap.bin that cannot be written keeps the reverted state in memory
-    picture_.paintMode = isCustomEffect(app_.images.working.lightEffect);
+    picture_.setPaintMode(isCustomEffect(app_.images.working.lightEffect));
     setSlidersFromState();
 }
 
@@ -78,8 +78,8 @@ void MainWindow::factoryResetCommand() {
     FactoryResetOutcome outcome;
     {
         WaitCursor wait;
-        picture_.paintMode = false;
-        layout_.folding.foldAll();
+        picture_.setPaintMode(false);
+        layout_.foldAll();
         outcome = factoryReset(app_, services_.link);
         setSlidersFromState();
     }
@@ -139,7 +139,7 @@ void MainWindow::helpClick(int x, int y) {
     default:
         break;
     }
-    help_.open = false;
+    help_.close();
 }
 
 void MainWindow::minimiseCommand() {

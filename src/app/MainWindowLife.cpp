@@ -30,8 +30,8 @@ void MainWindow::initialise() {
     // the protocol's pauses) runs while the window builds its looks and paints.
     app_.packaged = readPackagedVersion(app_.paths.versionFile());
     app_.keyChanged.fill(0);
-    layout_.clearHover();
-    picture_.hoverKey = picture_.lastHoverKey = KeyboardPicture::kNoKey;
+    hovered_.reset();
+    picture_.clearHover();
     loadMacroLibraryAtStart();
     startup::mark("macro-library");
     // Said in the tray's balloon once the tray icon is there.
@@ -105,7 +105,7 @@ void MainWindow::showAtSkinSize() {
                                         this);
     connect(watcher, &DataFileWatcher::changed, this, &MainWindow::onDataFilesChanged);
     setSlidersFromState();
-    picture_.paintMode = false;
+    picture_.setPaintMode(false);
     startup::mark("file-watcher-sliders");
     show();
 }

@@ -1,6 +1,5 @@
 #include "app/OptionsPanel.h"
 
-#include "app/MainLayout.h"
 #include "app/PanelPainter.h"
 #include "controls/ImageSlider.h"
 #include "controls/SkinDrawing.h"
@@ -28,7 +27,35 @@ void drawReportSlider(const PanelPainter &p, const controls::ImageSlider &slider
     controls::drawSkinImagePart(p.cache, p.painter, p.folder, QStringLiteral("Thumb.png"),
                                 QRect(QPoint(0, 0), slider.thumbSize()), topLeft + QPoint(thumbX, thumbY + 1));
 }
+
+QString radioImage(bool selected) {
+    return selected ? QStringLiteral("Enable.png") : QStringLiteral("Disable.png");
+}
+
+// A pair of switches: "ON" at x, "OFF" 54 pixels to its right, on the game-mode block's line.
+void addSwitchPair(PanelItems &items, PanelAction on, PanelAction off, bool isOn, int x, int y) {
+    items.push_back({on, corners(x, y, x + 10, y + 9), radioImage(isOn)});
+    items.push_back({off, corners(x + 54, y, x + 81, y + 9), radioImage(!isOn)});
+}
 } // namespace
+
+PanelItems OptionsPanel::items(const PanelFolding &folding, const KeyboardState &state) {
+    const int c = folding.optionsTop();
+    PanelItems items{
+        {PanelAction::MacroManager, corners(19, c + 120, 259, c + 138), QStringLiteral("MacroButton3.png")}};
+    if (!folding.folded(PanelSection::Game)) {
+        addSwitchPair(items, PanelAction::GameModeOn, PanelAction::GameModeOff, state.gameMode != 0, 34, c + 198);
+        addSwitchPair(items, PanelAction::WinLockOn, PanelAction::WinLockOff, state.winLock != 0, 164, c + 198);
+    }
+    items.push_back({PanelAction::FoldGame, corners(19, c + 165, 261, c + 185)});
+    if (!folding.folded(PanelSection::Response))
+        items.push_back(
+            {PanelAction::OpenResponseList, corners(28, c + 248, 248, c + 263), QStringLiteral("Light_Item.png")});
+    items.push_back({PanelAction::FoldResponse, corners(19, c + 220, 261, c + 240)});
+    const int report = folding.reportBlockTop();
+    items.push_back({PanelAction::FoldReport, corners(19, report, 261, report + 20)});
+    return items;
+}
 
 int OptionsPanel::listRowAt(int x, int y, int top) {
     if (x < kListLeft || x > kListRight || y < top || y >= top + kRowHeight * kListRows)
@@ -36,37 +63,39 @@ int OptionsPanel::listRowAt(int x, int y, int top) {
     return (y - top) / kRowHeight;
 }
 
-void OptionsPanel::listMove(int x, int y, int top) {
+bool OptionsPanel::listMove(int x, int y, int top) {
     const int row = listRowAt(x, y, top);
-    responseListRow = row < 0 ? 255 : static_cast<uint8_t>(row);
+    const bool changed = row != listRow_;
+    listRow_ = row;
+    return changed;
 }
 
 void OptionsPanel::listClick(int x, int y, int top, KeyboardState &state) {
-    responseListOpen = false;
+    listOpen_ = false;
     const int row = listRowAt(x, y, top);
     if (row < 0)
         return;
-    responseListRow = static_cast<uint8_t>(row);
+    listRow_ = row;
     state.responseTime = static_cast<uint8_t>(row + 1);
 }
 
-void OptionsPanel::applyGameModeRegion(int regionCode, KeyboardState &state) {
-    switch (regionCode) {
-    case region::kGameModeOn:
+void OptionsPanel::applyGameMode(PanelAction switchItem, KeyboardState &state) {
+    switch (switchItem) {
+    case PanelAction::GameModeOn:
         if (state.gameMode == 0) {
             state.gameMode = 1;
             state.winLock = 1;
         }
         break;
-    case region::kGameModeOff:
+    case PanelAction::GameModeOff:
         state.gameMode = 0;
         state.winLock = 0;
         break;
-    case region::kWinLockOn:
+    case PanelAction::WinLockOn:
         if (state.gameMode == 1)
             state.winLock = 1;
         break;
-    case region::kWinLockOff:
+    case PanelAction::WinLockOff:
         state.winLock = 0;
         break;
     default:
@@ -74,76 +103,62 @@ void OptionsPanel::applyGameModeRegion(int regionCode, KeyboardState &state) {
     }
 }
 
-void OptionsPanel::followState(KeyboardState &state, const MainLayout &layout) {
-    if (layout.folding.report) {
+void OptionsPanel::followState(KeyboardState &state, const PanelFolding &folding) {
+    if (folding.folded(PanelSection::Report)) {
         report_.hide();
         return;
     }
-    const int top = layout.reportBlockTop();
-    if (top != reportSliderTop) {
+    const int top = folding.reportBlockTop();
+    if (top != reportSliderTop_) {
         report_.move(28, top + 23);
         report_.loadTrack();
-        reportSliderTop = top;
+        reportSliderTop_ = top;
     }
     report_.takePositionInto(state.reportRate);
     report_.show();
 }
 
-void OptionsPanel::draw(PanelPainter &p, const KeyboardState &state, const MainLayout &layout) const {
-    const int c = layout.c();
+void OptionsPanel::draw(const PanelPainter &p, const KeyboardState &state, const PanelFolding &folding,
+                        std::optional<PanelAction> hovered) const {
+    const int c = folding.optionsTop();
     const bool zh = p.language == Language::Chinese;
+    const bool gameFolded = folding.folded(PanelSection::Game);
+    const bool responseFolded = folding.folded(PanelSection::Response);
+    const bool reportFolded = folding.folded(PanelSection::Report);
+    const int y0 = c + 165, y1 = c + 220, y2 = folding.reportBlockTop();
+    // The blocks' backgrounds, then the items on them, then the labels.
     p.image("MacroManagementBK.png", 19, c + 110);
-    p.image("MacroButton3.png", 19, c + 120);
-    p.text("Macro Management", "宏管理器", 21, c + 122, 15);
+    p.image(gameFolded ? "gamemode_Close.png" : "gamemode_open.png", 19, y0);
+    p.image(responseFolded ? "responsetime_close.png" : "responsetime_open.png", 19, y1);
+    p.image(reportFolded ? "reportrate_Close.png" : "reportrate_Open.png", 19, y2);
+    p.items(items(folding, state), hovered);
 
-    const int y0 = c + 165;
-    if (layout.folding.game) {
-        p.image("gamemode_Close.png", 19, y0);
-        p.text("Game Mode", "游戏模式", 19, y0, 15);
+    p.text("Macro Management", "宏管理器", 21, c + 122, 15);
+    p.text("Game Mode", "游戏模式", 19, y0, 15);
+    if (gameFolded) {
         if (!zh)
             p.text(QStringLiteral("Win Lock"), 149, y0, 15);
     } else {
-        p.image("gamemode_open.png", 19, y0);
-        p.text("Game Mode", "游戏模式", 19, y0, 15);
         p.text("Win Lock", "Win Lock模式", 149, y0, 15);
-        auto pair = [&](bool on, int x) {
-            p.image(on ? "Enable.png" : "Disable.png", x, y0 + 33);
-            p.image(on ? "Disable.png" : "Enable.png", x + 54, y0 + 33);
+        for (const int x : {34, 164}) {
             p.text("ON", "开启", x + 17, y0 + 31, 15);
             p.text("OFF", "关闭", x + 71, y0 + 31, 15);
-        };
-        pair(state.gameMode != 0, 34);
-        pair(state.winLock != 0, 164);
+        }
     }
-
-    const int y1 = c + 220;
-    if (layout.folding.response) {
-        p.image("responsetime_close.png", 19, y1);
-        p.text("Response Time", "按键响应时间", 19, y1, 15);
-    } else {
-        p.image("responsetime_open.png", 19, y1);
-        p.text("Response Time", "按键响应时间", 19, y1, 15);
-        p.image("Light_Item.png", 28, y1 + 28);
+    p.text("Response Time", "按键响应时间", 19, y1, 15);
+    if (!responseFolded)
         p.text(QStringLiteral("%1 ms").arg(2 * state.responseTime), 100, y1 + 28, 15);
-    }
-
-    const int y2 = layout.reportBlockTop();
-    if (layout.folding.report) {
-        p.image("reportrate_Close.png", 19, y2);
-        p.text("USB Report Rate", "USB报告率", 19, y2, 15);
-        return;
-    }
-    p.image("reportrate_Open.png", 19, y2);
     p.text("USB Report Rate", "USB报告率", 19, y2, 15);
-    drawReportSlider(p, report_);
+    if (!reportFolded)
+        drawReportSlider(p, report_);
 }
 
-void OptionsPanel::drawList(PanelPainter &p, int top) const {
-    if (!responseListOpen)
+void OptionsPanel::drawList(const PanelPainter &p, int top) const {
+    if (!listOpen_)
         return;
     for (int r = 0; r < kListRows; ++r) {
         const QRect row(QPoint(kListLeft, top + kRowHeight * r), QPoint(kListRight, top + kRowHeight + kRowHeight * r));
-        p.painter.fillRect(row, r == responseListRow ? QColor(80, 0, 0) : QColor(59, 59, 59));
+        p.painter.fillRect(row, r == listRow_ ? QColor(80, 0, 0) : QColor(59, 59, 59));
         p.text(QStringLiteral("%1ms").arg(2 * (r + 1)), 97, top + kRowHeight * r, 18);
     }
 }

@@ -3,9 +3,12 @@
 // Windows-key lock, the key response time with its drop-down list, and the USB report rate with
 // its slider. The controls edit only the working image.
 
+#include "app/PanelFolding.h"
+#include "app/PanelItem.h"
 #include "model/KeyboardState.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace quenlar::controls {
 class ImageSlider;
@@ -13,7 +16,6 @@ class ImageSlider;
 
 namespace quenlar {
 
-class MainLayout;
 struct PanelPainter;
 
 class OptionsPanel {
@@ -22,31 +24,41 @@ public:
 
     explicit OptionsPanel(controls::ImageSlider &reportSlider);
 
-    bool responseListOpen = false; // ResponseListOpen
-    uint8_t responseListRow = 255; // ResponseListRow
-    int reportSliderTop = 0;       // ReportSliderTop
+    // The blocks' items where the folding puts them, in the order the window hit-tests them: the
+    // macro button; game mode's header and, unfolded, its two pairs of switches; the response
+    // time's selector (unfolded) and header; the report rate's header. An "OFF" switch takes
+    // clicks on the start of its label too.
+    static PanelItems items(const PanelFolding &folding, const KeyboardState &state);
 
+    bool listOpen() const { return listOpen_; }
+    // The response list's row under the pointer, drawn lit; -1 for none.
+    int listRow() const { return listRow_; }
+    void openList() { listOpen_ = true; }
     // The row of the response list under (x, y) for a list starting at top, or -1.
     static int listRowAt(int x, int y, int top);
-    void listMove(int x, int y, int top);
+    // True when another row (or none) is lit now.
+    bool listMove(int x, int y, int top);
     // The click always closes the list; on a row it sets responseTime to row + 1.
     void listClick(int x, int y, int top, KeyboardState &state);
 
-    // Regions 10, 11, 31, 32: game mode on also locks the Windows key; the lock only turns on
-    // while game mode is on.
-    static void applyGameModeRegion(int regionCode, KeyboardState &state);
+    // Game mode on also locks the Windows key; the lock only turns on while game mode is on.
+    static void applyGameMode(PanelAction switchItem, KeyboardState &state);
 
     // After every change of the image or the folding: the report-rate slider sits under its
     // header and shows while the section is unfolded, and then its position goes into reportRate.
-    void followState(KeyboardState &state, const MainLayout &layout);
+    void followState(KeyboardState &state, const PanelFolding &folding);
 
-    // DrawOptionSections.
-    void draw(PanelPainter &p, const KeyboardState &state, const MainLayout &layout) const;
-    // DrawResponseList.
-    void drawList(PanelPainter &p, int top) const;
+    // The blocks as the folding and the image say.
+    void draw(const PanelPainter &p, const KeyboardState &state, const PanelFolding &folding,
+              std::optional<PanelAction> hovered) const;
+    // The response list, over the panel from `top`.
+    void drawList(const PanelPainter &p, int top) const;
 
 private:
     controls::ImageSlider &report_;
+    bool listOpen_ = false;
+    int listRow_ = -1;
+    int reportSliderTop_ = 0; // where the slider's track was loaded for the report block
 };
 
 } // namespace quenlar

@@ -11,6 +11,14 @@ void PanelPainter::image(const char *fileName, int x, int y) const {
     controls::drawSkinImage(cache, painter, folder, QString::fromLatin1(fileName), x, y);
 }
 
+void PanelPainter::items(const PanelItems &items, std::optional<PanelAction> hovered) const {
+    for (const PanelItem &item : items) {
+        const QString &name = item.imageFor(hovered == item.action);
+        if (!name.isEmpty())
+            controls::drawSkinImage(cache, painter, folder, name, item.rect.left(), item.rect.top());
+    }
+}
+
 void PanelPainter::text(const QString &value, int x, int y, int height) const {
     texts.draw(painter, value, x, y, QColor(255, 255, 255), height);
 }

@@ -1,12 +1,15 @@
 #pragma once
 // What a panel needs to draw itself into the main window's off-screen image.
 
+#include "app/PanelItem.h"
 #include "controls/SkinImageCache.h"
 #include "controls/SkinTexts.h"
 #include "model/Language.h"
 
 #include <QPainter>
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -16,11 +19,13 @@ struct PanelPainter {
     QPainter &painter;
     controls::SkinImageCache &cache;
     controls::SkinTexts &texts;
-    const QString &folder; // the SkinFolder
+    const QString &folder; // the skin's folder for the interface language
     Language language;
     const QWidget &window; // whose coordinates the painter uses (for the sliders)
 
     void image(const char *fileName, int x, int y) const;
+    // Each item's image at its rectangle's top left, its "over" image for the item under the pointer.
+    void items(const PanelItems &items, std::optional<PanelAction> hovered) const;
     void text(const QString &text, int x, int y, int height) const;
     void text(const char *english, const char *chinese, int x, int y, int height) const;
     // The same, moved left as far as needed for the text to end by `right` (a label at the right

@@ -48,7 +48,7 @@ struct FactoryResetOutcome {
 };
 FactoryResetOutcome factoryReset(ApplicationState &app, HidLink &link);
 
-// Close: keymap.bin from SyncedState and SyncedHostKeyRecords, dropping what was never applied
+// Close: keymap.bin from the synced image and key records, dropping what was never applied
 // here; what another program changed in the file meanwhile stays.
 Result saveSyncedKeymap(ApplicationState &app);
 

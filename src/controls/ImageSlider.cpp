@@ -71,7 +71,7 @@ ImageSlider::ImageSlider(QWidget *parent) : QSlider(Qt::Horizontal, parent) {
     style->setParent(this);
     setStyle(style);
     setTickPosition(QSlider::NoTicks);
-    setMouseTracking(true); // mouse moves over the control are reported with or without buttons
+    setMouseTracking(true); // moves over the slider, buttons or not, are the slider's, not the window's
     setAutoFillBackground(false);
     setAttribute(Qt::WA_NoSystemBackground, true); // erasing does nothing: the owner's pixels stay
     setFocusPolicy(Qt::StrongFocus);
@@ -106,31 +106,12 @@ ThumbPlacement ImageSlider::placement() const {
     return controls::placeThumb(thumb.left(), thumb.left() + thumb.width(), thumbSize_.width(), crossOffset_);
 }
 
-void ImageSlider::placeThumb() {
-    const ThumbPlacement placed = placement();
-    thumbX_ = placed.thumbX;
-    thumbY_ = placed.thumbY;
-    emit sliderNotified(controlId_);
-}
-
-void ImageSlider::setPositionWithRedraw(int position) {
-    setValue(position);
-    update();
-}
-
 void ImageSlider::takePositionInto(uint8_t &field) const {
     if (field >= minimum() && field <= maximum())
         field = static_cast<uint8_t>(value());
 }
 
-void ImageSlider::paintEvent(QPaintEvent *) {
-    placeThumb();
-}
-
-void ImageSlider::mouseMoveEvent(QMouseEvent *event) {
-    QSlider::mouseMoveEvent(event);
-    placeThumb();
-}
+void ImageSlider::paintEvent(QPaintEvent *) {}
 
 void ImageSlider::mousePressEvent(QMouseEvent *event) {
     QSlider::mousePressEvent(event);
@@ -139,7 +120,7 @@ void ImageSlider::mousePressEvent(QMouseEvent *event) {
     const int x = static_cast<int>(event->position().x());
     int value = 0;
     if (clickToValue(x - channelLeft(), channelRight() - channelLeft(), minimum(), maximum(), value))
-        setPositionWithRedraw(value); // setValue clamps to the range
+        setValue(value); // clamped to the range; valueChanged tells the owner
 }
 
 void ImageSlider::wheelEvent(QWheelEvent *event) {

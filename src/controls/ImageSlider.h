@@ -1,8 +1,8 @@
 #pragma once
 // ImageSlider: a horizontal slider that keeps the platform slider's range, position, keyboard
-// and dragging, but draws nothing itself. Whenever it is painted or the pointer moves over it,
-// it works out where its thumb image goes and tells its owner (sliderNotified), which draws the
-// track and thumb into its own surface at the slider's rectangle with drawImageSlider.
+// and dragging, but draws nothing itself: its owner draws the track and thumb into its own
+// surface at the slider's rectangle with drawImageSlider, from the slider's value. The owner
+// listens to valueChanged(int) and repaints that rectangle.
 // A click anywhere on the track moves the thumb straight to the clicked value; the wheel does
 // nothing.
 
@@ -21,11 +21,6 @@ namespace quenlar::controls {
 class ImageSlider : public QSlider {
     Q_OBJECT
 public:
-    // Control ids the main window gives its sliders.
-    static constexpr int kSpeedSliderId = 1007;
-    static constexpr int kReportRateSliderId = 1010;
-    static constexpr int kBrightnessSliderId = 1017;
-
     explicit ImageSlider(QWidget *parent = nullptr);
 
     // Take the thumb size from the program's thumb bitmap.
@@ -33,10 +28,6 @@ public:
     // Load the two track strips and resize the control (not moving it) to the filled track.
     void loadTrack();
 
-    int thumbX() const { return thumbX_; }
-    int thumbY() const { return thumbY_; }
-    int controlId() const { return controlId_; }
-    void setControlId(int id) { controlId_ = id; }
     int crossOffset() const { return crossOffset_; }
     void setCrossOffset(int offset) { crossOffset_ = offset; }
     QSize thumbSize() const { return thumbSize_; }
@@ -53,29 +44,16 @@ public:
 
     // Where the thumb image goes for the slider's present position and size.
     ThumbPlacement placement() const;
-    // Recompute thumbX and thumbY from the slider's thumb and notify the owner.
-    void placeThumb();
-
-public slots:
-    // Set the position and redraw.
-    void setPositionWithRedraw(int position);
-
-signals:
-    // The thumb moved; carries the slider's control id. Delivered synchronously.
-    void sliderNotified(int controlId);
 
 protected:
+    // Draws nothing: the owner's pixels under the slider stay.
     void paintEvent(QPaintEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
     QRect thumbRect() const;
 
-    int thumbX_ = 0;
-    int thumbY_ = 0;
-    int controlId_ = 0;
     QSize thumbSize_{15, 14};
     QImage filledTrack_;
     QImage emptyTrack_;

@@ -10,9 +10,6 @@ namespace quenlar::controls {
 class ListEditHelper : public QLineEdit {
     Q_OBJECT
 public:
-    // The editor's request to its list to end the edit.
-    static constexpr int kEditHelperEndMessage = 34881;
-
     explicit ListEditHelper(QWidget *parent = nullptr);
 
 signals:

@@ -6,7 +6,7 @@
 namespace quenlar::controls {
 
 // The list's edit modes.
-enum class ListEditMode : int { PlainRename = 0, DelayEdit = 1, RenameReported = 3 };
+enum class ListEditMode { PlainRename, DelayEdit, RenameReported };
 
 // Icons of delay-edit lines.
 enum class LineIcon { None, Press, Release, Delay };

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -70,8 +71,12 @@ void TransparentListBox::setAppearance(const QColor &shadow, int shadowOffset, i
 
 void TransparentListBox::setBackgroundBitmap(const QImage &image) {
     backgroundBitmap_ = image;
-    backgroundValid_ = false;
-    viewport()->update();
+    takeBackgroundSnapshot();
+}
+
+void TransparentListBox::setEditMode(ListEditMode mode) {
+    editMode_ = mode;
+    takeBackgroundSnapshot(); // the mode chooses what lies under the list
 }
 
 void TransparentListBox::setIcons(const QImage &press, const QImage &release, const QImage &delay) {
@@ -92,27 +97,27 @@ void TransparentListBox::updateItemHeight() {
         item(i)->setSizeHint(QSize(1, h));
 }
 
-int TransparentListBox::addString(const QString &text) {
+int TransparentListBox::addItem(const QString &text) {
     if (sorted_)
         return insertSorted(text);
-    return insertString(count(), text);
+    return insertItem(count(), text);
 }
 
-int TransparentListBox::insertString(int index, const QString &text) {
-    if (index < 0 || index > count())
-        index = count();
+int TransparentListBox::insertItem(int row, const QString &text) {
+    if (row < 0 || row > count())
+        row = count();
     auto *entry = new QListWidgetItem(text);
     entry->setData(Qt::UserRole, kItemDataValue);
     entry->setSizeHint(QSize(1, itemHeight()));
-    insertItem(index, entry);
-    return index;
+    QListWidget::insertItem(row, entry);
+    return row;
 }
 
 int TransparentListBox::insertSorted(const QString &text) {
     int index = 0;
     while (index < count() && item(index)->text().compare(text, Qt::CaseInsensitive) <= 0)
         ++index;
-    return insertString(index, text);
+    return insertItem(index, text);
 }
 
 QRect TransparentListBox::itemRectAt(int index) const {
@@ -122,23 +127,35 @@ QRect TransparentListBox::itemRectAt(int index) const {
 }
 
 void TransparentListBox::takeBackgroundSnapshot() {
-    const QSize size = viewport()->size();
-    background_ = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    background_.fill(palette::kPanel);
-    if (editMode_ == ListEditMode::RenameReported) {
-        // The parent's own pixels under the list (without its children, this list included).
-        if (QWidget *owner = parentWidget()) {
-            const QRect under(viewport()->mapTo(owner, QPoint(0, 0)), size);
-            owner->render(&background_, QPoint(0, 0), QRegion(under), QWidget::DrawWindowBackground);
+    // A hidden list takes it when shown: its parent may not be ready to draw before. Rendering
+    // the parent delivers its pending moves and resizes, ours included, which come back here:
+    // the snapshot under way is then taken again for the list's new place and size.
+    if (!isVisible() || takingSnapshot_)
+        return;
+    const QScopedValueRollback taking(takingSnapshot_, true);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QSize size = viewport()->size();
+        const QPoint at = viewport()->mapTo(window(), QPoint(0, 0));
+        QImage snapshot(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        snapshot.fill(palette::kPanel);
+        if (editMode_ == ListEditMode::RenameReported) {
+            // The parent's own pixels under the list (without its children, this list included).
+            if (QWidget *owner = parentWidget()) {
+                const QRect under(viewport()->mapTo(owner, QPoint(0, 0)), size);
+                owner->render(&snapshot, QPoint(0, 0), QRegion(under), QWidget::DrawWindowBackground);
+            }
+        } else {
+            QPainter painter(&snapshot);
+            copyOpaque(painter, QPoint(0, 0), backgroundBitmap_, QRect(QPoint(7, 22), size));
         }
-    } else {
-        QPainter painter(&background_);
-        copyOpaque(painter, QPoint(0, 0), backgroundBitmap_, QRect(QPoint(7, 22), size));
+        background_ = snapshot;
+        if (viewport()->size() == size && viewport()->mapTo(window(), QPoint(0, 0)) == at)
+            break;
     }
-    backgroundValid_ = true;
+    viewport()->update();
 }
 
-void TransparentListBox::drawItem(QPainter &painter, int index, const QRect &rect, bool selected) {
+void TransparentListBox::drawItem(QPainter &painter, int index, const QRect &rect, bool selected) const {
     if (index < 0 || index >= count())
         return;
     copyOpaque(painter, rect.topLeft(), background_, rect);
@@ -163,12 +180,12 @@ void TransparentListBox::drawItem(QPainter &painter, int index, const QRect &rec
 }
 
 void TransparentListBox::paintEvent(QPaintEvent *) {
-    if (!backgroundValid_ || background_.size() != viewport()->size())
-        takeBackgroundSnapshot();
-    QImage buffer = background_.copy();
+    QImage buffer(viewport()->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    buffer.fill(palette::kPanel);
     {
         QPainter painter(&buffer);
         painter.setBackgroundMode(Qt::TransparentMode);
+        painter.drawImage(0, 0, background_);
         const int top = verticalScrollBar()->value();
         for (int index = top; index < count(); ++index) {
             const QRect rect = itemRectAt(index);
@@ -215,7 +232,7 @@ void TransparentListBox::beginEdit() {
     connect(editor, &ListEditHelper::endEditRequested, this, [this](bool commit) { endEdit(commit); });
     edit_ = editor;
     itemBeingEdited_ = editStartItem_ = index;
-    qCDebug(lcListBox, "m_iItemBeingEdited=%d ", index);
+    qCDebug(lcListBox, "editing item %d", index);
     editor->show();
     editor->selectAll();
     editor->setFocus();
@@ -236,7 +253,7 @@ void TransparentListBox::endEdit(bool commit) {
         // The parent may have changed the list while handling the signal.
         if (edit_ == editor && itemBeingEdited_ >= 0 && itemBeingEdited_ < count() && newText != oldText) {
             delete takeItem(itemBeingEdited_);
-            itemBeingEdited_ = sorted_ ? insertSorted(newText) : insertString(itemBeingEdited_, newText);
+            itemBeingEdited_ = sorted_ ? insertSorted(newText) : insertItem(itemBeingEdited_, newText);
             setCurrentRow(itemBeingEdited_);
             if (notify_)
                 emit listItemChanged(itemBeingEdited_, oldText);
@@ -266,19 +283,23 @@ void TransparentListBox::wheelEvent(QWheelEvent *event) {
 void TransparentListBox::resizeEvent(QResizeEvent *event) {
     endEdit(true);
     QListWidget::resizeEvent(event);
-    backgroundValid_ = false;
-    viewport()->update();
+    takeBackgroundSnapshot();
 }
 
 void TransparentListBox::moveEvent(QMoveEvent *event) {
     QListWidget::moveEvent(event);
-    backgroundValid_ = false;
-    viewport()->update();
+    takeBackgroundSnapshot();
+}
+
+bool TransparentListBox::viewportEvent(QEvent *event) {
+    if (event->type() == QEvent::Resize) // a scroll bar shown or hidden changes the viewport alone
+        takeBackgroundSnapshot();
+    return QListWidget::viewportEvent(event);
 }
 
 void TransparentListBox::showEvent(QShowEvent *event) {
     QListWidget::showEvent(event);
-    viewport()->update();
+    takeBackgroundSnapshot();
 }
 
 } // namespace quenlar::controls

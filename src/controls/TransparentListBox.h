@@ -38,21 +38,23 @@ public:
     void setAppearance(const QColor &shadow, int shadowOffset, int fontHeight, const QString &face, const QColor &text,
                        const QColor &selectedText, bool shadowOn);
 
-    int addString(const QString &text);
-    int insertString(int index, const QString &text);
+    // Adds an item: at the end, or in its place while the list is sorted. Returns its row.
+    int addItem(const QString &text);
+    // Inserts an item at `row` (the end for a row out of range). Returns its row.
+    int insertItem(int row, const QString &text);
 
     ListEditMode editMode() const { return editMode_; }
-    void setEditMode(ListEditMode mode) { editMode_ = mode; }
+    void setEditMode(ListEditMode mode);
 
-    // The sorted style: items are kept in case-insensitive order.
+    // Sorted: items are kept in case-insensitive order.
     void setSorted(bool sorted) { sorted_ = sorted; }
-    bool isSorted() const { return sorted_; }
+    bool sorted() const { return sorted_; }
     // The notify style: committed renames are reported with listItemChanged.
     void setNotify(bool notify) { notify_ = notify; }
     bool notifies() const { return notify_; }
 
-    // The icons of delay-edit lines and the background of modes 0 and 1 (the program's bitmaps
-    // unless replaced).
+    // The icons of delay-edit lines and the background of the PlainRename and DelayEdit modes
+    // (the program's bitmaps unless replaced).
     void setBackgroundBitmap(const QImage &image);
     void setIcons(const QImage &press, const QImage &release, const QImage &delay);
 
@@ -61,7 +63,6 @@ public:
     int itemBeingEdited() const { return itemBeingEdited_; }
     int editStartItem() const { return editStartItem_; }
     ListEditHelper *editor() const { return edit_; }
-    bool backgroundValid() const { return backgroundValid_; }
 
     void beginEdit();
     void endEdit(bool commit);
@@ -79,10 +80,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
+    // What lies under the list, taken whenever the list is shown, moved or resized and when its
+    // background changes; painting only copies it.
     void takeBackgroundSnapshot();
-    void drawItem(QPainter &painter, int index, const QRect &rect, bool selected);
+    void drawItem(QPainter &painter, int index, const QRect &rect, bool selected) const;
     int insertSorted(const QString &text);
     void updateItemHeight();
 
@@ -94,7 +98,7 @@ private:
     QColor selectedTextColour_;
     QColor shadowColour_{0, 0, 0};
     QImage background_; // the snapshot under the list, client-sized
-    bool backgroundValid_ = false;
+    bool takingSnapshot_ = false;
     int shadowOffset_ = 3;
     bool shadow_ = false;
     bool sorted_ = false;

@@ -1,7 +1,6 @@
 #include "dialogs/KeyAssignmentDialog.h"
 #include "dialogs/KeyAssignmentLayout.h"
 
-#include "dialogs/MacroEventMenu.h"
 #include "dialogs/QtUserPrompts.h"
 
 #include "controls/FunctionTree.h"
@@ -27,7 +26,7 @@ KeyAssignmentDialog::KeyAssignmentDialog(const QString &programFolder, Language 
       prompts_(prompts), state_(names, language), capture_(new KeyCapture(this)) {
     setObjectName(QStringLiteral("KeyAssignmentDialog"));
     sizeToBackground(QStringLiteral("Custom_BK.png"));
-    connect(capture_, &KeyCapture::hookKey, this, &KeyAssignmentDialog::onHookKey);
+    connect(capture_, &KeyCapture::keyCaptured, this, &KeyAssignmentDialog::onHookKey);
 
     tree_ = new controls::FunctionTree(this);
     tree_->setObjectName(QStringLiteral("functionTree"));
@@ -53,11 +52,12 @@ KeyAssignmentDialog::KeyAssignmentDialog(const QString &programFolder, Language 
     connect(combineEdit_, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QMenu menu(this);
         QAction *deleteAll = menu.addAction(tr2("Delete All", "全部删除"));
-        deleteAll->setData(kDeleteAllCommand);
-        if (execCommandMenu(menu, combineEdit_->mapToGlobal(at)) == kDeleteAllCommand) {
+        deleteAll->setObjectName(QStringLiteral("deleteAll"));
+        connect(deleteAll, &QAction::triggered, this, [this] {
             state_.deleteAll();
             refreshEdits();
-        }
+        });
+        menu.exec(combineEdit_->mapToGlobal(at));
     });
 
     macroList_ = new QListWidget(this);
@@ -104,7 +104,8 @@ void KeyAssignmentDialog::prepare(int keyIndex, const HostKeyRecord &record, boo
     removeHook();
     // Keys are captured where they are typed into the two assignment fields; the choosers and
     // message boxes the dialog opens take typing, Enter and Escape as usual.
-    hookInstalled_ = capture_->installHook({singleEdit_, combineEdit_}, KeyCapture::kModeOnePerPress);
+    capture_->start({singleEdit_, combineEdit_}, KeyCapture::Mode::OnePerPress);
+    hookInstalled_ = true;
 }
 
 void KeyAssignmentDialog::buildTree() {
@@ -161,7 +162,7 @@ void KeyAssignmentDialog::onHookKey(int vk, bool release) {
 
 void KeyAssignmentDialog::removeHook() {
     if (hookInstalled_)
-        capture_->removeHook();
+        capture_->stop();
     hookInstalled_ = false;
 }
 

@@ -28,9 +28,6 @@ namespace quenlar::dialogs {
 class KeyAssignmentDialog : public SkinnedDialog {
     Q_OBJECT
 public:
-    // "Delete All" of the Combine edit's menu.
-    static constexpr int kDeleteAllCommand = 32789;
-
     // Image buttons, in hit-test order after the Disable box.
     enum Button {
         Close,

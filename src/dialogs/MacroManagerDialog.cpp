@@ -42,7 +42,7 @@ MacroManagerDialog::MacroManagerDialog(const QString &programFolder, Language la
     setObjectName(QStringLiteral("MacroManagerDialog"));
     capture_.setMacroWindow(this);
     session_ = std::make_unique<MacroEditSession>(names, prompts, capture_, language, std::move(clock));
-    connect(&capture_, &KeyCapture::hookKey, this, &MacroManagerDialog::onHookKey);
+    connect(&capture_, &KeyCapture::keyCaptured, this, &MacroManagerDialog::onHookKey);
     sizeToBackground(QStringLiteral("MacroManagement.png"));
 
     auto makeList = [this](const char *name, int x, controls::ListEditMode mode) {
@@ -118,7 +118,7 @@ void MacroManagerDialog::refreshMacroList() {
     macroList_->endEdit(false);
     macroList_->clear();
     for (int i = 0; i < session_->macroCount(); ++i)
-        macroList_->addString(fromView(session_->macroName(i)));
+        macroList_->addItem(fromView(session_->macroName(i)));
     if (const auto selected = session_->selectedMacro())
         macroList_->setCurrentRow(*selected);
     updatingLists_ = false;
@@ -130,7 +130,7 @@ void MacroManagerDialog::refreshEventList() {
     eventList_->endEdit(false);
     eventList_->clear();
     for (const EventLine &line : session_->lines())
-        eventList_->addString(QString::fromStdString(line.text));
+        eventList_->addItem(QString::fromStdString(line.text));
     if (const auto selected = session_->selectedLine())
         eventList_->setCurrentRow(*selected);
     else
@@ -271,11 +271,8 @@ bool MacroManagerDialog::eventFilter(QObject *watched, QEvent *event) {
 void MacroManagerDialog::showContextMenu(const QPoint &globalPos) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("eventMenu"));
-    fillMacroEventMenu(menu, language());
-    const std::optional<int> chosen = execCommandMenu(menu, globalPos);
-    if (!chosen || !runMacroEventCommand(*session_, *chosen))
-        return;
-    refreshEventList();
+    fillMacroEventMenu(menu, language(), *session_, [this] { refreshEventList(); });
+    menu.exec(globalPos);
 }
 
 void MacroManagerDialog::done(int result) {

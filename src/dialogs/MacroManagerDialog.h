@@ -2,8 +2,7 @@
 // MacroManagerDialog: the macro manager window. It shows the macro list, the selected macro's event
 // list, the record button, the delay and loop options and the loop field, and forwards every
 // click, menu command, in-place edit and captured key to MacroEditSession, which holds all the
-// logic. The key capture records presses and releases (KeyCapture::kModePressAndRelease) while the
-// session asks for it.
+// logic. The key capture records presses and releases while the session asks for it.
 
 #include "controls/TransparentListBox.h"
 #include "dialogs/SkinnedDialog.h"

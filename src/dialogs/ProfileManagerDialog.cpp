@@ -1,6 +1,5 @@
 #include "dialogs/ProfileManagerDialog.h"
 
-#include "dialogs/MacroEventMenu.h"
 #include "model/DataFolderLock.h"
 
 #include <QMenu>
@@ -57,7 +56,7 @@ void ProfileManagerDialog::refreshList() {
     list_->clear();
     listed_.clear();
     for (const ProfileEntry &entry : store_.profiles())
-        list_->addString(QString::fromStdString(entry.name));
+        list_->addItem(QString::fromStdString(entry.name));
     for (int i = 0; i < list_->count(); ++i)
         listed_ << list_->item(i)->text();
     list_->viewport()->update();
@@ -85,32 +84,10 @@ void ProfileManagerDialog::underDataFolderLock(const std::function<void()> &comm
     command();
 }
 
-void ProfileManagerDialog::runCommand(int command) {
+void ProfileManagerDialog::runOnSelected(const std::function<void(int selection)> &command) {
     const QList<QListWidgetItem *> selected = list_->selectedItems();
     const QString keep = selected.isEmpty() ? QString() : selected.first()->text();
-    if (command != kMenuNew && command != kMenuCopy && command != kMenuSave && command != kMenuLoad &&
-        command != kMenuDelete)
-        return;
-    underDataFolderLock([&] {
-        const int selection = keep.isEmpty() ? ProfileStore::kNoSelection : storeIndexOf(keep);
-        switch (command) {
-        case kMenuNew:
-            store_.newProfile();
-            break;
-        case kMenuCopy:
-            store_.copyProfile(selection);
-            break;
-        case kMenuSave:
-            store_.saveProfile(selection);
-            break;
-        case kMenuLoad:
-            store_.loadProfile(selection);
-            break;
-        case kMenuDelete:
-            store_.deleteProfile(selection);
-            break;
-        }
-    });
+    underDataFolderLock([&] { command(keep.isEmpty() ? ProfileStore::kNoSelection : storeIndexOf(keep)); });
     // Keep the selection on the same profile where it still exists.
     refreshList();
     if (!keep.isEmpty())
@@ -148,9 +125,9 @@ void ProfileManagerDialog::mouseReleaseEvent(QMouseEvent *event) {
     if (areaRect(CloseArea).contains(point))
         accept();
     else if (areaRect(NewArea).contains(point))
-        runCommand(kMenuNew);
+        runOnSelected([this](int) { store_.newProfile(); });
     else if (areaRect(DeleteArea).contains(point))
-        runCommand(kMenuDelete);
+        runOnSelected([this](int selection) { store_.deleteProfile(selection); });
 }
 
 bool ProfileManagerDialog::eventFilter(QObject *watched, QEvent *event) {
@@ -168,18 +145,21 @@ void ProfileManagerDialog::showMenu(const QPoint &globalPos) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("profileMenu"));
     const struct {
-        int command;
+        const char *name;
         const char *english;
         const char *chinese;
-    } items[] = {{kMenuNew, "New", "新建"},
-                 {kMenuCopy, "Copy", "复制"},
-                 {kMenuSave, "Save", "保存"},
-                 {kMenuLoad, "Load", "加载"},
-                 {kMenuDelete, "Delete", "删除"}};
-    for (const auto &item : items)
-        menu.addAction(tr2(item.english, item.chinese))->setData(item.command);
-    if (const std::optional<int> chosen = execCommandMenu(menu, globalPos))
-        runCommand(*chosen);
+        std::function<void(int selection)> run;
+    } items[] = {{"newProfile", "New", "新建", [this](int) { store_.newProfile(); }},
+                 {"copyProfile", "Copy", "复制", [this](int selection) { store_.copyProfile(selection); }},
+                 {"saveProfile", "Save", "保存", [this](int selection) { store_.saveProfile(selection); }},
+                 {"loadProfile", "Load", "加载", [this](int selection) { store_.loadProfile(selection); }},
+                 {"deleteProfile", "Delete", "删除", [this](int selection) { store_.deleteProfile(selection); }}};
+    for (const auto &item : items) {
+        QAction *action = menu.addAction(tr2(item.english, item.chinese));
+        action->setObjectName(QLatin1String(item.name));
+        connect(action, &QAction::triggered, this, [this, run = item.run] { runOnSelected(run); });
+    }
+    menu.exec(globalPos);
 }
 
 void ProfileManagerDialog::compose(QPainter &p) {

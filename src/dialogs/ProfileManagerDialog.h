@@ -18,13 +18,6 @@ namespace quenlar::dialogs {
 class ProfileManagerDialog : public SkinnedDialog {
     Q_OBJECT
 public:
-    enum MenuCommand : int {
-        kMenuNew = 32785,
-        kMenuCopy = 32817,
-        kMenuSave = 32786,
-        kMenuLoad = 32787,
-        kMenuDelete = 32788,
-    };
     enum Area { CloseArea, NewArea, DeleteArea, AreaCount };
 
     // working and records are the configuration that New and Save store and Load replaces;
@@ -37,8 +30,10 @@ public:
     void prepare(const QPoint &mainWindowTopLeft);
     ProfileStore &store() { return store_; }
     static QRect areaRect(Area area);
-    // Runs one command of the right-click menu on the selected profile.
-    void runCommand(int command);
+    // Runs a command of the right-click menu (or of the New and Delete buttons) on the selected
+    // profile's index in the store, under the data folder's lock; the selection stays on the
+    // same profile where it still exists.
+    void runOnSelected(const std::function<void(int selection)> &command);
 
 protected:
     void compose(QPainter &painter) override;

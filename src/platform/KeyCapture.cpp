@@ -1,6 +1,5 @@
 #include "platform/KeyCapture.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 
 #include <utility>
@@ -9,7 +8,7 @@ namespace quenlar {
 
 namespace {
 
-// Windows virtual-key codes the program's key names and key table use.
+// The virtual-key codes the keyboard's macros, the program's key names and its key table use.
 enum Vk : uint8_t {
     kBack = 0x08,
     kTab = 0x09,
@@ -299,10 +298,10 @@ std::optional<uint8_t> windowsVirtualKey(int qtKey, Qt::KeyboardModifiers modifi
 KeyCapture::KeyCapture(QObject *parent) : QObject(parent) {}
 
 KeyCapture::~KeyCapture() {
-    removeHook();
+    stop();
 }
 
-bool KeyCapture::installHook(QObject *window, int mode) {
+bool KeyCapture::start(QObject *window, Mode mode) {
     auto *widget = qobject_cast<QWidget *>(window);
     if (!widget)
         return false;
@@ -312,17 +311,16 @@ bool KeyCapture::installHook(QObject *window, int mode) {
     for (QWidget *child : widget->findChildren<QWidget *>())
         if (child->window() == widget->window())
             widgets.append(child);
-    return watch(widgets, mode);
+    watch(widgets, mode);
+    return true;
 }
 
-bool KeyCapture::installHook(const QList<QWidget *> &fields, int mode) {
-    return watch(fields, mode);
+void KeyCapture::start(const QList<QWidget *> &fields, Mode mode) {
+    watch(fields, mode);
 }
 
-bool KeyCapture::watch(const QList<QWidget *> &widgets, int mode) {
-    if (mode != kModeOnePerPress && mode != kModePressAndRelease)
-        return false;
-    removeHook();
+void KeyCapture::watch(const QList<QWidget *> &widgets, Mode mode) {
+    stop();
     for (QWidget *widget : widgets) {
         if (!widget)
             continue;
@@ -330,36 +328,31 @@ bool KeyCapture::watch(const QList<QWidget *> &widgets, int mode) {
         watched_.append(widget);
     }
     mode_ = mode;
-    installed_ = true;
-    return true;
+    active_ = true;
 }
 
-void KeyCapture::removeHook() {
+void KeyCapture::stop() {
     for (const QPointer<QWidget> &widget : std::as_const(watched_))
         if (widget)
             widget->removeEventFilter(this);
     watched_.clear();
-    installed_ = false;
+    active_ = false;
 }
 
-std::optional<KeyCapture::HookKey> KeyCapture::messageFor(const QKeyEvent &event, int mode) {
+std::optional<KeyCapture::CapturedKey> KeyCapture::keyFor(const QKeyEvent &event, Mode mode) {
     const bool release = event.type() == QEvent::KeyRelease;
-    if (release && (mode == kModeOnePerPress || event.isAutoRepeat()))
+    if (release && (mode == Mode::OnePerPress || event.isAutoRepeat()))
         return std::nullopt;
-    if (!release && mode == kModeOnePerPress && event.isAutoRepeat())
+    if (!release && mode == Mode::OnePerPress && event.isAutoRepeat())
         return std::nullopt;
-    uint32_t native = event.nativeVirtualKey();
-    // On Windows the native key is the virtual-key code itself.
-    if (QGuiApplication::platformName() == QLatin1String("windows") && native > 0 && native < 256)
-        return HookKey{static_cast<uint8_t>(native), release};
-    const auto vk = windowsVirtualKey(event.key(), event.modifiers(), native);
+    const auto vk = windowsVirtualKey(event.key(), event.modifiers(), event.nativeVirtualKey());
     if (!vk)
         return std::nullopt;
-    return HookKey{*vk, release};
+    return CapturedKey{*vk, release};
 }
 
 bool KeyCapture::eventFilter(QObject *watched, QEvent *event) {
-    if (!installed_)
+    if (!active_)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::ShortcutOverride:
@@ -368,8 +361,8 @@ bool KeyCapture::eventFilter(QObject *watched, QEvent *event) {
         return true;
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
-        if (const auto message = messageFor(*static_cast<QKeyEvent *>(event), mode_))
-            emit hookKey(message->vk, message->release);
+        if (const auto key = keyFor(*static_cast<QKeyEvent *>(event), mode_))
+            emit keyCaptured(key->vk, key->release);
         return true; // a captured key never reaches the widget
     }
     default:

@@ -1,9 +1,9 @@
 #pragma once
-// The key capture: the program's keyboard hook. While installed, every key press (mode 0, one
-// message per key pressed; held keys do not repeat) or every press and release (mode 1; a held
-// key repeats its press like the system's auto-repeat, and releases once) typed into the widgets
-// it captures from is delivered as the hook-key message: the Windows virtual-key code 0..255 and
-// a release flag. Left and right Shift, Control, Alt and Windows keys are told
+// The key capture. While started, every key press (OnePerPress: one per key pressed; held keys
+// do not repeat) or every press and release (PressAndRelease: a held key repeats its press like
+// the system's auto-repeat, and releases once) typed into the widgets it captures from is
+// reported by keyCaptured: the key's virtual-key code 0..255 (the codes the keyboard's macros and
+// key table use) and a release flag. Left and right Shift, Control, Alt and Windows keys are told
 // apart, and the keypad keys have their own codes whatever the Num Lock state.
 //
 // It captures only where a key is being captured: it is an event filter on the capturing widgets
@@ -33,49 +33,46 @@ std::optional<uint8_t> windowsVirtualKey(int qtKey, Qt::KeyboardModifiers modifi
 class KeyCapture : public QObject, public MacroKeyHook {
     Q_OBJECT
 public:
-    static constexpr int kModeOnePerPress = 0;
-    static constexpr int kModePressAndRelease = 1;
+    enum class Mode { OnePerPress, PressAndRelease };
 
-    // macroMode is the mode MacroKeyHook::install uses (recording and capture insertion).
     explicit KeyCapture(QObject *parent = nullptr);
     ~KeyCapture() override;
 
-    // installHook: starts delivering the keys typed into `window` (a widget and every widget
-    // inside its window) as hookKey, in the given mode. False when window is not a widget or the
-    // mode is unknown.
-    bool installHook(QObject *window, int mode);
+    // Starts capturing the keys typed into `window` (a widget and every widget inside its
+    // window). False when window is not a widget.
+    bool start(QObject *window, Mode mode);
     // The same, for the keys typed into `fields` only (while one of them has the keyboard focus).
-    bool installHook(const QList<QWidget *> &fields, int mode);
-    // removeHook: stops; harmless when not installed.
-    void removeHook();
-    bool installed() const { return installed_; }
-    int mode() const { return mode_; }
+    void start(const QList<QWidget *> &fields, Mode mode);
+    // Stops; harmless when not started.
+    void stop();
+    bool isActive() const { return active_; }
+    Mode mode() const { return mode_; }
 
-    // MacroKeyHook: the macro manager records presses and releases (mode 1) for the window given
-    // by setMacroWindow.
+    // MacroKeyHook: the macro manager records presses and releases for the window given by
+    // setMacroWindow.
     void setMacroWindow(QObject *window) { macroWindow_ = window; }
-    bool install() override { return installHook(macroWindow_, kModePressAndRelease); }
-    void remove() override { removeHook(); }
+    bool install() override { return start(macroWindow_, Mode::PressAndRelease); }
+    void remove() override { stop(); }
 
-    // The conversion of one key event into the message, if it produces one in this mode.
-    struct HookKey {
+    // What one key event reports in `mode`, if anything.
+    struct CapturedKey {
         uint8_t vk;
         bool release;
     };
-    static std::optional<HookKey> messageFor(const QKeyEvent &event, int mode);
+    static std::optional<CapturedKey> keyFor(const QKeyEvent &event, Mode mode);
 
 signals:
     // A key captured: its virtual-key code, and whether it was released.
-    void hookKey(int vk, bool release);
+    void keyCaptured(int vk, bool release);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool watch(const QList<QWidget *> &widgets, int mode);
+    void watch(const QList<QWidget *> &widgets, Mode mode);
 
-    bool installed_ = false;
-    int mode_ = kModeOnePerPress;
+    bool active_ = false;
+    Mode mode_ = Mode::OnePerPress;
     QList<QPointer<QWidget>> watched_;
     QPointer<QObject> macroWindow_;
 };

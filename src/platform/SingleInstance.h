@@ -8,8 +8,8 @@
 // keyboard): the running copy leaves its description in a file beside the lock, and a second
 // start sends its own with the request, so that either side can tell the user what differs.
 //
-// Both are named after the program's single-instance name, " {57D1171D-1a36-0804-8A3A-65ABA2150010}"
-// (with its leading blank), made safe for a file name.
+// The lock, the socket and the description are named after the program's single-instance name:
+// "quenlar-uk.lock", "quenlar-uk.socket" and "quenlar-uk.started" in the runtime folder.
 
 #include <QLockFile>
 #include <QObject>
@@ -25,9 +25,10 @@ namespace quenlar {
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char *kInstanceName = " {57D1171D-1a36-0804-8A3A-65ABA2150010}";
+    static constexpr const char *kInstanceName = "uk";
 
-    // The name reduced to letters, digits and "-": "57D1171D-1a36-0804-8A3A-65ABA2150010".
+    // The name reduced to letters, digits and "-" ("quenlar" when nothing is left), for the
+    // files "quenlar-NAME.lock", ".socket" and ".started".
     static QString sanitisedName(const QString &name);
     // The user's runtime folder (XDG_RUNTIME_DIR), or the temporary folder when there is none.
     static QString defaultFolder();

@@ -82,6 +82,13 @@ void WindowFixture::move(QPoint at) {
     QTest::mouseMove(window.get(), at);
 }
 
+void WindowFixture::chooseEffect(int row) {
+    click(kEffectSelector);
+    QVERIFY(window->lighting().listOpen());
+    click(QPoint(100, LightingPanel::kListTop + LightingPanel::kRowHeight * row + 10));
+    QVERIFY(!window->lighting().listOpen());
+}
+
 QPoint WindowFixture::keyCentre(int index) {
     const KeyRect &r = keyAt(index).rect;
     return QPoint((r.left + r.right) / 2 + 278, (r.top + r.bottom) / 2 + 107);

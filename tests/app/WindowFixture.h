@@ -84,6 +84,10 @@ struct WindowFixture {
     KeyboardState &working() { return app->images.working; }
     void click(QPoint at);
     void move(QPoint at);
+    // A point on the effect selector, which opens the effect list.
+    static constexpr QPoint kEffectSelector{100, 165};
+    // Opens the effect list and picks the effect of `row`.
+    void chooseEffect(int row);
     // The centre of key `index` on the window.
     static QPoint keyCentre(int index);
     // Report lines written to the trace so far ("> feature ...", "> output ...").

@@ -1,6 +1,7 @@
-// The main window driven with the mouse on a virtual keyboard: regions and the hit test, the
-// drop-down lists and the help panel taking clicks, the keyboard picture in both views, the
-// lighting panel's rules and the options panel's blocks.
+// The main window driven with the mouse on a virtual keyboard: the folding of the left panel,
+// the drop-down lists and the help panel taking clicks, the keyboard picture in both views and
+// the options panel's blocks. (The items' tables: tst_panel_items; the Light section's rules:
+// tst_lighting_panel.)
 #include "WindowFixture.h"
 
 #include "app/MainLayout.h"
@@ -18,25 +19,12 @@ using namespace quenlar::testing;
 
 namespace {
 constexpr int kKeyOne = 21; // the "1" key
-QPoint effectRow(int row) {
-    return QPoint(100, 173 + 20 * row + 10);
-}
-const QPoint kEffectSelector(100, 165);
-
-void chooseEffect(WindowFixture &f, int row) {
-    f.click(kEffectSelector);
-    QVERIFY(f.window->lighting().effectListOpen);
-    f.click(effectRow(row));
-    QVERIFY(!f.window->lighting().effectListOpen);
-}
 } // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void startShowsTheKeyboardsConfiguration();
-    void hitTest_data();
-    void hitTest();
     void foldedLightSectionMovesTheButtonsUp();
     void openListsAndHelpPanelTakeTheClick_data();
     void openListsAndHelpPanelTakeTheClick();
@@ -45,14 +33,6 @@ private slots:
     void windowsKeyIsNotSelectableInTheAssignmentView();
     void windowsKeyNeverShowsLit();
     void assignmentSequenceAroundTheDialog();
-    void effectColourRules_data();
-    void effectColourRules();
-    void directionButtons_data();
-    void directionButtons();
-    void everyEffectShowsWhatTheEffectTableSays_data();
-    void everyEffectShowsWhatTheEffectTableSays();
-    void clickOutsideTheEffectListChoosesNothing_data();
-    void clickOutsideTheEffectListChoosesNothing();
     void winLockOnlyWithGameMode();
     void responseTimeList();
     void foldingMovesTheOptionBlocks();
@@ -78,39 +58,11 @@ void MainWindowTest::startShowsTheKeyboardsConfiguration() {
     QVERIFY(!f.sentReports().empty());
 }
 
-void MainWindowTest::hitTest_data() {
-    QTest::addColumn<bool>("lightFolded");
-    QTest::addColumn<int>("effect");
-    QTest::addColumn<QPoint>("at");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("folded: effect selector spot is the macro button")
-        << true << 3 << QPoint(40, 160) << region::kMacroButton;
-    QTest::newRow("folded: game-mode header") << true << 3 << QPoint(40, 205) << region::kGameHeader;
-    QTest::newRow("built-in effect: first direction button") << false << 3 << QPoint(30, 205) << region::kDirection1;
-    QTest::newRow("custom effect: Keymap switch") << false << 52 << QPoint(30, 205) << region::kKeymapSwitch;
-    QTest::newRow("custom effect: DIY switch") << false << 52 << QPoint(135, 205) << region::kDiySwitch;
-    QTest::newRow("help button edge") << false << 3 << QPoint(952, 20) << region::kHelp;
-    QTest::newRow("logo strip is inert") << false << 3 << QPoint(100, 60) << region::kLogoStrip;
-    QTest::newRow("colour cells are inert") << false << 3 << QPoint(30, 230) << region::kColourCell0;
-    QTest::newRow("Win Lock on") << false << 3 << QPoint(170, 428) << region::kWinLockOn;
-    QTest::newRow("empty spot") << false << 3 << QPoint(600, 20) << region::kNone;
-}
-
-void MainWindowTest::hitTest() {
-    QFETCH(bool, lightFolded);
-    QFETCH(int, effect);
-    QFETCH(QPoint, at);
-    QFETCH(int, expected);
-    MainLayout layout;
-    layout.folding.light = lightFolded;
-    QCOMPARE(layout.hitTestRegion(at.x(), at.y(), static_cast<uint8_t>(effect)), expected);
-}
-
 void MainWindowTest::foldedLightSectionMovesTheButtonsUp() {
     WindowFixture f;
     f.start();
     f.click(QPoint(100, 115)); // Light header
-    QVERIFY(f.window->layout().folding.light);
+    QVERIFY(f.window->layout().folding().folded(PanelSection::Light));
     f.window->grab(); // the sliders follow the sections at the next repaint
     QVERIFY(f.window->speedSlider().isHidden());
     QVERIFY(f.window->brightnessSlider().isHidden());
@@ -118,14 +70,14 @@ void MainWindowTest::foldedLightSectionMovesTheButtonsUp() {
     const auto keymap = f.keymapFile();
     f.click(QPoint(40, 160)); // where the effect selector was: the macro button
     QCOMPARE(f.dialogs.macroCalls, 1);
-    QVERIFY(!f.window->lighting().effectListOpen);
+    QVERIFY(!f.window->lighting().listOpen());
     // The manager ended with Cancel: nothing saved.
     QCOMPARE(readWholeFile(f.app->paths.macroLibraryFile()), macroFile);
     QCOMPARE(f.keymapFile(), keymap);
     f.click(QPoint(40, 205));
-    QVERIFY(f.window->layout().folding.game);
+    QVERIFY(f.window->layout().folding().folded(PanelSection::Game));
     f.click(QPoint(100, 115));
-    QVERIFY(!f.window->layout().folding.light);
+    QVERIFY(!f.window->layout().folding().folded(PanelSection::Light));
     f.window->grab();
     QVERIFY(f.window->brightnessSlider().isVisible());
 }
@@ -133,8 +85,8 @@ void MainWindowTest::foldedLightSectionMovesTheButtonsUp() {
 void MainWindowTest::openListsAndHelpPanelTakeTheClick_data() {
     QTest::addColumn<QPoint>("opener");
     QTest::addColumn<QPoint>("target");
-    QTest::newRow("effect list, click on a key") << kEffectSelector << WindowFixture::keyCentre(kKeyOne);
-    QTest::newRow("effect list, click on Save") << kEffectSelector << QPoint(950, 620);
+    QTest::newRow("effect list, click on a key") << WindowFixture::kEffectSelector << WindowFixture::keyCentre(kKeyOne);
+    QTest::newRow("effect list, click on Save") << WindowFixture::kEffectSelector << QPoint(950, 620);
     QTest::newRow("response list, click on a key") << QPoint(100, 480) << WindowFixture::keyCentre(kKeyOne);
     QTest::newRow("help panel, click on Save") << QPoint(944, 12) << QPoint(950, 620);
     QTest::newRow("help panel, click on its version line") << QPoint(944, 12) << QPoint(900, 80);
@@ -148,45 +100,46 @@ void MainWindowTest::openListsAndHelpPanelTakeTheClick() {
     f.start();
     f.working().gameMode = 1; // an unapplied change Save would send
     f.click(opener);
-    QVERIFY(f.window->lighting().effectListOpen || f.window->options().responseListOpen || f.window->help().open);
+    QVERIFY(f.window->lighting().listOpen() || f.window->options().listOpen() || f.window->help().isOpen());
     const auto before = f.working();
     const std::size_t sent = f.sentReports().size();
     f.click(target);
-    QVERIFY(!f.window->lighting().effectListOpen);
-    QVERIFY(!f.window->options().responseListOpen);
-    QVERIFY(!f.window->help().open);
+    QVERIFY(!f.window->lighting().listOpen());
+    QVERIFY(!f.window->options().listOpen());
+    QVERIFY(!f.window->help().isOpen());
     QCOMPARE(f.dialogs.assignCalls, 0);
     QCOMPARE(f.sentReports().size(), sent);
     QCOMPARE(f.working(), before);
 }
 
 void MainWindowTest::hoverRepaintsOnlyWhenTheKeyChanges() {
+    KeyboardPicture picture;
+    const KeyRect &r = keyAt(kKeyOne).rect;
+    QVERIFY(picture.onPointerMoved(r.left + 278 + 2, r.top + 107 + 2));
+    QCOMPARE(picture.hoverKey(), uint8_t(kKeyOne));
+    QVERIFY(!picture.onPointerMoved(r.right + 278 - 2, r.bottom + 107 - 2));
+    QVERIFY(picture.onPointerMoved(600, 20));
+    QCOMPARE(picture.hoverKey(), KeyboardPicture::kNoKey);
+    // The Enter key's lower piece is not sensitive.
+    QCOMPARE(picture.hitTestKey(800, 350), KeyboardPicture::kNoKey);
+    QCOMPARE(picture.hitTestKey(790, 310), uint8_t(KeyboardPicture::kEnterKey));
+    // Buttons light while hovered, and only one at a time.
     WindowFixture f;
     f.start();
-    const KeyRect &r = keyAt(kKeyOne).rect;
-    QVERIFY(f.window->picture().onPointerMoved(r.left + 278 + 2, r.top + 107 + 2));
-    QVERIFY(!f.window->picture().onPointerMoved(r.right + 278 - 2, r.bottom + 107 - 2));
-    QVERIFY(f.window->picture().onPointerMoved(600, 20));
-    // The Enter key's lower piece is not sensitive.
-    QCOMPARE(f.window->picture().hitTestKey(800, 350), KeyboardPicture::kNoKey);
-    QCOMPARE(f.window->picture().hitTestKey(790, 310), uint8_t(KeyboardPicture::kEnterKey));
-    // Buttons light while hovered, and only one at a time.
     f.move(QPoint(944, 12));
-    QVERIFY(f.window->layout().hovered(region::kHelp));
+    QCOMPARE(f.window->hoveredItem(), std::optional(PanelAction::ToggleHelp));
     f.move(QPoint(965, 12));
-    QVERIFY(f.window->layout().hovered(region::kMinimise));
-    QVERIFY(!f.window->layout().hovered(region::kHelp));
+    QCOMPARE(f.window->hoveredItem(), std::optional(PanelAction::Minimise));
     f.move(QPoint(600, 20));
-    QVERIFY(!f.window->layout().hovered(region::kMinimise));
-    QCOMPARE(f.window->layout().lastHoverRegion(), uint8_t(255));
+    QVERIFY(!f.window->hoveredItem());
 }
 
 void MainWindowTest::paintingViewTogglesCellsAndApplySendsTheLayer() {
     WindowFixture f;
     f.start();
-    chooseEffect(f, 13); // DIY1
+    f.chooseEffect(13); // DIY1
     QCOMPARE(f.working().lightEffect, uint8_t(51));
-    QVERIFY(f.window->picture().paintMode);
+    QVERIFY(f.window->picture().paintMode());
     f.window->grab();
     QVERIFY(f.window->speedSlider().isHidden());
     const int offset = keyAt(kKeyOne).ledOffset;
@@ -209,14 +162,15 @@ void MainWindowTest::paintingViewTogglesCellsAndApplySendsTheLayer() {
     QCOMPARE(cell(), (std::array<uint8_t, 4>{0, 0xFF, 0, 0}));
     // "Keymap" switches back to the assignment view: a key click asks for an assignment.
     f.click(QPoint(35, 207));
-    QVERIFY(!f.window->picture().paintMode);
+    QVERIFY(!f.window->picture().paintMode());
     f.click(WindowFixture::keyCentre(kKeyOne));
     QCOMPARE(f.dialogs.assignCalls, 1);
     f.click(QPoint(950, 620)); // Save
     QVERIFY(f.prompts.notices.empty());
     // A painting view left over while the effect has no layer paints nothing.
     const auto layers = f.working().customLayers;
-    f.window->picture().paintMode = true;
+    f.click(QPoint(135, 203)); // "DIY"
+    QVERIFY(f.window->picture().paintMode());
     f.working().lightEffect = 56;
     f.click(WindowFixture::keyCentre(kKeyOne));
     (void)f.window->composeFrame();
@@ -233,13 +187,13 @@ void MainWindowTest::windowsKeyIsNotSelectableInTheAssignmentView() {
     f.start();
     const QPoint win = WindowFixture::keyCentre(KeyboardPicture::kWindowsKey);
     f.move(win);
-    QCOMPARE(f.window->picture().hoverKey, KeyboardPicture::kNoKey);
+    QCOMPARE(f.window->picture().hoverKey(), KeyboardPicture::kNoKey);
     f.click(win);
     f.click(WindowFixture::keyCentre(KeyboardPicture::kFnKey));
     QCOMPARE(f.dialogs.assignCalls, 0);
-    chooseEffect(f, 14); // DIY2: painting view
+    f.chooseEffect(14); // DIY2: painting view
     f.move(win);
-    QCOMPARE(f.window->picture().hoverKey, uint8_t(KeyboardPicture::kWindowsKey));
+    QCOMPARE(f.window->picture().hoverKey(), uint8_t(KeyboardPicture::kWindowsKey));
     f.click(win);
     QCOMPARE(f.working().customLayer(1)[keyAt(KeyboardPicture::kWindowsKey).ledOffset + 1], uint8_t(0xFF));
 }
@@ -285,124 +239,6 @@ void MainWindowTest::assignmentSequenceAroundTheDialog() {
     QVERIFY(!(f.keyboard.memory().keyEnableMask[bit / 8] & (1 << (bit % 8))));
 }
 
-void MainWindowTest::effectColourRules_data() {
-    QTest::addColumn<int>("row");
-    QTest::addColumn<int>("colourBefore");
-    QTest::addColumn<int>("colourAfter");
-    QTest::newRow("Static turns colour 8 into 1") << 0 << 8 << 1;
-    QTest::newRow("Static keeps colour 5") << 0 << 5 << 5;
-    QTest::newRow("Wave always gives 8") << 2 << 3 << 8;
-    QTest::newRow("Breathing leaves the colour") << 1 << 5 << 5;
-    QTest::newRow("a reported 0 becomes 1 at the next repaint") << 1 << 0 << 1;
-    QTest::newRow("a reported 9 becomes 8 at the next repaint") << 3 << 9 << 8;
-}
-
-void MainWindowTest::effectColourRules() {
-    QFETCH(int, row);
-    QFETCH(int, colourBefore);
-    QFETCH(int, colourAfter);
-    WindowFixture f;
-    f.start();
-    f.working().lightColour = static_cast<uint8_t>(colourBefore);
-    chooseEffect(f, row);
-    (void)f.window->composeFrame();
-    QCOMPARE(int(f.working().lightColour), colourAfter);
-}
-
-void MainWindowTest::directionButtons_data() {
-    QTest::addColumn<int>("row");
-    QTest::addColumn<int>("x");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("Radar, first button: right") << 9 << 40 << 2;
-    QTest::newRow("Radar, second button: left") << 9 << 90 << 1;
-    QTest::newRow("Shade mold, second button: down") << 12 << 90 << 4;
-    QTest::newRow("Wave, third button: right") << 2 << 140 << 2;
-    QTest::newRow("Static, third button without a picture: right") << 0 << 140 << 2;
-    QTest::newRow("Wave, fourth button: left") << 2 << 190 << 1;
-}
-
-void MainWindowTest::directionButtons() {
-    QFETCH(int, row);
-    QFETCH(int, x);
-    QFETCH(int, expected);
-    WindowFixture f;
-    f.start();
-    chooseEffect(f, row);
-    f.working().lightDirection = 3;
-    f.click(QPoint(x, 205));
-    QCOMPARE(int(f.working().lightDirection), expected);
-}
-
-void MainWindowTest::everyEffectShowsWhatTheEffectTableSays_data() {
-    QTest::addColumn<int>("row");
-    for (int row = 0; row < kLightingEffectCount; ++row)
-        QTest::newRow(lightingEffects()[row].englishName.data()) << row;
-}
-
-// For each effect of the list: the speed slider, the direction buttons (each giving its
-// direction and drawn selected once chosen) or the custom effects' switch, as the table says;
-// and composing the window changes neither the image nor which sliders show.
-void MainWindowTest::everyEffectShowsWhatTheEffectTableSays() {
-    QFETCH(int, row);
-    const LightingEffect &effect = lightingEffects()[row];
-    WindowFixture f;
-    f.start();
-    chooseEffect(f, 0); // Static: no speed, no direction buttons, no switch
-    const QImage plain = f.window->composeFrame();
-    chooseEffect(f, row);
-    QCOMPARE(f.working().lightEffect, effect.code);
-    QCOMPARE(f.window->speedSlider().isVisible(), effect.hasSpeed);
-    QVERIFY(f.window->brightnessSlider().isVisible());
-    QCOMPARE(f.window->picture().paintMode, effect.isCustomLayer());
-
-    f.working().lightColour = 0; // a value the next handler repairs, not the painting
-    const KeyboardState before = f.working();
-    const QImage shown = f.window->composeFrame();
-    QVERIFY(f.working() == before);
-    QCOMPARE(f.window->speedSlider().isVisible(), effect.hasSpeed);
-    QVERIFY(f.window->brightnessSlider().isVisible());
-
-    auto buttonRect = [&](int button) {
-        const controls::RegionRect r = f.window->layout().rect(region::kDirection1 + button);
-        return QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
-    };
-    if (effect.isCustomLayer()) {
-        const QRect keymapSwitch(28, 200, 15, 15);
-        QVERIFY(shown.copy(keymapSwitch) != plain.copy(keymapSwitch));
-        return;
-    }
-    for (int button = 0; button < 4; ++button)
-        QCOMPARE(shown.copy(buttonRect(button)) != plain.copy(buttonRect(button)), button < effect.directionCount());
-    for (int button = 0; button < effect.directionCount(); ++button) {
-        const int other = (button + 1) % effect.directionCount();
-        f.click(buttonRect(other).center());
-        const QImage otherChosen = f.window->composeFrame();
-        f.click(buttonRect(button).center());
-        QCOMPARE(f.working().lightDirection, static_cast<uint8_t>(*effect.directions[button]));
-        QVERIFY2(f.window->composeFrame().copy(buttonRect(button)) != otherChosen.copy(buttonRect(button)),
-                 "the chosen button is not drawn selected");
-    }
-}
-
-void MainWindowTest::clickOutsideTheEffectListChoosesNothing_data() {
-    QTest::addColumn<QPoint>("at");
-    QTest::newRow("just below the last row") << QPoint(100, 533);
-    QTest::newRow("left of the list") << QPoint(27, 300);
-}
-
-void MainWindowTest::clickOutsideTheEffectListChoosesNothing() {
-    QFETCH(QPoint, at);
-    WindowFixture f;
-    f.start();
-    const uint8_t effect = f.working().lightEffect;
-    f.click(kEffectSelector);
-    QVERIFY(f.window->speedSlider().isHidden());
-    f.click(at);
-    QVERIFY(!f.window->lighting().effectListOpen);
-    QCOMPARE(f.working().lightEffect, effect);
-    QCOMPARE(f.dialogs.macroCalls, 0);
-}
-
 void MainWindowTest::winLockOnlyWithGameMode() {
     WindowFixture f;
     f.start();
@@ -427,22 +263,22 @@ void MainWindowTest::winLockOnlyWithGameMode() {
 void MainWindowTest::responseTimeList() {
     WindowFixture f;
     f.start();
-    const int top = f.window->layout().responseListTop();
+    const int top = f.window->layout().folding().responseListTop();
     QCOMPARE(top, 272);
     f.click(QPoint(100, 480)); // selector at c + 248
-    QVERIFY(f.window->options().responseListOpen);
-    QCOMPARE(f.window->options().responseListRow, uint8_t(255)); // nothing hovered yet
+    QVERIFY(f.window->options().listOpen());
+    QCOMPARE(f.window->options().listRow(), -1); // nothing hovered yet
     f.click(QPoint(100, top + 6 * 20 + 5));
     QCOMPARE(f.working().responseTime, uint8_t(7));
     f.click(QPoint(100, 480));
     f.click(QPoint(100, top + 200)); // the list's bottom edge
-    QVERIFY(!f.window->options().responseListOpen);
+    QVERIFY(!f.window->options().listOpen());
     QCOMPARE(f.working().responseTime, uint8_t(7));
     // Folded Light section: the list moves up with its block.
     f.click(QPoint(100, 115));
-    QCOMPARE(f.window->layout().responseListTop(), top - 195);
+    QCOMPARE(f.window->layout().folding().responseListTop(), top - 195);
     f.click(QPoint(100, 480 - 195));
-    QVERIFY(f.window->options().responseListOpen);
+    QVERIFY(f.window->options().listOpen());
     f.click(QPoint(100, top - 195 + 9 * 20 + 5));
     QCOMPARE(f.working().responseTime, uint8_t(10));
 }
@@ -450,23 +286,23 @@ void MainWindowTest::responseTimeList() {
 void MainWindowTest::foldingMovesTheOptionBlocks() {
     WindowFixture f;
     f.start();
-    auto &layout = f.window->layout();
-    const int game = layout.rect(region::kGameHeader).top, report = layout.rect(region::kReportHeader).top;
+    const MainLayout &layout = f.window->layout();
+    const int game = layout.rect(PanelAction::FoldGame).top(), report = layout.rect(PanelAction::FoldReport).top();
     f.window->grab();
     const int sliderY = f.window->reportSlider().y();
     QCOMPARE(sliderY, report + 23);
     f.click(QPoint(100, 115)); // fold Light
-    QCOMPARE(layout.rect(region::kGameHeader).top, game - 195);
-    QCOMPARE(layout.rect(region::kReportHeader).top, report - 195);
+    QCOMPARE(layout.rect(PanelAction::FoldGame).top(), game - 195);
+    QCOMPARE(layout.rect(PanelAction::FoldReport).top(), report - 195);
     f.click(QPoint(100, 115));
-    f.click(QPoint(100, layout.rect(region::kResponseHeader).top + 5)); // fold Response Time
-    QVERIFY(layout.folding.response);
-    QCOMPARE(layout.rect(region::kReportHeader).top, report - 35);
+    f.click(QPoint(100, layout.rect(PanelAction::FoldResponse).top() + 5)); // fold Response Time
+    QVERIFY(layout.folding().folded(PanelSection::Response));
+    QCOMPARE(layout.rect(PanelAction::FoldReport).top(), report - 35);
     f.window->grab();
     QCOMPARE(f.window->reportSlider().y(), sliderY - 35);
     // Folding the report section hides the slider and keeps reportRate.
     const uint8_t rate = f.working().reportRate;
-    f.click(QPoint(100, layout.rect(region::kReportHeader).top + 5));
+    f.click(QPoint(100, layout.rect(PanelAction::FoldReport).top() + 5));
     f.window->grab();
     QVERIFY(f.window->reportSlider().isHidden());
     QCOMPARE(f.working().reportRate, rate);

@@ -137,8 +137,8 @@ void WindowCommandsTest::factoryResetCancelChangesNothing() {
     f.click(kReturn);
     QCOMPARE(f.prompts.questions, std::vector<std::string>{"Confirm to return Factory Setting?"});
     QCOMPARE(f.working(), working);
-    QVERIFY(!f.window->layout().folding.light && !f.window->layout().folding.game);
-    QVERIFY(!f.window->layout().folding.response && !f.window->layout().folding.report);
+    for (PanelSection section : {PanelSection::Light, PanelSection::Game, PanelSection::Response, PanelSection::Report})
+        QVERIFY(!f.window->layout().folding().folded(section));
     QCOMPARE(f.sentReports().size(), sent);
     QCOMPARE(f.keymapFile(), keymap);
 }
@@ -162,9 +162,9 @@ void WindowCommandsTest::factoryResetRestoresTheKeyboard() {
     QCOMPARE(memory.lightEffect, factory.lightEffect);
     QCOMPARE(f.working().lightEffect, factory.lightEffect);
     QCOMPARE(f.working().gameMode, uint8_t(0));
-    const PanelFolding &folding = f.window->layout().folding;
-    QVERIFY(folding.light && folding.game && folding.response && folding.report);
-    QVERIFY(!f.window->picture().paintMode);
+    for (PanelSection section : {PanelSection::Light, PanelSection::Game, PanelSection::Response, PanelSection::Report})
+        QVERIFY(f.window->layout().folding().folded(section));
+    QVERIFY(!f.window->picture().paintMode());
     QCOMPARE(f.app->keyChanged[kKeyOne], uint8_t(0));
     QCOMPARE(f.app->records.working[kKeyOne].category, uint8_t(0));
     QCOMPARE(f.app->records.working[kKeyOne].virtualKey, keyAt(kKeyOne).virtualKey);

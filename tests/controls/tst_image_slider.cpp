@@ -1,5 +1,6 @@
 // The image slider: click to value with its rounding rule, the wheel swallowed, the owner told
-// at every paint and mouse move, and the owner's drawing of track and thumb.
+// of every change of value (and of nothing else), painting that draws nothing and changes
+// nothing, and the owner's drawing of track and thumb.
 #include "controls/ImageSlider.h"
 #include "controls/SkinDrawing.h"
 #include "controls/SliderMath.h"
@@ -16,7 +17,7 @@ namespace {
 struct SliderFixture {
     QWidget owner;
     ImageSlider *slider;
-    explicit SliderFixture(int max, int id = ImageSlider::kSpeedSliderId) {
+    explicit SliderFixture(int max) {
         owner.resize(300, 60);
         slider = new ImageSlider(&owner);
         slider->move(28, 20);
@@ -25,7 +26,6 @@ struct SliderFixture {
         slider->setRange(0, max);
         slider->setSingleStep(1);
         slider->setPageStep(1);
-        slider->setControlId(id);
         owner.show();
     }
 };
@@ -137,33 +137,35 @@ private slots:
 
     // The thumb image's left edge runs from 0 to 205 over the range.
     void thumbTravelsTheTrack() {
-        SliderFixture f(9, ImageSlider::kReportRateSliderId);
-        QSignalSpy spy(f.slider, &ImageSlider::sliderNotified);
+        SliderFixture f(9);
+        QSignalSpy spy(f.slider, &ImageSlider::valueChanged);
         QList<int> xs;
         for (int v = 0; v <= 9; ++v) {
             f.slider->setValue(v);
-            f.slider->placeThumb();
-            xs << f.slider->thumbX();
+            xs << f.slider->placement().thumbX;
         }
         QCOMPARE(xs.first(), 0);
         QCOMPARE(xs.last(), 205);
         for (int i = 1; i < xs.size(); ++i)
             QVERIFY(xs[i] > xs[i - 1]);
-        QCOMPARE(spy.count(), 10);
-        QCOMPARE(spy.first().first().toInt(), ImageSlider::kReportRateSliderId);
+        QCOMPARE(spy.count(), 9); // 0 was the value already
+        QCOMPARE(spy.last().first().toInt(), 9);
     }
 
-    // Every mouse move over the control tells the owner, with or without a button held, and a
-    // drag follows the pointer.
-    void movesAndDragsNotifyTheOwner() {
-        SliderFixture f(9, ImageSlider::kBrightnessSliderId);
-        QSignalSpy spy(f.slider, &ImageSlider::sliderNotified);
+    // Moves without a button and repaints tell the owner nothing and change nothing; a drag
+    // follows the pointer and tells the owner each new value.
+    void onlyChangesOfValueNotifyTheOwner() {
+        SliderFixture f(9);
+        f.slider->setValue(4);
+        QSignalSpy spy(f.slider, &ImageSlider::valueChanged);
+        const ThumbPlacement placed = f.slider->placement();
         QTest::mouseMove(f.slider, QPoint(50, 8));
         QTest::mouseMove(f.slider, QPoint(60, 8));
-        QVERIFY(spy.count() >= 2);
-        for (const auto &args : spy)
-            QCOMPARE(args.first().toInt(), ImageSlider::kBrightnessSliderId);
-        spy.clear();
+        f.slider->repaint();
+        (void)f.owner.grab();
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(f.slider->value(), 4);
+        QCOMPARE(f.slider->placement().thumbX, placed.thumbX);
         const int start = f.slider->channelLeft();
         QTest::mousePress(f.slider, Qt::LeftButton, {}, QPoint(start, 8));
         QCOMPARE(f.slider->value(), 0);
@@ -175,6 +177,7 @@ private slots:
         QTest::mouseRelease(f.slider, Qt::LeftButton, {}, QPoint(f.slider->channelRight(), 8));
         QVERIFY(spy.count() >= 5);
         QVERIFY(f.slider->value() >= 8);
+        QCOMPARE(spy.last().first().toInt(), f.slider->value());
     }
 
     // The owner's drawing: filled track up to thumbX, empty track after it, Thumb.png at the thumb.
@@ -185,8 +188,7 @@ private slots:
         QVERIFY(thumb.save(dir.path() + "/Thumb.png"));
         SliderFixture f(9);
         f.slider->setValue(5);
-        f.slider->placeThumb();
-        const int tx = f.slider->thumbX();
+        const int tx = f.slider->placement().thumbX;
         QImage surface(300, 60, QImage::Format_RGB32);
         surface.fill(qRgb(1, 1, 1));
         SkinImageCache cache;

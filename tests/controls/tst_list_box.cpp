@@ -28,7 +28,7 @@ struct ListFixture {
         list->setNotify(notify);
         list->setGeometry(20, 20, 113, 160);
         for (const QString &text : items)
-            list->addString(text);
+            list->addItem(text);
         QObject::connect(list, &TransparentListBox::listEditBegin, [this] { messages << "begin"; });
         QObject::connect(list, &TransparentListBox::delayEdited,
                          [this](int line, int ms) { messages << QString("delay %1 %2").arg(line).arg(ms); });
@@ -151,7 +151,7 @@ private slots:
         QVERIFY(f.messages.isEmpty());
     }
 
-    // Mode 3 in a sorted list with the notify style: the renamed item moves to its sorted
+    // A reported rename in a sorted list with the notify style: the renamed item moves to its sorted
     // place, then listItemChanged (new index, old text) and renameFinished (old index, new index) follow.
     void sortedRenameReportsBothSignalsInOrder() {
         ListFixture f(ListEditMode::RenameReported, {"Alpha", "Bravo", "Charlie", "Delta"}, true, true);
@@ -277,7 +277,8 @@ private slots:
         QVERIFY(shot.pixel(x - 1, row.y() + 5) != qRgb(0, 250, 0));
     }
 
-    // Modes 0 and 1 show the background bitmap from its pixel (7, 22); mode 3 the parent's pixels.
+    // The rename and delay modes show the background bitmap from its pixel (7, 22); the reported
+    // rename mode the parent's pixels.
     void snapshotComesFromTheBackgroundBitmap() {
         ListFixture f(ListEditMode::PlainRename, {});
         QImage bitmap(127, 305, QImage::Format_RGB32);
@@ -288,15 +289,19 @@ private slots:
         const QImage shot = f.list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shot.pixel(0, 0), qRgb(200, 100, 50));
         QCOMPARE(shot.pixel(1, 1), qRgb(10, 20, 30));
-        QVERIFY(f.list->backgroundValid());
     }
 
+    // The reported rename mode shows the parent's pixels under the list, and after a move what lies under its new
+    // place; painting itself neither asks the parent again nor changes what the list shows.
     void renameReportedModeShowsTheParentUnderIt() {
         struct Painted : QWidget {
+            int paints = 0;
             void paintEvent(QPaintEvent *) override {
+                ++paints;
                 QPainter p(this);
                 p.fillRect(rect(), QColor(12, 34, 56));
                 p.fillRect(QRect(20, 20, 5, 5), QColor(250, 200, 100));
+                p.fillRect(QRect(90, 90, 5, 5), QColor(100, 200, 250));
             }
         } parent;
         parent.resize(200, 200);
@@ -304,17 +309,16 @@ private slots:
         list->setEditMode(ListEditMode::RenameReported);
         list->setGeometry(20, 20, 100, 100);
         parent.show();
-        const QImage shot = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(shot.pixel(0, 0), qRgb(250, 200, 100));
-        QCOMPARE(shot.pixel(50, 50), qRgb(12, 34, 56));
-    }
-
-    void movingTakesANewSnapshot() {
-        ListFixture f(ListEditMode::PlainRename, {"One"});
-        f.list->viewport()->grab();
-        QVERIFY(f.list->backgroundValid());
-        f.list->move(30, 30);
-        QVERIFY(!f.list->backgroundValid());
+        auto shot = [list] { return list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        QCOMPARE(shot().pixel(0, 0), qRgb(250, 200, 100));
+        QCOMPARE(shot().pixel(50, 50), qRgb(12, 34, 56));
+        list->move(90, 90);
+        const int paints = parent.paints;
+        const QImage moved = shot();
+        QCOMPARE(moved.pixel(0, 0), qRgb(100, 200, 250));
+        QCOMPARE(moved.pixel(50, 50), qRgb(12, 34, 56));
+        QCOMPARE(shot(), moved);
+        QCOMPARE(parent.paints, paints); // the list's painting copied what it took on the move
     }
 };
 

@@ -1,6 +1,5 @@
 // Skin images and texts on a surface: opaque copies at natural size, missing images, names
 // matched without regard to case, the decoded-image cache and the skin folders.
-#include "controls/RegionRecord.h"
 #include "controls/SkinDrawing.h"
 #include "controls/SkinFolders.h"
 
@@ -287,17 +286,6 @@ private slots:
         QCOMPARE(cache.image(folder_, "b.png")->pixel(0, 0), qRgb(1, 2, 3));
         QVERIFY(cache.image(folder_, "broken.png") == nullptr);
         QCOMPARE(cache.decodeCount(), 3);
-    }
-
-    void regionRectanglesIncludeAllEdgesAndStatesPickImages() {
-        RegionRecord region{{936, 5, 952, 20}, "button-help-normal.png", "button-help-over.png", "", 0};
-        QVERIFY(region.rect.contains(936, 5) && region.rect.contains(952, 20));
-        QVERIFY(!region.rect.contains(935, 5) && !region.rect.contains(952, 21));
-        QCOMPARE(region.imageForState(), QString("button-help-normal.png"));
-        region.state = 1;
-        QCOMPARE(region.imageForState(), QString("button-help-over.png"));
-        region.state = 2;
-        QVERIFY(region.imageForState().isEmpty());
     }
 };
 

@@ -320,9 +320,10 @@ inline QString typeIntoChooser(QWidget &chooser, const QString &text, const Typi
                       [&] { return QStringLiteral("it reads \"%1\"").arg(field->text()); });
 }
 
-// Picks the menu item with this command number from the popup menu that opens within the
-// deadline; fails the running test when none opens.
-inline void choosePopupCommand(int command) {
+// Picks the menu item of this object name from the popup menu that opens within the deadline;
+// fails the running test when none opens.
+inline void choosePopupAction(const char *name) {
+    const QString command = QString::fromLatin1(name);
     auto *timer = new QTimer;
     timer->setInterval(20);
     auto ticks = std::make_shared<int>(0);
@@ -343,7 +344,7 @@ inline void choosePopupCommand(int command) {
                 if (action->menu())
                     if (QAction *inner = find(action->menu()))
                         return inner;
-                if (action->data().toInt() == command)
+                if (action->objectName() == command)
                     return action;
             }
             return nullptr;

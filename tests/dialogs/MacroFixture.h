@@ -3,7 +3,6 @@
 
 #include "DialogTestSupport.h"
 
-#include "dialogs/MacroEventMenu.h"
 #include "dialogs/MacroManagerDialog.h"
 #include "macro/MacroLibrary.h"
 
@@ -64,8 +63,8 @@ struct MacroFixture {
     const MacroRecord &record(int i) const { return dialog->workingTable()[i]; }
     static Bytes head(const MacroStream &stream, std::size_t n) { return Bytes(stream.begin(), stream.begin() + n); }
     // Right-click on the event list and pick a command from its menu.
-    void menuCommand(int command) {
-        choosePopupCommand(command);
+    void menuCommand(const char *action) {
+        choosePopupAction(action);
         QWidget *viewport = list("eventList")->viewport();
         QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(20, 5));
     }

@@ -56,7 +56,7 @@ private slots:
         f.focusEdit("combineEdit");
         f.type(Qt::Key_A);
         f.type(Qt::Key_S);
-        choosePopupCommand(KeyAssignmentDialog::kDeleteAllCommand);
+        choosePopupAction("deleteAll");
         QContextMenuEvent menuRequest(QContextMenuEvent::Mouse, QPoint(10, 5),
                                       f.edit("combineEdit")->mapToGlobal(QPoint(10, 5)));
         QApplication::sendEvent(f.edit("combineEdit"), &menuRequest);
@@ -129,7 +129,7 @@ private slots:
         // Captured like any other key: Enter was the last one.
         QCOMPARE(f.edit("singleEdit")->text(), QStringLiteral("Enter "));
         // Without the capture the keys reach the dialog, which still does not close.
-        f.dialog->findChild<KeyCapture *>()->removeHook();
+        f.dialog->findChild<KeyCapture *>()->stop();
         QTest::keyClick(f.dialog.get(), Qt::Key_Escape);
         QTest::keyClick(f.dialog.get(), Qt::Key_Return);
         QVERIFY(f.dialog->isVisible());

@@ -1,6 +1,6 @@
-// The key capture inside a running program: which messages each mode gives for real key events,
+// The key capture inside a running program: which keys each mode reports for real key events,
 // left and right modifiers from their key symbols, keys kept from the capturing widgets while
-// installed, and every other widget and window taking its keys as usual meanwhile.
+// started, and every other widget and window taking its keys as usual meanwhile.
 #include "platform/KeyCapture.h"
 
 #include <QDialog>
@@ -38,7 +38,7 @@ struct Window {
 
 Messages recorded(KeyCapture &capture, const std::function<void()> &typing) {
     Messages out;
-    auto connection = QObject::connect(&capture, &KeyCapture::hookKey, [&out](int vk, bool release) {
+    auto connection = QObject::connect(&capture, &KeyCapture::keyCaptured, [&out](int vk, bool release) {
         out.append({vk, release});
     });
     typing();
@@ -60,7 +60,7 @@ private slots:
     void modeZeroGivesOneMessagePerKeyPressed() {
         Window w;
         KeyCapture capture;
-        QVERIFY(capture.installHook(&w.dialog, KeyCapture::kModeOnePerPress));
+        QVERIFY(capture.start(&w.dialog, KeyCapture::Mode::OnePerPress));
         const Messages got = recorded(capture, [&] {
             QTest::keyClick(w.edit, Qt::Key_A);
             // A held key: repeated presses and releases flagged as auto-repeat, then the release.
@@ -75,7 +75,7 @@ private slots:
     void modeOneGivesPressesAndReleasesWithRepeatedPresses() {
         Window w;
         KeyCapture capture;
-        QVERIFY(capture.installHook(&w.dialog, KeyCapture::kModePressAndRelease));
+        QVERIFY(capture.start(&w.dialog, KeyCapture::Mode::PressAndRelease));
         const Messages got = recorded(capture, [&] {
             QTest::keyPress(w.edit, Qt::Key_B);
             sendNative(w.edit, QEvent::KeyRelease, Qt::Key_B, 0x62, true);
@@ -104,7 +104,7 @@ private slots:
         QFETCH(int, vk);
         Window w;
         KeyCapture capture;
-        QVERIFY(capture.installHook(&w.dialog, KeyCapture::kModePressAndRelease));
+        QVERIFY(capture.start(&w.dialog, KeyCapture::Mode::PressAndRelease));
         const Messages got = recorded(capture, [&] {
             sendNative(w.edit, QEvent::KeyPress, key, keysym);
             sendNative(w.edit, QEvent::KeyRelease, key, keysym);
@@ -115,7 +115,7 @@ private slots:
     void typedKeysNeverReachTheWidgetsWhileInstalled() {
         Window w;
         KeyCapture capture;
-        QVERIFY(capture.installHook(&w.dialog, KeyCapture::kModeOnePerPress));
+        QVERIFY(capture.start(&w.dialog, KeyCapture::Mode::OnePerPress));
         QTest::keyClicks(w.edit, QStringLiteral("abc"));
         QTest::keyClick(w.edit, Qt::Key_Return);
         QTest::keyClick(w.edit, Qt::Key_Escape);
@@ -123,8 +123,8 @@ private slots:
         QVERIFY2(w.dialog.isVisible(), "Enter or Escape closed the dialog through the capture");
 
         // Removed: typing reaches the edit again, and no message is sent any more.
-        capture.removeHook();
-        QSignalSpy spy(&capture, &KeyCapture::hookKey);
+        capture.stop();
+        QSignalSpy spy(&capture, &KeyCapture::keyCaptured);
         QTest::keyClicks(w.edit, QStringLiteral("xy"));
         QCOMPARE(w.edit->text(), QStringLiteral("xy"));
         QCOMPARE(spy.count(), 0);
@@ -137,7 +137,7 @@ private slots:
         auto *other = new QLineEdit(&w.dialog);
         w.dialog.layout()->addWidget(other);
         KeyCapture capture;
-        QVERIFY(capture.installHook(QList<QWidget *>{w.edit}, KeyCapture::kModeOnePerPress));
+        capture.start(QList<QWidget *>{w.edit}, KeyCapture::Mode::OnePerPress);
         const Messages got = recorded(capture, [&] {
             QTest::keyClicks(other, QStringLiteral("typed"));
             QTest::keyClick(w.edit, Qt::Key_Q);
@@ -168,10 +168,10 @@ private slots:
         };
         if (createdFirst)
             openOver();
-        QVERIFY(capture.installHook(&w.dialog, KeyCapture::kModePressAndRelease));
+        QVERIFY(capture.start(&w.dialog, KeyCapture::Mode::PressAndRelease));
         if (!createdFirst)
             openOver();
-        QSignalSpy spy(&capture, &KeyCapture::hookKey);
+        QSignalSpy spy(&capture, &KeyCapture::keyCaptured);
         QTest::keyClicks(over->edit, QStringLiteral("/tmp/song"));
         QCOMPARE(over->edit->text(), QStringLiteral("/tmp/song"));
         QTest::keyClick(over->edit, Qt::Key_Return);
@@ -187,16 +187,17 @@ private slots:
         Window w;
         {
             KeyCapture capture;
-            QVERIFY(capture.installHook(&w.dialog, KeyCapture::kModePressAndRelease));
+            QVERIFY(capture.start(&w.dialog, KeyCapture::Mode::PressAndRelease));
         }
         QTest::keyClicks(w.edit, QStringLiteral("ok"));
         QCOMPARE(w.edit->text(), QStringLiteral("ok"));
     }
 
-    void unknownModeIsRefused() {
+    void somethingOtherThanAWidgetIsRefused() {
         KeyCapture capture;
-        QVERIFY(!capture.installHook(nullptr, 2));
-        QVERIFY(!capture.installed());
+        QObject notAWidget;
+        QVERIFY(!capture.start(&notAWidget, KeyCapture::Mode::OnePerPress));
+        QVERIFY(!capture.isActive());
     }
 };
 

@@ -56,7 +56,7 @@ private slots:
         f.open();
         f.recordAB();
         f.list("eventList")->setCurrentRow(1); // A up
-        f.menuCommand(kLeftClick);
+        f.menuCommand("leftClick");
         QCOMPARE(f.lines(), (QStringList{"A  dn", "A  up", "MsLB dn", "MsLB up", "B  dn", "B  up"}));
         QCOMPARE(MacroFixture::head(f.record(0).hostEvents, 13),
                  (Bytes{0x01, 0x41, 0x81, 0x41, 0x01, 0xF0, 0x81, 0xF0, 0x01, 0x42, 0x81, 0x42, 0x00}));
@@ -102,13 +102,13 @@ private slots:
         f.type(Qt::Key_A, 300ms);
         f.click(MacroManagerDialog::Record);
         f.list("eventList")->setCurrentRow(1);
-        f.menuCommand(kInsertDelay);
+        f.menuCommand("insertDelay");
         QCOMPARE(f.prompts.notices.size(), std::size_t{1});
         QCOMPARE(QString::fromStdString(f.prompts.notices[0]), text);
         QCOMPARE(QString::fromStdString(f.prompts.noticeCaptions[0]), caption);
         // On the key line above it: the next event gets 50 ms.
         f.list("eventList")->setCurrentRow(0);
-        f.menuCommand(kInsertDelay);
+        f.menuCommand("insertDelay");
         QCOMPARE(f.lines(), (QStringList{"A  dn", "50 ms", "A  up"}));
     }
     void loopFieldFollowsTheOption() {

@@ -23,13 +23,13 @@ private slots:
         f.open();
         f.click(MacroManagerDialog::Record);
         QVERIFY(f.dialog->session().recording());
-        QVERIFY(f.dialog->keyCapture().installed());
+        QVERIFY(f.dialog->keyCapture().isActive());
         f.type(Qt::Key_A, 500ms);
         QCOMPARE(f.lines(), (QStringList{"A  dn", "A  up"}));
         QCOMPARE(MacroFixture::head(f.record(0).hostEvents, 5), (Bytes{0x01, 0x41, 0x81, 0x41, 0x00}));
         QCOMPARE(MacroFixture::head(f.record(0).deviceEvents, 5), (Bytes{0x01, 0x04, 0x81, 0x04, 0x00}));
         f.click(MacroManagerDialog::Record);
-        QVERIFY(!f.dialog->keyCapture().installed());
+        QVERIFY(!f.dialog->keyCapture().isActive());
     }
     void recordingWithDelays() {
         MacroFixture f;
@@ -94,11 +94,11 @@ private slots:
         f.open();
         f.recordAB();
         f.list("eventList")->setCurrentRow(0);
-        f.menuCommand(kInsertBefore);
+        f.menuCommand("insertBefore");
         QVERIFY(f.dialog->session().capturePending());
         f.type(Qt::Key_C);
         QCOMPARE(f.lines(), (QStringList{"C  dn", "C  up", "A  dn", "A  up", "B  dn", "B  up"}));
-        QVERIFY(!f.dialog->keyCapture().installed());
+        QVERIFY(!f.dialog->keyCapture().isActive());
         // Typing now reaches nothing: the capture ended with the release.
         f.type(Qt::Key_D);
         QCOMPARE(f.lines().size(), 6);

@@ -66,8 +66,8 @@ struct ProfileFixture {
     void click(ProfileManagerDialog::Area area) {
         QTest::mouseClick(dialog.get(), Qt::LeftButton, {}, ProfileManagerDialog::areaRect(area).center());
     }
-    void menuCommand(int command, const QPoint &at = QPoint(100, 400)) {
-        choosePopupCommand(command);
+    void menuCommand(const char *action, const QPoint &at = QPoint(100, 400)) {
+        choosePopupAction(action);
         QTest::mousePress(list()->viewport(), Qt::RightButton, {}, at);
     }
     void rename(int row, const QString &name) {
@@ -196,7 +196,7 @@ private slots:
         f.open();
         f.click(ProfileManagerDialog::NewArea);
         f.list()->clearSelection();
-        f.menuCommand(ProfileManagerDialog::kMenuCopy); // on the empty part of the list
+        f.menuCommand("copyProfile"); // on the empty part of the list
         QCOMPARE(f.prompts.notices.size(), std::size_t{1});
         QCOMPARE(QString::fromStdString(f.prompts.notices[0]), text);
         QCOMPARE(QString::fromStdString(f.prompts.noticeCaptions[0]), caption);
@@ -208,7 +208,7 @@ private slots:
         f.open();
         f.click(ProfileManagerDialog::NewArea);
         f.list()->setCurrentRow(0);
-        f.menuCommand(ProfileManagerDialog::kMenuCopy);
+        f.menuCommand("copyProfile");
         QCOMPARE(f.list()->count(), 2);
         QCOMPARE(readWholeFile(f.file(f.listed()[1].toStdString())), readWholeFile(f.file("Profile_1")));
     }
@@ -240,7 +240,7 @@ private slots:
         f.click(ProfileManagerDialog::NewArea);
         f.list()->setCurrentRow(0);
         f.images.working.lightEffect = 9;
-        f.menuCommand(ProfileManagerDialog::kMenuSave);
+        f.menuCommand("saveProfile");
         QCOMPARE(readWholeFile(f.file("Profile_1")), std::optional(f.workingBytes()));
 
         // Load a configuration from elsewhere: it replaces the working one and the profile.
@@ -252,7 +252,7 @@ private slots:
         QVERIFY(writeFileAtomically(outside, keymapFileBytes(other, otherRecords)).ok());
         f.prompts.openAnswer = outside;
         f.list()->setCurrentRow(0);
-        f.menuCommand(ProfileManagerDialog::kMenuLoad);
+        f.menuCommand("loadProfile");
         QCOMPARE(f.images.working.lightEffect, uint8_t{2});
         QCOMPARE(f.records.working[5].category, uint8_t{7});
         QCOMPARE(readWholeFile(f.file("Profile_1")), std::optional(f.workingBytes()));
@@ -303,7 +303,7 @@ private slots:
                     chooser.reject();
             },
             "QFileDialog");
-        f.menuCommand(ProfileManagerDialog::kMenuSave);
+        f.menuCommand("saveProfile");
         QCOMPARE(startName, QStringLiteral("*.bin"));
         QCOMPARE(filters, QStringList{"bin Files(*.bin)"});
         QCOMPARE(suffix, QStringLiteral("bin"));

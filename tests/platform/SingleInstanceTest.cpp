@@ -23,8 +23,9 @@ using namespace quenlar;
 using namespace quenlar::testing;
 
 TEST(SingleInstance, NameIsMadeSafeForAFileName) {
-    EXPECT_EQ(SingleInstance::sanitisedName(QString::fromLatin1(SingleInstance::kInstanceName)),
-              QStringLiteral("57D1171D-1a36-0804-8A3A-65ABA2150010"));
+    EXPECT_EQ(SingleInstance::sanitisedName(QString::fromLatin1(SingleInstance::kInstanceName)), QStringLiteral("uk"));
+    EXPECT_EQ(SingleInstance::sanitisedName(QStringLiteral(" {a-b/../c}")), QStringLiteral("a-bc"));
+    EXPECT_EQ(SingleInstance::sanitisedName(QStringLiteral("/..")), QStringLiteral("quenlar"));
 }
 
 TEST(SingleInstance, SecondStartAsksTheFirstToShowItself) {

@@ -68,7 +68,6 @@ QImage mainWindow(SkinImageCache &cache, Language language, bool listsOpen) {
         s.slider->loadTrack();
         s.slider->setRange(0, s.max);
         s.slider->setValue(s.value);
-        s.slider->placeThumb();
     }
     QImage surface(1000, 644, QImage::Format_RGB32);
     surface.fill(Qt::black);
@@ -183,7 +182,6 @@ QImage sliderStrip(SkinImageCache &cache) {
         slider->loadTrack();
         slider->setRange(0, 9);
         slider->setValue(positions[i]);
-        slider->placeThumb();
         drawImageSlider(p, owner, *slider, cache, folder);
         drawSkinText(p, QString::number(positions[i]), 12, 10 + 30 * i, Qt::white, 15);
         sliders.push_back(std::move(slider));
@@ -235,9 +233,9 @@ QImage macroLists(SkinImageCache &cache, Language language) {
     names.setEditMode(ListEditMode::PlainRename);
     events.setEditMode(ListEditMode::DelayEdit);
     for (const char *name : {"Combo A", "Reload", "Build 1", "Build 2", "Sprint"})
-        names.addString(name);
+        names.addItem(name);
     for (const char *line : {"Ctrl dn", "250 ms", "C dn", "36 ms", "C up", "120 ms", "Ctrl up", "1000 ms"})
-        events.addString(line);
+        events.addItem(line);
     names.setCurrentRow(1);
     events.setCurrentRow(3);
     dialog.show();
@@ -266,7 +264,7 @@ QImage profileList(SkinImageCache &cache, Language language) {
     list.setNotify(true);
     list.setGeometry(1, 34, 260, 540);
     for (const char *name : {"FPS", "MOBA", "Office", "Racing", "Night"})
-        list.addString(name);
+        list.addItem(name);
     list.setCurrentRow(2);
     dialog.show();
     list.beginEdit();

@@ -90,8 +90,7 @@ void KeyboardPicture::drawLitKey(QPainter &painter, controls::SkinImageCache &ca
                       QPoint(r.left + kOriginX, r.top + kOriginY));
 }
 
-void KeyboardPicture::drawLayer(QPainter &painter, controls::SkinTexts &texts, const KeyboardState &state,
-                                int layer) const {
+void KeyboardPicture::drawLayer(QPainter &painter, const KeyboardState &state, int layer) const {
     const auto cells = state.customLayer(layer);
     for (int i = 0; i < kFirstUnpaintedKey; ++i) {
         const KeyTableEntry &key = keyAt(i);
@@ -107,8 +106,9 @@ void KeyboardPicture::drawLayer(QPainter &painter, controls::SkinTexts &texts, c
         } else {
             painter.fillRect(windowRect(key.rect), colour);
         }
-        texts.draw(painter, QString::fromUtf8(key.label.data(), static_cast<int>(key.label.size())),
-                   key.labelAt.x + 273, key.labelAt.y + 102, QColor(255 - red, 255 - green, 255 - blue), 10);
+        controls::drawSkinText(painter, QString::fromUtf8(key.label.data(), static_cast<int>(key.label.size())),
+                               key.labelAt.x + 273, key.labelAt.y + 102, QColor(255 - red, 255 - green, 255 - blue),
+                               10);
     }
     if (hoverKey_ == kNoKey)
         return;
@@ -128,8 +128,8 @@ void KeyboardPicture::drawLayer(QPainter &painter, controls::SkinTexts &texts, c
     painter.restore();
 }
 
-void KeyboardPicture::draw(QPainter &painter, controls::SkinImageCache &cache, controls::SkinTexts &texts,
-                           const QString &folder, const KeyboardState &state, const KeyChangedFlags &changed) const {
+void KeyboardPicture::draw(QPainter &painter, controls::SkinImageCache &cache, const QString &folder,
+                           const KeyboardState &state, const KeyChangedFlags &changed) const {
     drawSkinImage(cache, painter, folder, kUnlit, kOriginX, kOriginY);
     if (!paintMode_) {
         if (hoverKey_ != kNoKey)
@@ -140,7 +140,7 @@ void KeyboardPicture::draw(QPainter &painter, controls::SkinImageCache &cache, c
         return;
     }
     if (const auto layer = shownLayer(state.lightEffect))
-        drawLayer(painter, texts, state, *layer);
+        drawLayer(painter, state, *layer);
 }
 
 } // namespace quenlar

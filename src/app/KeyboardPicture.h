@@ -4,7 +4,6 @@
 // lighting layer (each key in its layer colour, a white outline under the pointer). It owns the
 // hover state, the key hit test and what a click on a key does to the image.
 
-#include "controls/SkinTexts.h"
 #include "keymap/KeyChanged.h"
 #include "model/KeyboardState.h"
 
@@ -57,12 +56,12 @@ public:
     static void toggleCell(KeyboardState &state, int layer, int key);
 
     // The picture in its view. The Windows key never shows lit, whatever its changed flag says.
-    void draw(QPainter &painter, controls::SkinImageCache &cache, controls::SkinTexts &texts, const QString &folder,
-              const KeyboardState &state, const KeyChangedFlags &changed) const;
+    void draw(QPainter &painter, controls::SkinImageCache &cache, const QString &folder, const KeyboardState &state,
+              const KeyChangedFlags &changed) const;
 
 private:
     void drawLitKey(QPainter &painter, controls::SkinImageCache &cache, const QString &folder, int key) const;
-    void drawLayer(QPainter &painter, controls::SkinTexts &texts, const KeyboardState &state, int layer) const;
+    void drawLayer(QPainter &painter, const KeyboardState &state, int layer) const;
 
     uint8_t hoverKey_ = kNoKey;
     bool paintMode_ = false;

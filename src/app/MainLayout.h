@@ -14,19 +14,6 @@ namespace quenlar {
 
 class KeyboardPicture;
 
-// The section headers as the window's screenshots name them, with the edges of the header's
-// rectangle as plain numbers: MainLayout::rect(region::kGameHeader).top.
-namespace region {
-struct Header {
-    PanelAction action;
-};
-struct Edges {
-    int left, top, right, bottom;
-};
-inline constexpr Header kGameHeader{PanelAction::FoldGame};
-inline constexpr Header kReportHeader{PanelAction::FoldReport};
-} // namespace region
-
 class MainLayout {
 public:
     // The items follow `state` (which the window's handlers change) and the picture's view.
@@ -42,10 +29,6 @@ public:
     std::optional<PanelItem> itemAt(QPoint at) const;
     // Where the item with `action` is now; an empty rectangle while it is not offered.
     QRect rect(PanelAction action) const;
-    region::Edges rect(region::Header header) const {
-        const QRect r = rect(header.action);
-        return {r.left(), r.top(), r.right(), r.bottom()};
-    }
     // The logo and the colour row: the pointer there does nothing, and a drag from there does
     // not move the window.
     bool inStillArea(QPoint at) const;

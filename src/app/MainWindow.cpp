@@ -105,12 +105,12 @@ void MainWindow::drawFrame(QPainter &painter) const {
         return;
     }
     painter.drawImage(0, 0, *background);
-    PanelPainter p{painter, cache_, texts_, folder, app_.language, *this};
+    PanelPainter p{painter, cache_, folder, app_.language, *this};
     const KeyboardState &state = app_.images.working;
     const PanelFolding &folding = layout_.folding();
     LowerBar::drawCaptionButtons(p, hovered_);
     p.image("logo.png", 19, 35);
-    picture_.draw(painter, cache_, texts_, folder, state, app_.keyChanged);
+    picture_.draw(painter, cache_, folder, state, app_.keyChanged);
     LowerBar::draw(p, hovered_);
     lighting_.draw(p, state, folding, picture_.paintMode(), hovered_);
     options_.draw(p, state, folding, hovered_);
@@ -121,13 +121,13 @@ void MainWindow::drawFrame(QPainter &painter) const {
         // After the skin's own caption, which ends earlier in Chinese: the window shows the
         // virtual keyboard, not the one on the desk.
         const int x = app_.language == Language::Chinese ? kVirtualNoteChineseX : kVirtualNoteEnglishX;
-        texts_.draw(painter, keyboardSuffix(app_.language, true).trimmed(), x, kVirtualNoteY,
-                    QColor(controls::palette::kRedBright), 12);
+        controls::drawSkinText(painter, keyboardSuffix(app_.language, true).trimmed(), x, kVirtualNoteY,
+                               QColor(controls::palette::kRedBright), 12);
     }
     const QStringList notice = keyboardNotice();
     for (int line = 0; line < notice.size(); ++line)
-        texts_.draw(painter, notice[line], 300, 545 + 22 * line, QColor(controls::palette::kRedBright),
-                    line == 0 ? 16 : 11);
+        controls::drawSkinText(painter, notice[line], 300, 545 + 22 * line, QColor(controls::palette::kRedBright),
+                               line == 0 ? 16 : 11);
 }
 
 QStringList MainWindow::keyboardNotice() const {

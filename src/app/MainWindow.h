@@ -14,7 +14,6 @@
 #include "app/WindowVisibility.h"
 #include "controls/ImageSlider.h"
 #include "controls/SkinImageCache.h"
-#include "controls/SkinTexts.h"
 #include "device/HidLink.h"
 #include "dialogs/WindowDialogs.h"
 #include "keymap/HostShell.h"
@@ -77,9 +76,6 @@ public:
     TrayIcon *trayIcon() { return tray_; }
     // Before initialise(): skin images decoded ahead, for the first paint (outlives the window).
     void useSkinPrefetch(controls::SkinImagePrefetch *prefetch) { cache_.usePrefetch(prefetch); }
-    // Before initialise(): the first paint's texts are kept rendered in `file` for the next start,
-    // whose first paint copies them from there instead of opening the fonts.
-    void keepFirstPaintTexts(const QString &file) { texts_.useStore(file); }
     // Before initialise(): whether the desktop has a system tray, instead of asking it (tests).
     void assumeSystemTray(bool available) { systemTray_ = available; }
 
@@ -173,7 +169,6 @@ private:
     ApplicationState &app_;
     Services services_;
     mutable controls::SkinImageCache cache_; // filled as the painting asks for the skin's images
-    mutable controls::SkinTexts texts_;      // the first paint's as the last start kept them
     controls::ImageSlider speed_;
     controls::ImageSlider brightness_;
     controls::ImageSlider report_;

@@ -113,11 +113,6 @@ void MainWindow::showAtSkinSize() {
 void MainWindow::afterFirstPaint() {
     if (closing_)
         return;
-    // The texts the first paint copied from the last start are drawn again from the fonts, which
-    // are ready by now (they may differ after a change of the fonts).
-    if (texts_.finishFirstPaint())
-        update();
-    startup::mark("texts");
     // Asking the desktop for its system tray and setting up the icon takes round trips to the
     // display and the session bus, which the first paint need not wait for.
     const QString suffix = keyboardSuffix(app_.language, services_.virtualKeyboard);
@@ -229,9 +224,13 @@ bool MainWindow::takeChangesMadeElsewhere() {
 
 void MainWindow::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || closing_)
+        return;
+    // Back in the window after a skin image was edited: the next repaint looks at the files.
+    cache_.recheckFiles();
+    update();
     // Back in the window after another program wrote the keyboard: show what it holds now.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !closing_ &&
-        (!readAllStarted_ || readAllFinished_))
+    if (!readAllStarted_ || readAllFinished_)
         (void)takeChangesMadeElsewhere();
 }
 

@@ -20,7 +20,7 @@ void PanelPainter::items(const PanelItems &items, std::optional<PanelAction> hov
 }
 
 void PanelPainter::text(const QString &value, int x, int y, int height) const {
-    texts.draw(painter, value, x, y, QColor(255, 255, 255), height);
+    controls::drawSkinText(painter, value, x, y, QColor(255, 255, 255), height);
 }
 
 void PanelPainter::text(const char *english, const char *chinese, int x, int y, int height) const {
@@ -29,7 +29,7 @@ void PanelPainter::text(const char *english, const char *chinese, int x, int y, 
 
 void PanelPainter::textEndingBy(const char *english, const char *chinese, int x, int y, int height, int right) const {
     const QString value = pick(language, english, chinese);
-    const int width = texts.advance(painter, value, QColor(255, 255, 255), height);
+    const int width = controls::skinTextAdvance(value, height);
     text(value, std::min(x, right - width), y, height);
 }
 

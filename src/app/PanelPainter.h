@@ -3,7 +3,6 @@
 
 #include "app/PanelItem.h"
 #include "controls/SkinImageCache.h"
-#include "controls/SkinTexts.h"
 #include "model/Language.h"
 
 #include <QPainter>
@@ -18,7 +17,6 @@ namespace quenlar {
 struct PanelPainter {
     QPainter &painter;
     controls::SkinImageCache &cache;
-    controls::SkinTexts &texts;
     const QString &folder; // the skin's folder for the interface language
     Language language;
     const QWidget &window; // whose coordinates the painter uses (for the sliders)

@@ -30,7 +30,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
@@ -148,8 +147,6 @@ int main(int argc, char **argv) {
     // The window's skin images are decoded on a thread of their own while the window starts,
     // the biggest of its first paint first; the paint takes them from there.
     const QString skinFolder = QString::fromStdString(paths.skinFolder(language));
-    const QString cacheFolder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/quenlar");
     controls::SkinImagePrefetch skins(skinFolder,
                                       controls::SkinImagePrefetch::folderImages(
                                           skinFolder, {QStringLiteral("main.png"), QStringLiteral("kb_BK.png"),
@@ -170,8 +167,6 @@ int main(int argc, char **argv) {
     MainWindow window(*app, MainWindow::Services{*keyboard->link, dialogs, prompts, shell, virtualKeyboard != nullptr});
     prompts.setParent(&window);
     window.useSkinPrefetch(&skins);
-    window.keepFirstPaintTexts(cacheFolder + (language == Language::Chinese ? QStringLiteral("/first-paint-texts-zh")
-                                                                            : QStringLiteral("/first-paint-texts-en")));
     startup::mark("window-built");
 
     QObject::connect(

@@ -38,6 +38,10 @@ void drawSkinText(QPainter &target, const QString &text, int x, int y, const QCo
     target.restore();
 }
 
+int skinTextAdvance(const QString &text, int height) {
+    return QFontMetrics(skinTextFont(height)).horizontalAdvance(text);
+}
+
 QSize loadSkinImageSize(SkinImageCache &cache, const QString &folder, const QString &fileName) {
     if (const QImage *image = cache.image(folder, fileName))
         return image->size();

@@ -27,6 +27,8 @@ void drawSkinImagePart(SkinImageCache &cache, QPainter &target, const QString &f
 // Write one line of text in the skin's text style (Arial, light, cell height `height` pixels),
 // top-left corner at (x, y), unclipped, on a transparent background.
 void drawSkinText(QPainter &target, const QString &text, int x, int y, const QColor &colour, int height);
+// The width `text` advances when drawn so.
+int skinTextAdvance(const QString &text, int height);
 
 // Width and height of an image; an empty size when it is missing or cannot be decoded.
 QSize loadSkinImageSize(SkinImageCache &cache, const QString &folder, const QString &fileName);

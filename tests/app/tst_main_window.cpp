@@ -5,7 +5,6 @@
 #include "WindowFixture.h"
 
 #include "app/MainLayout.h"
-#include "controls/SkinTexts.h"
 #include "model/FileIo.h"
 #include "model/KeyTable.h"
 #include "model/LightingEffects.h"
@@ -37,7 +36,6 @@ private slots:
     void responseTimeList();
     void foldingMovesTheOptionBlocks();
     void slidersStoreTheirPositions();
-    void firstPaintTextsAreKeptAndDrawnAgainFromTheFonts();
 };
 
 void MainWindowTest::startShowsTheKeyboardsConfiguration() {
@@ -326,30 +324,3 @@ void MainWindowTest::slidersStoreTheirPositions() {
 
 QTEST_MAIN(MainWindowTest)
 #include "tst_main_window.moc"
-
-void MainWindowTest::firstPaintTextsAreKeptAndDrawnAgainFromTheFonts() {
-    // "Profile" as kept by a start with other fonts: red.
-    using controls::TextImageKey;
-    const TextImageKey profile{QStringLiteral("Profile"), 16, qRgb(255, 255, 255), 100};
-    controls::TextImage stale = controls::renderTextImage(profile);
-    stale.image.fill(qRgb(255, 0, 0));
-    WindowFixture f;
-    const QString kept = f.dir.path() + "/cache/first-paint-texts-en";
-    QVERIFY(controls::writeTextImages(kept, {{profile, stale}}));
-    f.window->keepFirstPaintTexts(kept);
-    // No keyboard: no read whose outcome would draw the window again anyway.
-    f.keyboard.unplug();
-    f.window->initialise();
-    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-
-    // After the first paint the texts are rendered from the fonts and kept, all of them.
-    const controls::TextImage fresh = controls::renderTextImage(profile);
-    QTRY_VERIFY2_WITH_TIMEOUT(controls::readTextImages(kept).value(profile) == fresh,
-                              "the kept texts were not brought up to date", 10000);
-    QVERIFY(controls::readTextImages(kept).contains({QStringLiteral("Cancel"), 16, qRgb(255, 255, 255), 100}));
-    // And the window shows them from the fonts: no red left where "Profile" is.
-    const QRect area = fresh.image.rect().translated(QPoint(45, 612) + fresh.offset);
-    QTRY_VERIFY2_WITH_TIMEOUT(f.window->screen()->grabWindow(f.window->winId()).toImage().copy(area) ==
-                                  f.window->composeFrame().copy(area),
-                              "the window was not drawn again from the fonts", 10000);
-}

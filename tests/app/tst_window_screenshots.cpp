@@ -82,8 +82,8 @@ void WindowScreenshots::screenshots() {
     std::map<int, QRgb> painted; // painting view: key -> the colour the custom layer gives it
     if (view == QLatin1String("folded")) {
         f.click(QPoint(100, 115));
-        f.click(QPoint(100, f.window->layout().rect(region::kGameHeader).top + 5));
-        f.click(QPoint(100, f.window->layout().rect(region::kReportHeader).top + 5));
+        f.click(QPoint(100, f.window->layout().rect(PanelAction::FoldGame).top() + 5));
+        f.click(QPoint(100, f.window->layout().rect(PanelAction::FoldReport).top() + 5));
     } else if (view == QLatin1String("painting")) {
         f.click(QPoint(100, 165));
         f.click(QPoint(100, 173 + 20 * 13 + 10)); // DIY1

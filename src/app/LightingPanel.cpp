@@ -6,6 +6,7 @@
 #include "controls/ImageSlider.h"
 #include "model/LightingEffects.h"
 #include "model/StateSummary.h"
+#include "translation/Catalogue.h"
 
 namespace quenlar {
 
@@ -40,8 +41,7 @@ int selectedButton(const LightingEffect &effect, uint8_t direction) {
 }
 
 void drawEffectName(PanelPainter &p, const LightingEffect &effect, int x, int y, int height) {
-    const std::string_view name = p.language == Language::Chinese ? effect.chineseName : effect.englishName;
-    p.text(QString::fromUtf8(name.data(), static_cast<int>(name.size())), x, y, height);
+    p.text(translated(effect.name()), x, y, height);
 }
 } // namespace
 
@@ -138,7 +138,7 @@ void LightingPanel::draw(PanelPainter &p, const KeyboardState &state, bool light
         controls::drawImageSlider(p.painter, p.window, brightness_, p.cache, p.folder);
     drawDirections(p, state, paintMode);
     // A code the keyboard reports that no effect of the list has is shown as it is.
-    p.text(QString::fromStdString(effectDisplayName(state.lightEffect, p.language)), 28, 158, 14);
+    p.text(translated(effectDisplayName(state.lightEffect)), 28, 158, 14);
 }
 
 void LightingPanel::drawList(PanelPainter &p) const {

@@ -1,36 +1,34 @@
 #include "dialogs/MacroEventMenu.h"
+#include "dialogs/MacroManagerDialog.h"
 
 #include <functional>
 
 namespace quenlar::dialogs {
 
 namespace {
-QString pick(Language language, const char *english, const char *chinese) {
-    return QString::fromUtf8(language == Language::Chinese ? chinese : english);
-}
+// The menu's texts are filed under the macro manager's context.
 
 void addCommand(QMenu &menu, const QString &text, int command) {
     menu.addAction(text)->setData(command);
 }
 
-void addButtonMenu(QMenu &menu, Language language, const char *english, const char *chinese, int down, int up,
-                   int click) {
-    QMenu *sub = menu.addMenu(pick(language, english, chinese));
-    addCommand(*sub, pick(language, "Down", "压下"), down);
-    addCommand(*sub, pick(language, "Up", "释放"), up);
-    addCommand(*sub, pick(language, "Click", "单击"), click);
+void addButtonMenu(QMenu &menu, const QString &button, int down, int up, int click) {
+    QMenu *sub = menu.addMenu(button);
+    addCommand(*sub, MacroManagerDialog::tr("Down"), down);
+    addCommand(*sub, MacroManagerDialog::tr("Up"), up);
+    addCommand(*sub, MacroManagerDialog::tr("Click"), click);
 }
 } // namespace
 
-void fillMacroEventMenu(QMenu &menu, Language language) {
-    addCommand(menu, pick(language, "Insert Before", "在之前开始录入"), kInsertBefore);
-    addCommand(menu, pick(language, "Insert After", "在之后开始录入"), kInsertAfter);
-    QMenu *mouse = menu.addMenu(pick(language, "Insert Mouse Key", "插入鼠标按键"));
-    addButtonMenu(*mouse, language, "Left", "左键", kLeftDown, kLeftUp, kLeftClick);
-    addButtonMenu(*mouse, language, "Right", "右键", kRightDown, kRightUp, kRightClick);
-    addButtonMenu(*mouse, language, "Middle", "中健", kMiddleDown, kMiddleUp, kMiddleClick);
-    addCommand(menu, pick(language, "Insert Delay", "插入延迟"), kInsertDelay);
-    addCommand(menu, pick(language, "Delete", "删除"), kDeleteEvent);
+void fillMacroEventMenu(QMenu &menu) {
+    addCommand(menu, MacroManagerDialog::tr("Insert Before"), kInsertBefore);
+    addCommand(menu, MacroManagerDialog::tr("Insert After"), kInsertAfter);
+    QMenu *mouse = menu.addMenu(MacroManagerDialog::tr("Insert Mouse Key"));
+    addButtonMenu(*mouse, MacroManagerDialog::tr("Left"), kLeftDown, kLeftUp, kLeftClick);
+    addButtonMenu(*mouse, MacroManagerDialog::tr("Right"), kRightDown, kRightUp, kRightClick);
+    addButtonMenu(*mouse, MacroManagerDialog::tr("Middle"), kMiddleDown, kMiddleUp, kMiddleClick);
+    addCommand(menu, MacroManagerDialog::tr("Insert Delay"), kInsertDelay);
+    addCommand(menu, MacroManagerDialog::tr("Delete"), kDeleteEvent);
 }
 
 std::optional<int> execCommandMenu(QMenu &menu, const QPoint &globalPos) {

@@ -1,9 +1,8 @@
 #pragma once
-// The event list's context menu of the macro manager: its items in both languages, with the
+// The event list's context menu of the macro manager: its items (texts from the catalogue), with the
 // command number each item sends, and the editing command each number stands for.
 
 #include "macro/MacroEditSession.h"
-#include "model/Language.h"
 
 #include <QMenu>
 
@@ -29,7 +28,7 @@ enum MacroMenuCommand : int {
 
 // Fills `menu` with the five items and the mouse-key submenus; every action carries its command
 // number as data.
-void fillMacroEventMenu(QMenu &menu, Language language);
+void fillMacroEventMenu(QMenu &menu);
 
 // Shows the menu at globalPos and returns the command chosen, in the menu or a submenu.
 std::optional<int> execCommandMenu(QMenu &menu, const QPoint &globalPos);

@@ -169,27 +169,26 @@ void ProfileManagerDialog::showMenu(const QPoint &globalPos) {
     menu.setObjectName(QStringLiteral("profileMenu"));
     const struct {
         int command;
-        const char *english;
-        const char *chinese;
-    } items[] = {{kMenuNew, "New", "新建"},
-                 {kMenuCopy, "Copy", "复制"},
-                 {kMenuSave, "Save", "保存"},
-                 {kMenuLoad, "Load", "加载"},
-                 {kMenuDelete, "Delete", "删除"}};
+        QString text;
+    } items[] = {{kMenuNew, tr("New")},
+                 {kMenuCopy, tr("Copy")},
+                 {kMenuSave, tr("Save")},
+                 {kMenuLoad, tr("Load")},
+                 {kMenuDelete, tr("Delete")}};
     for (const auto &item : items)
-        menu.addAction(tr2(item.english, item.chinese))->setData(item.command);
+        menu.addAction(item.text)->setData(item.command);
     if (const std::optional<int> chosen = execCommandMenu(menu, globalPos))
         runCommand(*chosen);
 }
 
 void ProfileManagerDialog::compose(QPainter &p) {
     image(p, QStringLiteral("Config.png"), 0, 0);
-    text(p, tr2("Profile", "配置"), 10, 10, 15);
+    text(p, tr("Profile"), 10, 10, 15);
     image(p, QStringLiteral("button-close-normal.png"), 247, 10);
     image(p, QStringLiteral("New.png"), 13, 575);
-    text(p, tr2("New", "新建"), 30, 578, 16);
+    text(p, tr("New"), 30, 578, 16);
     image(p, QStringLiteral("Delete.png"), 183, 575);
-    text(p, tr2("Delete", "删除"), 200, 578, 16);
+    text(p, tr("Delete"), 200, 578, 16);
 }
 
 } // namespace quenlar::dialogs

@@ -3,6 +3,7 @@
 #include "app/PanelPainter.h"
 #include "controls/ImageSlider.h"
 #include "model/StateSummary.h"
+#include "translation/Catalogue.h"
 
 namespace quenlar {
 
@@ -55,8 +56,7 @@ QString radioImage(bool selected) {
 }
 
 void drawEffectName(const PanelPainter &p, const LightingEffect &effect, int x, int y, int height) {
-    const std::string_view name = p.language == Language::Chinese ? effect.chineseName : effect.englishName;
-    p.text(QString::fromUtf8(name.data(), static_cast<int>(name.size())), x, y, height);
+    p.text(translated(effect.name()), x, y, height);
 }
 } // namespace
 
@@ -171,7 +171,7 @@ void LightingPanel::draw(const PanelPainter &p, const KeyboardState &state, cons
         p.text(QStringLiteral("DIY"), 147, 197, 15);
     }
     // A code the keyboard reports that no effect of the list has is shown as it is.
-    p.text(QString::fromStdString(effectDisplayName(state.lightEffect, p.language)), 28, 158, 14);
+    p.text(translated(effectDisplayName(state.lightEffect)), 28, 158, 14);
 }
 
 void LightingPanel::drawList(const PanelPainter &p) const {

@@ -11,6 +11,7 @@
 #include "macro/MacroSlots.h"
 #include "model/DataFolderLock.h"
 #include "model/LightingEffects.h"
+#include "translation/Catalogue.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -58,9 +59,9 @@ void MainWindow::applyCommand() {
                "keyboard is plugged in.",
                "未连接键盘，没有发送任何设置。您的更改已保留，请在连接键盘后再次保存。");
     else if (!outcome.write.result.ok())
-        services_.prompts.inform(outcome.write.result.message(app_.language), kWindowTitle);
+        services_.prompts.inform(translatedUtf8(outcome.write.result.message()), kWindowTitle);
     else if (!outcome.saved.ok())
-        services_.prompts.inform(keyboardTookButNotSaved(app_.language, outcome.saved.message()), kWindowTitle);
+        services_.prompts.inform(translatedUtf8(keyboardTookButNotSaved(outcome.saved.message())), kWindowTitle);
 }
 
 void MainWindow::revertCommand() {
@@ -84,9 +85,9 @@ void MainWindow::factoryResetCommand() {
         setSlidersFromState();
     }
     if (!outcome.reset.ok())
-        services_.prompts.inform(outcome.reset.message(app_.language), kWindowTitle);
+        services_.prompts.inform(translatedUtf8(outcome.reset.message()), kWindowTitle);
     else if (!outcome.saved.ok())
-        services_.prompts.inform(keyboardTookButNotSaved(app_.language, outcome.saved.message()), kWindowTitle);
+        services_.prompts.inform(translatedUtf8(keyboardTookButNotSaved(outcome.saved.message())), kWindowTitle);
 }
 
 void MainWindow::profileCommand() {

@@ -14,6 +14,7 @@
 #include "macro/MacroLibraryFile.h"
 #include "macro/MacroSlots.h"
 #include "model/DataFolderLock.h"
+#include "translation/Catalogue.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -139,7 +140,7 @@ void MainWindow::onReadAllFinished(const ReadAllOutcome &outcome) {
         return;
     readAllApplied_ = true;
     if (!outcome.result.ok()) {
-        services_.prompts.inform(outcome.result.message(app_.language), kWindowTitle);
+        services_.prompts.inform(translatedUtf8(outcome.result.message()), kWindowTitle);
         update();
         return;
     }
@@ -200,7 +201,7 @@ void MainWindow::onArrivalFinished(const ArrivalOutcome &outcome) {
             app_.keyboardReportRate = app_.images.working.reportRate;
             reread = true;
         } else {
-            services_.prompts.inform(outcome.readResult.message(app_.language), kWindowTitle);
+            services_.prompts.inform(translatedUtf8(outcome.readResult.message()), kWindowTitle);
         }
     }
     if (reread)
@@ -213,7 +214,7 @@ bool MainWindow::takeChangesMadeElsewhere() {
         return true;
     const ReadAllOutcome read = services_.link.readAll(app_.images.working);
     if (!read.result.ok()) {
-        services_.prompts.inform(read.result.message(app_.language), kWindowTitle);
+        services_.prompts.inform(translatedUtf8(read.result.message()), kWindowTitle);
         return false;
     }
     (void)takeKeyboardChanges(app_, read.state); // keymap.bin that cannot be written: the next save tries again

@@ -25,6 +25,7 @@
 #include "platform/Shell.h"
 #include "platform/SingleInstance.h"
 #include "platform/UsbDeviceMonitor.h"
+#include "translation/Catalogue.h"
 #include "virtual/VirtualKeyboard.h"
 
 #include <QAccessible>
@@ -133,6 +134,8 @@ int main(int argc, char **argv) {
     // The skin's fonts are opened on a thread of their own while the program starts, the Chinese
     // face only for a Chinese interface; a second start waits for it on its way out.
     const Language language = readInterfaceLanguage();
+    if (!installCatalogue(language))
+        std::fputs("quenlar-uk: the interface language's texts cannot be loaded; showing English\n", stderr);
     controls::SkinFontWarmUp fonts(language == Language::Chinese, fontConfiguration);
 
     std::string dataError;

@@ -7,7 +7,7 @@
 // it reports. A reset that went out but could not be read back is reported as such.
 
 #include "device/LinkResult.h"
-#include "model/Language.h"
+#include "model/Text.h"
 
 #include <string>
 
@@ -17,14 +17,13 @@ struct FactoryResetResult {
     LinkResult sent;           // the reset sequence
     bool acknowledged = false; // the keyboard acknowledged a step of it (for the trace only)
     LinkResult readBack;       // the read after it (not run when the sequence failed)
-    // After a read back: the keyboard's settings as one line in each interface language.
-    std::string holds;
-    std::string holdsChinese;
+    // After a read back: the keyboard's settings (lightingSummary).
+    Text holds;
 
     // Sent and read back: the read image is what the keyboard holds now.
     bool ok() const { return sent.ok() && readBack.ok(); }
-    // One sentence or two in the interface language: what the keyboard holds now, or what failed.
-    std::string message(Language language) const;
+    // One sentence or two: what the keyboard holds now, or what failed.
+    Text message() const;
 };
 
 } // namespace quenlar

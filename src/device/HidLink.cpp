@@ -244,8 +244,7 @@ FactoryResetResult HidLink::factoryReset(const KeyboardState &before, KeyboardSt
     if (!result.readBack)
         return result;
     claim.inStep();
-    result.holds = lightingSummary(read, Language::English);
-    result.holdsChinese = lightingSummary(read, Language::Chinese);
+    result.holds = lightingSummary(read);
     state = read;
     return result;
 }

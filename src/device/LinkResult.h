@@ -1,8 +1,8 @@
 #pragma once
 // How a keyboard sequence ended. A failure names the step the keyboard did not answer, and
-// reads as one sentence in either interface language.
+// reads as one sentence.
 
-#include "model/Language.h"
+#include "model/Text.h"
 
 #include <string>
 
@@ -16,22 +16,25 @@ enum class LinkFailure {
     NoBlockData,       // a block read got nothing in time
     NotTaken,          // the keyboard reads back none of the lighting change the write just sent
     KeyboardBusy,      // another program kept the keyboard past the wait: step names it, process is its id (0: unknown)
-    KeyboardLockUnusable, // the keyboard's lock file cannot be taken safely: step names the file, holds and
-                          // holdsChinese say why; nothing was sent
+    KeyboardLockUnusable, // the keyboard's lock file cannot be taken safely: step names the file, lockReason
+                          // and lockReasonChinese say why; nothing was sent
 };
 
 struct LinkResult {
     LinkFailure failure = LinkFailure::None;
     std::string step; // e.g. "WriteMacroSlot 7"
     long process = 0; // KeyboardBusy: the holding program's process id
-    // NotTaken: the settings the keyboard holds instead, as one line in each interface language.
-    // KeyboardLockUnusable: why the lock file cannot be used, in each interface language.
-    std::string holds;
-    std::string holdsChinese;
+    // NotTaken: the settings the keyboard holds instead (lightingSummary).
+    Text holds;
+    // KeyboardLockUnusable: why the lock file cannot be used, as the lock file says it in each
+    // language.
+    std::string lockReason;
+    std::string lockReasonChinese;
 
     bool ok() const { return failure == LinkFailure::None; }
     explicit operator bool() const { return ok(); }
-    std::string message(Language language = Language::English) const;
+    // One sentence: message().english(), or translated by the window and quenlar-ctl.
+    Text message() const;
 
     static LinkResult success() { return {}; }
     static LinkResult fail(LinkFailure failure, std::string step) {
@@ -47,14 +50,13 @@ struct LinkResult {
     }
     static LinkResult lockUnusable(std::string file, std::string reason, std::string reasonChinese) {
         LinkResult result = fail(LinkFailure::KeyboardLockUnusable, std::move(file));
-        result.holds = std::move(reason);
-        result.holdsChinese = std::move(reasonChinese);
+        result.lockReason = std::move(reason);
+        result.lockReasonChinese = std::move(reasonChinese);
         return result;
     }
-    static LinkResult notTaken(std::string step, std::string holds, std::string holdsChinese) {
+    static LinkResult notTaken(std::string step, Text holds) {
         LinkResult result = fail(LinkFailure::NotTaken, std::move(step));
         result.holds = std::move(holds);
-        result.holdsChinese = std::move(holdsChinese);
         return result;
     }
 };

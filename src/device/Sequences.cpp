@@ -267,9 +267,7 @@ WriteAllOutcome writeAll(ConfigInterface &config, KeyboardImages &images, WriteA
         return {result, true};
     const LightingOutcome taken = takeLightingReadBack(synced, sent, readBack, config.trace());
     if (taken.noneTaken)
-        return {LinkResult::notTaken("SetLighting 2", lightingSummary(readBack, Language::English),
-                                     lightingSummary(readBack, Language::Chinese)),
-                true};
+        return {LinkResult::notTaken("SetLighting 2", lightingSummary(readBack)), true};
     images.working = taken.working;
     images.synced = taken.committed;
     return {result, true};

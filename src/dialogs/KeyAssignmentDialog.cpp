@@ -7,11 +7,13 @@
 #include "keymap/BasicFunction.h"
 #include "model/KeyTable.h"
 #include "platform/KeyCapture.h"
+#include "translation/Catalogue.h"
 
 #include <QFocusEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTreeWidgetItemIterator>
 
 namespace quenlar::dialogs {
 
@@ -51,7 +53,7 @@ KeyAssignmentDialog::KeyAssignmentDialog(const QString &programFolder, Language 
     combineEdit_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(combineEdit_, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QMenu menu(this);
-        QAction *deleteAll = menu.addAction(tr2("Delete All", "全部删除"));
+        QAction *deleteAll = menu.addAction(tr("Delete All"));
         deleteAll->setObjectName(QStringLiteral("deleteAll"));
         connect(deleteAll, &QAction::triggered, this, [this] {
             state_.deleteAll();
@@ -75,7 +77,7 @@ KeyAssignmentDialog::~KeyAssignmentDialog() {
 
 void KeyAssignmentDialog::prepare(int keyIndex, const HostKeyRecord &record, bool keyEnabled,
                                   const MacroTable &macros) {
-    keyName_ = tr2("Current Key:", "当前按键:") + fromUtf8(names_.name(keyAt(keyIndex).virtualKey));
+    keyName_ = tr("Current Key:") + fromUtf8(names_.name(keyAt(keyIndex).virtualKey));
     setHoveredButton(std::nullopt);
     browseHover_ = kNoRow;
     buildTree();
@@ -112,24 +114,33 @@ void KeyAssignmentDialog::buildTree() {
     tree_->clear();
     QTreeWidgetItem *group = nullptr;
     QString groupName;
+    // Each item shows its name in the interface language and keeps the English name, which the
+    // assignment carries, as its data.
+    auto item = [](const Text &name) {
+        auto *made = new QTreeWidgetItem(QStringList{translated(name)});
+        made->setData(0, Qt::UserRole, QString::fromUtf8(name.words()));
+        return made;
+    };
     for (const BasicFunction &function : basicFunctions()) {
-        const QString name = fromUtf8(function.name(language()));
-        const QString inGroup = fromUtf8(function.group(language()));
+        const QString inGroup = QString::fromUtf8(function.englishGroup);
         if (inGroup.isEmpty()) {
-            tree_->addTopLevelItem(new QTreeWidgetItem(QStringList{name}));
+            tree_->addTopLevelItem(item(function.name()));
             continue;
         }
         if (!group || groupName != inGroup) {
-            group = new QTreeWidgetItem(QStringList{inGroup});
+            group = item(function.group());
             groupName = inGroup;
             tree_->addTopLevelItem(group);
         }
-        group->addChild(new QTreeWidgetItem(QStringList{name}));
+        group->addChild(item(function.name()));
     }
 }
 
-void KeyAssignmentDialog::selectTreeFunction(const QString &name) {
-    const QList<QTreeWidgetItem *> found = tree_->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+void KeyAssignmentDialog::selectTreeFunction(const QString &englishName) {
+    QList<QTreeWidgetItem *> found;
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it)
+        if ((*it)->childCount() == 0 && (*it)->data(0, Qt::UserRole).toString() == englishName)
+            found.append(*it);
     if (found.isEmpty())
         return;
     if (found.first()->parent())
@@ -284,11 +295,11 @@ void KeyAssignmentDialog::click(const QPoint &point) {
             std::optional<KeyAssignmentState::TreeChoice> choice;
             const QList<QTreeWidgetItem *> items = tree_->selectedItems();
             if (!items.isEmpty()) {
-                const QString text = items.first()->text(0);
+                const QString englishName = items.first()->data(0, Qt::UserRole).toString();
                 bool group = false;
                 for (const BasicFunction &function : basicFunctions())
-                    group = group || text == fromUtf8(function.group(language()));
-                choice = KeyAssignmentState::TreeChoice{text.toStdString(), group};
+                    group = group || englishName == QString::fromUtf8(function.englishGroup);
+                choice = KeyAssignmentState::TreeChoice{englishName.toStdString(), group};
             }
             const KeyAssignmentState::SaveResult result = state_.save(macro, choice);
             if (!result.message.empty())

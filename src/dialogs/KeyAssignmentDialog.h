@@ -77,7 +77,7 @@ private:
     void showCurrentPage();
     void refreshEdits();
     void buildTree();
-    void selectTreeFunction(const QString &name);
+    void selectTreeFunction(const QString &englishName);
     void onHookKey(int vk, bool release);
     void removeHook();
 

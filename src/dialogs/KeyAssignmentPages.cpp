@@ -5,6 +5,7 @@
 
 #include "keymap/ApplyAssignment.h"
 #include "keymap/AssignmentCategory.h"
+#include "translation/Catalogue.h"
 
 #include <QPainter>
 
@@ -14,26 +15,24 @@ namespace {
 using namespace keymap_layout;
 
 const QColor kGreyTitle(192, 192, 192);
-struct RowText {
-    const char *english;
-    const char *chinese;
-};
-constexpr RowText kRowNames[kAdvanceRows] = {
-    {"Play Sound", "播放声音"}, {"Startup", "启动程序"}, {"Open File", "打开文件"}, {"Open Folder", "打开目录"}};
+constexpr const char *kRowNames[kAdvanceRows] = {
+    QT_TRANSLATE_NOOP("quenlar::dialogs::KeyAssignmentDialog", "Play Sound"),
+    QT_TRANSLATE_NOOP("quenlar::dialogs::KeyAssignmentDialog", "Startup"),
+    QT_TRANSLATE_NOOP("quenlar::dialogs::KeyAssignmentDialog", "Open File"),
+    QT_TRANSLATE_NOOP("quenlar::dialogs::KeyAssignmentDialog", "Open Folder")};
 constexpr const char *kAudioPatterns = " (*.mp3 *.wav *.ogg *.flac *.opus *.m4a)";
 
 // The chooser of row 0 to 2: a sound to play, a program to start (an executable or a desktop
 // entry), any file to open.
-ChooserFilter chooserFor(int row, bool chinese) {
-    auto pick = [chinese](const char *english, const char *zh) { return std::string(chinese ? zh : english); };
+ChooserFilter chooserFor(int row) {
     switch (row) {
     case 0:
-        return {{pick("Audio files", "音频文件") + kAudioPatterns}, {}};
+        return {{KeyAssignmentDialog::tr("Audio files").toStdString() + kAudioPatterns}, {}};
     case 1:
-        return {{pick("Programs and desktop entries (*)", "程序和桌面启动项 (*)")},
-                pick("Please choose a program or a desktop entry (.desktop)\n", "请选择程序或桌面启动项 (.desktop)\n")};
+        return {{KeyAssignmentDialog::tr("Programs and desktop entries (*)").toStdString()},
+                KeyAssignmentDialog::tr("Please choose a program or a desktop entry (.desktop)\n").toStdString()};
     default:
-        return {{pick("All files (*)", "所有文件 (*)")}, {}};
+        return {{KeyAssignmentDialog::tr("All files (*)").toStdString()}, {}};
     }
 }
 constexpr int kMarkerX[] = {35, 115, 200, 280};
@@ -70,11 +69,11 @@ void KeyAssignmentDialog::browse(int row) {
     state_.browseStarted(row);
     std::optional<std::filesystem::path> chosen;
     if (row < 3) {
-        chosen = prompts_.chooseActionFile(chooserFor(row, zh()));
+        chosen = prompts_.chooseActionFile(chooserFor(row));
     } else {
         chosen = prompts_.chooseFolder("modification path");
         if (chosen && chosen->empty()) {
-            prompts_.inform(zh() ? "请选择文件夹\n" : "Please select a folder\n", applicationCaption());
+            prompts_.inform(tr("Please select a folder\n").toStdString(), applicationCaption());
             chosen.reset();
         }
     }
@@ -106,19 +105,19 @@ void KeyAssignmentDialog::compose(QPainter &p) {
         // Narrowed where the title would run past its page button ("Single/Combine").
         const QColor colour = t == page ? QColor(Qt::white) : kGreyTitle;
         const QRect button = table[PageSingle + t].rect;
-        fittedText(p, fromUtf8(pageTitle(static_cast<AssignmentPage>(t), language())), kTitleAt[t].x(), kTitleAt[t].y(),
+        fittedText(p, translated(pageTitle(static_cast<AssignmentPage>(t))), kTitleAt[t].x(), kTitleAt[t].y(),
                    kTextHeight, button.right() - kTitleAt[t].x() - kLabelMargin, colour);
     }
     if (state_.page() == AssignmentPage::SingleCombine) {
-        text(p, tr2("Single", "单键"), 20, 69, kTextHeight);
-        text(p, tr2("Combine", "组合键"), 20, 119, kTextHeight);
+        text(p, tr("Single"), 20, 69, kTextHeight);
+        text(p, tr("Combine"), 20, 119, kTextHeight);
     } else if (state_.page() == AssignmentPage::Advance) {
         image(p, QStringLiteral("Macro_BK.png"), 15, 66);
         for (int row = 0; row < kAdvanceRows; ++row) {
             const int dy = kRowStep * row;
             const bool lit = row == state_.litRow() || row == state_.selectedRow();
             image(p, lit ? QStringLiteral("enable.png") : QStringLiteral("Disable.png"), 15, 72 + dy);
-            fittedText(p, tr2(kRowNames[row].english, kRowNames[row].chinese), 30, 69 + dy, kTextHeight, 53);
+            fittedText(p, tr(kRowNames[row]), 30, 69 + dy, kTextHeight, 53);
             image(p, QStringLiteral("Advanced.png"), 85, 68 + dy);
             image(p, row == browseHover_ ? QStringLiteral("view02.png") : QStringLiteral("view.png"), 256, 68 + dy);
         }
@@ -132,16 +131,16 @@ void KeyAssignmentDialog::compose(QPainter &p) {
     }
 
     image(p, state_.disableBox() ? QStringLiteral("Enable.png") : QStringLiteral("Disable.png"), 19, 251);
-    text(p, tr2("Disable", "禁用按钮"), 34, 249, kTextHeight);
+    text(p, tr("Disable"), 34, 249, kTextHeight);
     for (int b = Default; b <= Save; ++b)
         drawButton(b);
     // The labels stay inside their buttons, narrowed where needed ("Default", "Cancel").
-    auto label = [&](int b, const char *english, const char *chinese, int x) {
-        fittedText(p, tr2(english, chinese), x, 248, kTextHeight, table[b].rect.right() - x - kLabelMargin);
+    auto label = [&](int b, const QString &words, int x) {
+        fittedText(p, words, x, 248, kTextHeight, table[b].rect.right() - x - kLabelMargin);
     };
-    label(Default, "Default", "初始值", 158);
-    label(Cancel, "Cancel", "取消", zh() ? 218 : 214);
-    label(Save, "Save", "保存", 272);
+    label(Default, tr("Default"), 158);
+    label(Cancel, tr("Cancel"), zh() ? 218 : 214);
+    label(Save, tr("Save"), 272);
 }
 
 } // namespace quenlar::dialogs

@@ -3,6 +3,8 @@
 #include "keymap/ApplyAssignment.h"
 #include "keymap/BasicFunction.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace quenlar::dialogs {
@@ -36,7 +38,7 @@ void KeyAssignmentState::open(const HostKeyRecord &record, bool keyEnabled) {
     if (record.category == static_cast<uint8_t>(AssignmentCategory::Basic)) {
         const KeyAction stored{record.keyData[0], record.keyData[1], record.keyData[2], record.keyData[3]};
         if (const auto function = findBasicFunction(stored))
-            request_.functionName = std::string(function->name(language_));
+            request_.functionName = function->englishName;
     }
 
     request_.category = static_cast<AssignmentCategory>(record.category);
@@ -204,7 +206,9 @@ KeyAssignmentState::SaveResult KeyAssignmentState::save(int macroSelection, cons
     case AssignmentPage::Basic:
         r.category = AssignmentCategory::Basic;
         if (!tree || tree->isGroup || tree->text.empty())
-            return {Outcome::Stay, language_ == Language::Chinese ? "请选择子项" : "Please select Sub item"};
+            return {Outcome::Stay,
+                    QCoreApplication::translate("quenlar::dialogs::KeyAssignmentDialog", "Please select Sub item")
+                        .toStdString()};
         r.functionName = tree->text;
         r.keyEnabled = !disableBox_;
         break;

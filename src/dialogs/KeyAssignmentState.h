@@ -35,7 +35,7 @@ public:
     };
     // The Basic page's tree selection as Save sees it.
     struct TreeChoice {
-        std::string text;
+        std::string text; // the English name of the function or group
         bool isGroup = false;
     };
 

@@ -1,10 +1,13 @@
 #include "dialogs/MacroEventMenu.h"
 
+#include "dialogs/MacroManagerDialog.h"
+
 namespace quenlar::dialogs {
 
 namespace {
-QString pick(Language language, const char *english, const char *chinese) {
-    return QString::fromUtf8(language == Language::Chinese ? chinese : english);
+// The menu's texts are filed under the macro manager's context.
+QString text(const char *english) {
+    return MacroManagerDialog::tr(english);
 }
 
 void addCommand(QMenu &menu, const QString &text, const char *name, std::function<void()> command) {
@@ -13,17 +16,18 @@ void addCommand(QMenu &menu, const QString &text, const char *name, std::functio
     QObject::connect(action, &QAction::triggered, &menu, std::move(command));
 }
 
-void addButtonMenu(QMenu &menu, Language language, const char *english, const char *chinese, MouseButton button,
-                   const char *name, MacroEditSession &session, const std::function<void()> &edited) {
-    QMenu *sub = menu.addMenu(pick(language, english, chinese));
+void addButtonMenu(QMenu &menu, const QString &title, MouseButton button, const char *name, MacroEditSession &session,
+                   const std::function<void()> &edited) {
+    QMenu *sub = menu.addMenu(title);
     const struct {
-        const char *english, *chinese, *name;
+        const char *english, *name;
         MouseKeyAction action;
-    } actions[] = {{"Down", "压下", "Down", MouseKeyAction::Down},
-                   {"Up", "释放", "Up", MouseKeyAction::Up},
-                   {"Click", "单击", "Click", MouseKeyAction::Click}};
+    } actions[] = {
+        {QT_TRANSLATE_NOOP("quenlar::dialogs::MacroManagerDialog", "Down"), "Down", MouseKeyAction::Down},
+        {QT_TRANSLATE_NOOP("quenlar::dialogs::MacroManagerDialog", "Up"), "Up", MouseKeyAction::Up},
+        {QT_TRANSLATE_NOOP("quenlar::dialogs::MacroManagerDialog", "Click"), "Click", MouseKeyAction::Click}};
     for (const auto &a : actions)
-        addCommand(*sub, pick(language, a.english, a.chinese), (QByteArray(name) + a.name).constData(),
+        addCommand(*sub, text(a.english), (QByteArray(name) + a.name).constData(),
                    [&session, edited, button, action = a.action] {
                        session.insertMouseKey(button, action);
                        edited();
@@ -31,24 +35,21 @@ void addButtonMenu(QMenu &menu, Language language, const char *english, const ch
 }
 } // namespace
 
-void fillMacroEventMenu(QMenu &menu, Language language, MacroEditSession &session,
-                        const std::function<void()> &edited) {
+void fillMacroEventMenu(QMenu &menu, MacroEditSession &session, const std::function<void()> &edited) {
     auto run = [&session, edited](void (MacroEditSession::*command)()) {
         return [&session, edited, command] {
             (session.*command)();
             edited();
         };
     };
-    addCommand(menu, pick(language, "Insert Before", "在之前开始录入"), "insertBefore",
-               run(&MacroEditSession::insertBefore));
-    addCommand(menu, pick(language, "Insert After", "在之后开始录入"), "insertAfter",
-               run(&MacroEditSession::insertAfter));
-    QMenu *mouse = menu.addMenu(pick(language, "Insert Mouse Key", "插入鼠标按键"));
-    addButtonMenu(*mouse, language, "Left", "左键", MouseButton::Left, "left", session, edited);
-    addButtonMenu(*mouse, language, "Right", "右键", MouseButton::Right, "right", session, edited);
-    addButtonMenu(*mouse, language, "Middle", "中健", MouseButton::Middle, "middle", session, edited);
-    addCommand(menu, pick(language, "Insert Delay", "插入延迟"), "insertDelay", run(&MacroEditSession::insertDelay));
-    addCommand(menu, pick(language, "Delete", "删除"), "deleteEvent", run(&MacroEditSession::deleteSelected));
+    addCommand(menu, MacroManagerDialog::tr("Insert Before"), "insertBefore", run(&MacroEditSession::insertBefore));
+    addCommand(menu, MacroManagerDialog::tr("Insert After"), "insertAfter", run(&MacroEditSession::insertAfter));
+    QMenu *mouse = menu.addMenu(MacroManagerDialog::tr("Insert Mouse Key"));
+    addButtonMenu(*mouse, MacroManagerDialog::tr("Left"), MouseButton::Left, "left", session, edited);
+    addButtonMenu(*mouse, MacroManagerDialog::tr("Right"), MouseButton::Right, "right", session, edited);
+    addButtonMenu(*mouse, MacroManagerDialog::tr("Middle"), MouseButton::Middle, "middle", session, edited);
+    addCommand(menu, MacroManagerDialog::tr("Insert Delay"), "insertDelay", run(&MacroEditSession::insertDelay));
+    addCommand(menu, MacroManagerDialog::tr("Delete"), "deleteEvent", run(&MacroEditSession::deleteSelected));
 }
 
 } // namespace quenlar::dialogs

@@ -271,7 +271,7 @@ bool MacroManagerDialog::eventFilter(QObject *watched, QEvent *event) {
 void MacroManagerDialog::showContextMenu(const QPoint &globalPos) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("eventMenu"));
-    fillMacroEventMenu(menu, language(), *session_, [this] { refreshEventList(); });
+    fillMacroEventMenu(menu, *session_, [this] { refreshEventList(); });
     menu.exec(globalPos);
 }
 
@@ -297,28 +297,26 @@ void MacroManagerDialog::compose(QPainter &p) {
     for (int i = 0; i < HotSpotCount; ++i) {
         drawButton(p, kHotSpots[i], hotSpotState(static_cast<HotSpot>(i)) != 0);
     }
-    text(p, tr2("Macro Manager", "宏管理器"), 16, 9, 18);
-    text(p, tr2("Select Macro", "选择宏"), 39, 60, kTextHeight);
-    fittedText(p, tr2("Keystrobe Sequence", "按键系列"), 151, 60, kTextHeight, 116); // within its list's header
-    text(p, tr2("Options", "录制选项"), 311, 60, kTextHeight);
+    text(p, tr("Macro Manager"), 16, 9, 18);
+    text(p, tr("Select Macro"), 39, 60, kTextHeight);
+    fittedText(p, tr("Keystrobe Sequence"), 151, 60, kTextHeight, 116); // within its list's header
+    text(p, tr("Options"), 311, 60, kTextHeight);
     // The record button's label, narrowed where it would run past the button.
     const int recordX = zh() ? 310 : 292;
-    fittedText(p, session_->recording() ? tr2("Stop Recording", "停止录制") : tr2("Start Recording", "开始录制"),
-               recordX, 103, kTextHeight, kHotSpots[Record].rect.right() - recordX - kLabelMargin);
-    if (zh()) {
-        // Left of the delay box, which starts at x 368.
-        fittedText(p, QStringLiteral("记录按键动作"), 290, 168, kTextHeight, 75);
-        fittedText(p, QStringLiteral("间的延迟"), 290, 184, kTextHeight, 75);
-    } else {
-        text(p, QStringLiteral("Record Delay"), 290, 153, kTextHeight);
-        text(p, QStringLiteral("between"), 290, 168, kTextHeight);
-        text(p, QStringLiteral("keystrokes"), 290, 183, kTextHeight);
-    }
-    text(p, tr2("Number of Loops", "循环次数"), 295, 300, kTextHeight);
-    text(p, tr2("New", "新建"), 35, 372, kTextHeight);
-    text(p, tr2("Delete", "删除"), zh() ? 95 : 92, 372, kTextHeight);
-    text(p, tr2("OK", "确认"), 300, 404, kTextHeight);
-    text(p, tr2("Cancel", "取消"), 352, 404, kTextHeight);
+    fittedText(p, session_->recording() ? tr("Stop Recording") : tr("Start Recording"), recordX, 103, kTextHeight,
+               kHotSpots[Record].rect.right() - recordX - kLabelMargin);
+    // The delay option's label, one line per line of its text, left of the delay box (which starts
+    // at x 368).
+    const QString delayLabel = tr("Record Delay\nbetween\nkeystrokes");
+    if (zh())
+        textLines(p, delayLabel, 290, 168, kTextHeight, 16, 75);
+    else
+        textLines(p, delayLabel, 290, 153, kTextHeight, 15);
+    text(p, tr("Number of Loops"), 295, 300, kTextHeight);
+    text(p, tr("New"), 35, 372, kTextHeight);
+    text(p, tr("Delete"), zh() ? 95 : 92, 372, kTextHeight);
+    text(p, tr("OK"), 300, 404, kTextHeight);
+    text(p, tr("Cancel"), 352, 404, kTextHeight);
 }
 
 } // namespace quenlar::dialogs

@@ -146,16 +146,15 @@ void ProfileManagerDialog::showMenu(const QPoint &globalPos) {
     menu.setObjectName(QStringLiteral("profileMenu"));
     const struct {
         const char *name;
-        const char *english;
-        const char *chinese;
+        QString text;
         std::function<void(int selection)> run;
-    } items[] = {{"newProfile", "New", "新建", [this](int) { store_.newProfile(); }},
-                 {"copyProfile", "Copy", "复制", [this](int selection) { store_.copyProfile(selection); }},
-                 {"saveProfile", "Save", "保存", [this](int selection) { store_.saveProfile(selection); }},
-                 {"loadProfile", "Load", "加载", [this](int selection) { store_.loadProfile(selection); }},
-                 {"deleteProfile", "Delete", "删除", [this](int selection) { store_.deleteProfile(selection); }}};
+    } items[] = {{"newProfile", tr("New"), [this](int) { store_.newProfile(); }},
+                 {"copyProfile", tr("Copy"), [this](int selection) { store_.copyProfile(selection); }},
+                 {"saveProfile", tr("Save"), [this](int selection) { store_.saveProfile(selection); }},
+                 {"loadProfile", tr("Load"), [this](int selection) { store_.loadProfile(selection); }},
+                 {"deleteProfile", tr("Delete"), [this](int selection) { store_.deleteProfile(selection); }}};
     for (const auto &item : items) {
-        QAction *action = menu.addAction(tr2(item.english, item.chinese));
+        QAction *action = menu.addAction(item.text);
         action->setObjectName(QLatin1String(item.name));
         connect(action, &QAction::triggered, this, [this, run = item.run] { runOnSelected(run); });
     }
@@ -164,12 +163,12 @@ void ProfileManagerDialog::showMenu(const QPoint &globalPos) {
 
 void ProfileManagerDialog::compose(QPainter &p) {
     image(p, QStringLiteral("Config.png"), 0, 0);
-    text(p, tr2("Profile", "配置"), 10, 10, 15);
+    text(p, tr("Profile"), 10, 10, 15);
     image(p, QStringLiteral("button-close-normal.png"), 247, 10);
     image(p, QStringLiteral("New.png"), 13, 575);
-    text(p, tr2("New", "新建"), 30, 578, 16);
+    text(p, tr("New"), 30, 578, 16);
     image(p, QStringLiteral("Delete.png"), 183, 575);
-    text(p, tr2("Delete", "删除"), 200, 578, 16);
+    text(p, tr("Delete"), 200, 578, 16);
 }
 
 } // namespace quenlar::dialogs

@@ -50,10 +50,29 @@ void SkinnedDialog::setHoveredButton(std::optional<int> button) {
 }
 
 void SkinnedDialog::text(QPainter &painter, const QString &value, int x, int y, int height, const QColor &colour) {
+    drawnTexts_.append(value);
     controls::drawSkinText(painter, value, x, y, colour, height);
 }
 
 void SkinnedDialog::fittedText(QPainter &painter, const QString &value, int x, int y, int height, int maxWidth,
+                               const QColor &colour) {
+    drawnTexts_.append(value);
+    drawFitted(painter, value, x, y, height, maxWidth, colour);
+}
+
+void SkinnedDialog::textLines(QPainter &painter, const QString &value, int x, int y, int height, int lineStep,
+                              std::optional<int> maxWidth) {
+    drawnTexts_.append(value);
+    const QStringList lines = value.split(QLatin1Char('\n'));
+    for (int line = 0; line < lines.size(); ++line) {
+        if (maxWidth)
+            drawFitted(painter, lines[line], x, y + lineStep * line, height, *maxWidth, Qt::white);
+        else
+            controls::drawSkinText(painter, lines[line], x, y + lineStep * line, Qt::white, height);
+    }
+}
+
+void SkinnedDialog::drawFitted(QPainter &painter, const QString &value, int x, int y, int height, int maxWidth,
                                const QColor &colour) {
     QFont font = controls::skinTextFont(height);
     const int natural = QFontMetrics(font).horizontalAdvance(value);
@@ -71,6 +90,7 @@ QImage SkinnedDialog::composeImage() {
     QImage surface(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     surface.fill(Qt::black);
     QPainter painter(&surface);
+    drawnTexts_.clear();
     compose(painter);
     return surface;
 }

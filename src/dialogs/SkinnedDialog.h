@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QStringList>
 
 #include <optional>
 #include <span>
@@ -36,10 +37,13 @@ public:
 
     Language language() const { return language_; }
     const QString &skinFolder() const { return folder_; }
+    // The skin's layout differs by language (its images are drawn per language); the texts come
+    // from the translation catalogue through tr().
     bool zh() const { return language_ == Language::Chinese; }
-    QString tr2(const char *english, const char *chinese) const { return QString::fromUtf8(zh() ? chinese : english); }
     // The whole window as it is painted now.
     QImage composeImage();
+    // The texts the last composition drew, in the order drawn (the skin's images carry none).
+    const QStringList &drawnTexts() const { return drawnTexts_; }
 
 protected:
     // Sizes the window to the background image.
@@ -54,6 +58,10 @@ protected:
     // sit left of a field the skin draws over them).
     void fittedText(QPainter &painter, const QString &text, int x, int y, int height, int maxWidth,
                     const QColor &colour = Qt::white);
+    // A text of several lines (split at '\n'), lineStep pixels apart, each narrowed to maxWidth
+    // when given.
+    void textLines(QPainter &painter, const QString &text, int x, int y, int height, int lineStep,
+                   std::optional<int> maxWidth = std::nullopt);
 
     // The index of the first of `buttons` whose rectangle holds point.
     static std::optional<int> buttonAt(std::span<const SkinButton> buttons, const QPoint &point);
@@ -75,11 +83,15 @@ protected:
     bool dragging() const { return dragOffset_.has_value(); }
 
 private:
+    void drawFitted(QPainter &painter, const QString &text, int x, int y, int height, int maxWidth,
+                    const QColor &colour);
+
     QString folder_;
     Language language_;
     controls::SkinImageCache cache_;
     std::optional<QPoint> dragOffset_;
     std::optional<int> hovered_;
+    QStringList drawnTexts_;
 };
 
 } // namespace quenlar::dialogs

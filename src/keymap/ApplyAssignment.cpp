@@ -122,7 +122,7 @@ Result applyAssignment(int key, AssignmentRequest &request, const AssignmentTarg
     case AssignmentCategory::Basic:
         record.category = 3;
         target.changed[key] = 1;
-        if (const auto function = findBasicFunction(request.functionName, environment.language)) {
+        if (const auto function = findBasicFunction(request.functionName)) {
             state.setKeyAction(slot, function->action);
             setKeyData(record, bytesOf(function->action));
         }

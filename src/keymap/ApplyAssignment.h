@@ -29,7 +29,7 @@ struct AssignmentTarget {
 // What an assignment reads.
 struct AssignmentEnvironment {
     const KeyNameTable &names; // a virtual key's device code is names.usage(vk)
-    Language language;         // the language basic-function names are matched in
+    Language language;         // the language of the messages
     // Rebuilds the image's macro slots from the macro library; run after a key is bound to a macro.
     std::function<void(KeyboardState &)> packMacroSlots;
 };

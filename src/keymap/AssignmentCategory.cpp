@@ -2,25 +2,24 @@
 
 namespace quenlar {
 
-std::string_view categoryLabel(AssignmentCategory category, Language language) {
-    const bool zh = language == Language::Chinese;
+Text categoryLabel(AssignmentCategory category) {
     switch (category) {
     case AssignmentCategory::Single:
-        return zh ? "单键" : "Single";
+        return QUENLAR_TEXT("AssignmentCategory", "Single");
     case AssignmentCategory::Combine:
-        return zh ? "组合键" : "Combine";
+        return QUENLAR_TEXT("AssignmentCategory", "Combine");
     case AssignmentCategory::Macro:
-        return zh ? "宏" : "Macro";
+        return QUENLAR_TEXT("AssignmentCategory", "Macro");
     case AssignmentCategory::Basic:
-        return zh ? "基本功能" : "Basic";
+        return QUENLAR_TEXT("AssignmentCategory", "Basic");
     case AssignmentCategory::PlaySound:
-        return zh ? "播放声音" : "Play Sound";
+        return QUENLAR_TEXT("AssignmentCategory", "Play Sound");
     case AssignmentCategory::Startup:
-        return zh ? "启动程序" : "Startup";
+        return QUENLAR_TEXT("AssignmentCategory", "Startup");
     case AssignmentCategory::OpenFile:
-        return zh ? "打开文件" : "Open File";
+        return QUENLAR_TEXT("AssignmentCategory", "Open File");
     case AssignmentCategory::OpenFolder:
-        return zh ? "打开目录" : "Open Folder";
+        return QUENLAR_TEXT("AssignmentCategory", "Open Folder");
     case AssignmentCategory::RestoreKey:
     case AssignmentCategory::None:
         return {};
@@ -28,17 +27,16 @@ std::string_view categoryLabel(AssignmentCategory category, Language language) {
     return {};
 }
 
-std::string_view pageTitle(AssignmentPage page, Language language) {
-    const bool zh = language == Language::Chinese;
+Text pageTitle(AssignmentPage page) {
     switch (page) {
     case AssignmentPage::SingleCombine:
-        return zh ? "单键/组合键" : "Single/Combine";
+        return QUENLAR_TEXT("AssignmentCategory", "Single/Combine");
     case AssignmentPage::Macro:
-        return zh ? "宏" : "Macro";
+        return QUENLAR_TEXT("AssignmentCategory", "Macro");
     case AssignmentPage::Basic:
-        return zh ? "基本功能" : "Basic";
+        return QUENLAR_TEXT("AssignmentCategory", "Basic");
     case AssignmentPage::Advance:
-        return zh ? "高级功能" : "Advance";
+        return QUENLAR_TEXT("AssignmentCategory", "Advance");
     }
     return {};
 }

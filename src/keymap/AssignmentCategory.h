@@ -11,7 +11,7 @@
 //   8      never stored (the record is reset)  kind 0 with the key's own device code
 //   255    never stored                        nothing changes
 
-#include "model/Language.h"
+#include "model/Text.h"
 
 #include <cstdint>
 #include <string_view>
@@ -36,10 +36,10 @@ constexpr bool isHostAction(uint8_t category) {
 }
 
 // The name the key assignment dialog shows for categories 0..7; empty for RestoreKey and None.
-std::string_view categoryLabel(AssignmentCategory category, Language language);
+Text categoryLabel(AssignmentCategory category);
 
 // The dialog's four pages: Single/Combine (0, 1), Macro (2), Basic (3), Advance (4..7).
 enum class AssignmentPage { SingleCombine, Macro, Basic, Advance };
-std::string_view pageTitle(AssignmentPage page, Language language);
+Text pageTitle(AssignmentPage page);
 
 } // namespace quenlar

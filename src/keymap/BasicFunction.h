@@ -7,31 +7,37 @@
 // their entry. The order is the order of the function tree in the key assignment dialog.
 
 #include "model/KeyboardState.h"
-#include "model/Language.h"
+#include "model/Text.h"
 
+#include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace quenlar {
 
+// The catalogue context of the functions' names and groups.
+inline constexpr const char *kBasicFunctionContext = "BasicFunction";
+
 struct BasicFunction {
-    std::string_view englishGroup; // empty for the two top-level entries
-    std::string_view chineseGroup;
-    std::string_view englishName;
-    std::string_view chineseName;
+    const char *englishGroup; // empty for the two top-level entries
+    const char *englishName;
     KeyAction action;
 
-    std::string_view group(Language language) const {
-        return language == Language::Chinese ? chineseGroup : englishGroup;
-    }
-    std::string_view name(Language language) const { return language == Language::Chinese ? chineseName : englishName; }
+    // The names as the interface shows them, translated under kBasicFunctionContext.
+    Text group() const { return Text(kBasicFunctionContext, englishGroup); }
+    Text name() const { return Text(kBasicFunctionContext, englishName); }
 };
 
 std::span<const BasicFunction> basicFunctions();
 
-// By the name shown in the interface language: exact, case-sensitive.
-std::optional<BasicFunction> findBasicFunction(std::string_view name, Language language);
+// By the English name (the name an AssignmentRequest carries): exact, case-sensitive.
+std::optional<BasicFunction> findBasicFunction(std::string_view englishName);
+// By the name as a language shows it, `shown` giving that language's text of a name: exact,
+// case-sensitive.
+std::optional<BasicFunction> findBasicFunction(std::string_view name,
+                                               const std::function<std::string(const Text &)> &shown);
 // By the four stored bytes.
 std::optional<BasicFunction> findBasicFunction(KeyAction action);
 

@@ -150,13 +150,12 @@ Result saveKeymapFile(const std::filesystem::path &file, const KeyboardState &st
     return written;
 }
 
-std::string keyboardTookButNotSaved(Language language, const std::string &saveMessage) {
+Text keyboardTookButNotSaved(const std::string &saveMessage) {
     std::string detail = saveMessage;
     while (!detail.empty() && detail.back() == '\n')
         detail.pop_back();
-    if (language == Language::Chinese)
-        return "键盘已接受更改，但无法保存 keymap.bin：" + detail;
-    return "The keyboard took the change, but keymap.bin could not be saved: " + detail;
+    return QUENLAR_TEXT("KeymapFile", "The keyboard took the change, but keymap.bin could not be saved: %1")
+        .arg(std::move(detail));
 }
 
 } // namespace quenlar

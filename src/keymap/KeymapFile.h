@@ -14,6 +14,7 @@
 #include "model/KeyboardState.h"
 #include "model/Language.h"
 #include "model/Result.h"
+#include "model/Text.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -75,7 +76,7 @@ Result saveKeymapFile(const std::filesystem::path &file, const KeyboardState &st
                       Language language);
 
 // After the keyboard took a change that keymap.bin could not then record: says both, with the
-// save's own message (`saveMessage`).
-std::string keyboardTookButNotSaved(Language language, const std::string &saveMessage);
+// save's own message (`saveMessage`, already in the interface language).
+Text keyboardTookButNotSaved(const std::string &saveMessage);
 
 } // namespace quenlar

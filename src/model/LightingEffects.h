@@ -6,6 +6,8 @@
 
 #include "model/KeyboardState.h"
 
+#include "model/Text.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -28,13 +30,15 @@ enum class ColourOnChoice : uint8_t {
 
 struct LightingEffect {
     uint8_t code;
-    std::string_view englishName;
-    std::string_view chineseName;
+    std::string_view englishName; // translated under the catalogue context "LightingEffect"
     bool hasSpeed;
     // The directions the effect can run in, in the order of the panel's buttons (left to right);
     // empty for most effects.
     std::array<std::optional<LightDirection>, 4> directions;
     ColourOnChoice colourOnChoice = ColourOnChoice::Keep;
+
+    // The name as the interface shows it.
+    Text name() const { return Text("LightingEffect", englishName.data()); }
 
     constexpr int directionCount() const {
         int n = 0;

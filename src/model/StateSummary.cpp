@@ -6,49 +6,46 @@ namespace quenlar {
 
 namespace {
 
-std::string unknownCode(uint8_t code, Language language) {
-    const std::string number = std::to_string(code);
-    return language == Language::Chinese ? "未知（代码 " + number + "）" : "unknown (code " + number + ")";
+Text unknownCode(uint8_t code) {
+    return QUENLAR_TEXT("StateSummary", "unknown (code %1)").arg(std::to_string(code));
 }
 
 } // namespace
 
-std::string effectDisplayName(uint8_t code, Language language) {
+Text effectDisplayName(uint8_t code) {
     const LightingEffect *effect = findLightingEffect(code);
     if (!effect)
-        return unknownCode(code, language);
-    return std::string(language == Language::Chinese ? effect->chineseName : effect->englishName);
+        return unknownCode(code);
+    return effect->name();
 }
 
-std::string directionDisplayName(uint8_t direction, Language language) {
-    const bool zh = language == Language::Chinese;
+Text directionDisplayName(uint8_t direction) {
     if (direction == 0)
-        return zh ? "无" : "none"; // effects without directions
+        return QUENLAR_TEXT("StateSummary", "none"); // effects without directions
     switch (static_cast<LightDirection>(direction)) {
     case LightDirection::Left:
-        return zh ? "左" : "left";
+        return QUENLAR_TEXT("StateSummary", "left");
     case LightDirection::Right:
-        return zh ? "右" : "right";
+        return QUENLAR_TEXT("StateSummary", "right");
     case LightDirection::Up:
-        return zh ? "上" : "up";
+        return QUENLAR_TEXT("StateSummary", "up");
     case LightDirection::Down:
-        return zh ? "下" : "down";
+        return QUENLAR_TEXT("StateSummary", "down");
     }
-    return unknownCode(direction, language);
+    return unknownCode(direction);
 }
 
-std::string lightingSummary(const KeyboardState &s, Language language) {
+Text lightingSummary(const KeyboardState &s) {
     auto n = [](uint8_t value) { return std::to_string(value); };
-    const std::string responseMs = std::to_string(2 * static_cast<int>(s.responseTime));
-    if (language == Language::Chinese)
-        return "灯效 " + effectDisplayName(s.lightEffect, language) + "，速度 " + n(s.lightSpeed) + "，亮度 " +
-               n(s.lightBrightness) + "，颜色 " + n(s.lightColour) + "，方向 " +
-               directionDisplayName(s.lightDirection, language) + "，回报率档位 " + n(s.reportRate) + "，响应时间 " +
-               responseMs + " 毫秒";
-    return "effect " + effectDisplayName(s.lightEffect, language) + ", speed " + n(s.lightSpeed) + ", brightness " +
-           n(s.lightBrightness) + ", colour " + n(s.lightColour) + ", direction " +
-           directionDisplayName(s.lightDirection, language) + ", report rate step " + n(s.reportRate) +
-           ", response time " + responseMs + " ms";
+    return QUENLAR_TEXT("StateSummary", "effect %1, speed %2, brightness %3, colour %4, direction %5, report rate "
+                                        "step %6, response time %7 ms")
+        .arg(effectDisplayName(s.lightEffect))
+        .arg(n(s.lightSpeed))
+        .arg(n(s.lightBrightness))
+        .arg(n(s.lightColour))
+        .arg(directionDisplayName(s.lightDirection))
+        .arg(n(s.reportRate))
+        .arg(std::to_string(2 * static_cast<int>(s.responseTime)));
 }
 
 } // namespace quenlar

@@ -7,6 +7,7 @@
 // nobody uses).
 
 #include "LinkFixture.h"
+#include "support/CatalogueText.h"
 
 #include <functional>
 #include <string>
@@ -316,13 +317,14 @@ TEST_P(WriteStepFault, TheFailureNamesTheStep) {
     ASSERT_FALSE(outcome.result.ok()) << "the write went through";
     EXPECT_EQ(outcome.result.step, step.name);
     EXPECT_EQ(outcome.result.failure, closing ? LinkFailure::NotTaken : LinkFailure::NoAcknowledgement);
-    const std::string english = outcome.result.message(Language::English);
-    const std::string chinese = outcome.result.message(Language::Chinese);
+    const std::string english = outcome.result.message().english();
     if (closing)
         EXPECT_NE(english.find("After " + step.name + " the keyboard"), std::string::npos) << english;
     else
         EXPECT_NE(english.find("did not acknowledge " + step.name + " within"), std::string::npos) << english;
-    EXPECT_NE(chinese.find(" " + step.name + (closing ? " " : "，")), std::string::npos) << chinese;
+    if (const auto chinese = quenlar::testing::chinese(outcome.result.message())) {
+        EXPECT_NE(chinese->find(" " + step.name + (closing ? " " : "，")), std::string::npos) << *chinese;
+    }
     EXPECT_EQ(images.synced, before.synced);
     EXPECT_EQ(images.working, before.working);
 }

@@ -145,7 +145,7 @@ TEST_P(FirmwareVariant, EndsWithTheKeyboardHoldingTheWorkingImage) {
         const KeyboardState before = readKeyboard().working;
         KeyboardState state;
         const FactoryResetResult reset = link.factoryReset(before, state);
-        ASSERT_TRUE(reset.ok()) << reset.message(Language::English);
+        ASSERT_TRUE(reset.ok()) << reset.message().english();
         EXPECT_EQ(keyboard.memory(), factoryMemory(c.firmware));
         expectKeyboardHolds(keyboard.memory(), state);
         break;
@@ -330,11 +330,10 @@ TEST(ReportsOwnValues, OnlyAKeyboardAsItWasBuiltTakesTheFirmwaresFactoryConfigur
     ASSERT_TRUE(link.open(nullptr));
     KeyboardState state;
     const FactoryResetResult reset = link.factoryReset(KeyboardState{}, state);
-    ASSERT_TRUE(reset.ok()) << reset.message(Language::English);
+    ASSERT_TRUE(reset.ok()) << reset.message().english();
     EXPECT_EQ(set.memory(), factoryMemory(VirtualFirmware::ReportsOwnValues));
-    EXPECT_NE(reset.message(Language::English).find("effect unknown (code 252), speed 10, brightness 215"),
-              std::string::npos)
-        << reset.message(Language::English);
+    EXPECT_NE(reset.message().english().find("effect unknown (code 252), speed 10, brightness 215"), std::string::npos)
+        << reset.message().english();
 }
 
 } // namespace

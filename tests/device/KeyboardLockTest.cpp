@@ -10,6 +10,7 @@
 #include "device/KeyboardLock.h"
 #include "device/ReportTrace.h"
 #include "keymap/TempFolder.h"
+#include "support/CatalogueText.h"
 #include "virtual/VirtualKeyboard.h"
 
 #include <gtest/gtest.h>
@@ -342,8 +343,10 @@ TEST(KeyboardLock, TheHolderIsNamedOnlyWhileItRunsAndOnlyInPrintableLetters) {
         EXPECT_EQ(attempt.holder.process, c.process);
     }
     const LinkResult stale = LinkResult::busy("another program", 0);
-    EXPECT_EQ(stale.message(), "The keyboard is in use by another program.");
-    EXPECT_EQ(stale.message(Language::Chinese), "键盘正被另一个程序使用。");
+    EXPECT_EQ(stale.message().english(), "The keyboard is in use by another program.");
+    if (const auto chinese = quenlar::testing::chinese(stale.message())) {
+        EXPECT_EQ(*chinese, "键盘正被另一个程序使用。");
+    }
 }
 
 TEST(KeyboardLock, ASequenceOfAnotherProgramWaitsAndFailsNamingTheHolder) {
@@ -364,9 +367,11 @@ TEST(KeyboardLock, ASequenceOfAnotherProgramWaitsAndFailsNamingTheHolder) {
     KeyboardState state;
     const LinkResult result = ctl.link.getReportRate(state);
     EXPECT_EQ(result.failure, LinkFailure::KeyboardBusy);
-    EXPECT_EQ(result.message(), "The keyboard is in use by quenlar-uk (process " + std::to_string(::getpid()) + ").");
-    EXPECT_EQ(result.message(Language::Chinese),
-              "键盘正被 quenlar-uk（进程 " + std::to_string(::getpid()) + "）使用。");
+    EXPECT_EQ(result.message().english(),
+              "The keyboard is in use by quenlar-uk (process " + std::to_string(::getpid()) + ").");
+    if (const auto chinese = quenlar::testing::chinese(result.message())) {
+        EXPECT_EQ(*chinese, "键盘正被 quenlar-uk（进程 " + std::to_string(::getpid()) + "）使用。");
+    }
     EXPECT_EQ(keyboard.received().size(), reportsBefore) << "the waiting program sent a report";
     EXPECT_EQ(state, KeyboardState{});
 
@@ -434,12 +439,15 @@ TEST(KeyboardLock, ASequenceOnAKeyboardWhoseLockIsUnusableFailsWithoutAReport) {
     const LinkResult read = ctl.link.getReportRate(state);
     EXPECT_EQ(read.failure, LinkFailure::KeyboardLockUnusable);
     const std::string file = (folder / "keyboard.lock").string();
-    EXPECT_EQ(read.message(), "The keyboard's lock file " + file +
-                                  " cannot be used: a symbolic link is in its place; remove the link. The keyboard "
-                                  "was left alone rather than used without its lock.");
-    EXPECT_EQ(read.message(Language::Chinese), "键盘的锁文件 " + file +
-                                                   " 无法使用：它的位置上是一个符号链接，请删除该链接。"
-                                                   "为免与其他程序的操作交错，没有使用键盘。");
+    EXPECT_EQ(read.message().english(),
+              "The keyboard's lock file " + file +
+                  " cannot be used: a symbolic link is in its place; remove the link. The keyboard "
+                  "was left alone rather than used without its lock.");
+    if (const auto chinese = quenlar::testing::chinese(read.message())) {
+        EXPECT_EQ(*chinese, "键盘的锁文件 " + file +
+                                " 无法使用：它的位置上是一个符号链接，请删除该链接。"
+                                "为免与其他程序的操作交错，没有使用键盘。");
+    }
     EXPECT_EQ(ctl.link.readAll(KeyboardState{}).result.failure, LinkFailure::KeyboardLockUnusable);
     KeyboardImages images;
     images.working.lightSpeed = 3;

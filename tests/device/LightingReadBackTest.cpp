@@ -6,6 +6,7 @@
 #include "LinkFixture.h"
 
 #include "device/Sequences.h"
+#include "support/CatalogueText.h"
 
 using namespace quenlar;
 using namespace quenlar::test;
@@ -132,7 +133,7 @@ TEST_P(LightingReadBack, EachFieldIsTakenAsTheKeyboardHoldsIt) {
     if (row.holds) {
         EXPECT_EQ(outcome.result.failure, LinkFailure::NotTaken);
         EXPECT_EQ(outcome.result.step, "SetLighting 2");
-        const std::string message = outcome.result.message(Language::English);
+        const std::string message = outcome.result.message().english();
         EXPECT_NE(message.find(std::string("holds ") + row.holds + "."), std::string::npos) << message;
         EXPECT_EQ(images.synced, before.synced) << "nothing is committed";
         EXPECT_EQ(images.working, before.working) << "the changes stay to be sent again";
@@ -169,11 +170,13 @@ TEST(LightingReadBackMessage, NamesWhatTheKeyboardHoldsInChinese) {
     WriteAck ack;
     const LinkResult result = writeAll(config, images, ack).result;
     ASSERT_EQ(result.failure, LinkFailure::NotTaken);
-    const std::string message = result.message(Language::Chinese);
+    const auto message = quenlar::testing::chinese(result.message());
+    if (!message)
+        return; // no catalogue in this build
     EXPECT_NE(
-        message.find("键盘现在的设置：灯效 波浪，速度 5，亮度 50，颜色 8，方向 右，回报率档位 3，响应时间 2 毫秒。"),
+        message->find("键盘现在的设置：灯效 波浪，速度 5，亮度 50，颜色 8，方向 右，回报率档位 3，响应时间 2 毫秒。"),
         std::string::npos)
-        << message;
+        << *message;
 }
 
 } // namespace

@@ -146,7 +146,7 @@ TEST_F(WriteAll, AKeyboardThatTakesNothingFailsAndNothingIsCommitted) {
     auto outcome = link.writeAll(images);
     EXPECT_EQ(outcome.result.failure, LinkFailure::NotTaken);
     EXPECT_EQ(outcome.result.step, "SetLighting 2");
-    EXPECT_NE(outcome.result.message().find("reads back other lighting settings"), std::string::npos);
+    EXPECT_NE(outcome.result.message().english().find("reads back other lighting settings"), std::string::npos);
     EXPECT_EQ(images.synced, before.synced);
     EXPECT_EQ(images.working, before.working);
     EXPECT_EQ(keyboard.memory(), memoryBefore);
@@ -156,7 +156,7 @@ TEST_F(WriteAll, AKeyboardThatTakesNothingFailsAndNothingIsCommitted) {
     outcome = link.writeAll(images);
     EXPECT_EQ(outcome.result.failure, LinkFailure::NoAcknowledgement);
     EXPECT_EQ(outcome.result.step, "SetLighting 1");
-    EXPECT_NE(outcome.result.message().find("did not acknowledge SetLighting 1"), std::string::npos);
+    EXPECT_NE(outcome.result.message().english().find("did not acknowledge SetLighting 1"), std::string::npos);
     EXPECT_EQ(images.synced, before.synced);
     EXPECT_EQ(keyboard.memory(), memoryBefore);
 }

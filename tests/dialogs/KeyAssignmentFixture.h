@@ -3,6 +3,7 @@
 
 #include "DialogTestSupport.h"
 #include "KeyboardTestRig.h"
+#include "translation/Catalogue.h"
 
 #include "controls/FunctionTree.h"
 #include "dialogs/KeyAssignmentDialog.h"
@@ -24,7 +25,10 @@ struct KeyAssignmentFixture : KeyboardTestRig {
     UserPrompts *answering = nullptr;
     std::unique_ptr<KeyAssignmentDialog> dialog;
 
-    explicit KeyAssignmentFixture(Language lang = Language::English) { language = lang; }
+    explicit KeyAssignmentFixture(Language lang = Language::English) {
+        language = lang;
+        installCatalogue(lang); // as the program does at start
+    }
 
     void open(int key) {
         dialog =

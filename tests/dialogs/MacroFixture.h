@@ -2,6 +2,7 @@
 // A macro manager over a macro library with a hand-driven clock, driven like a user.
 
 #include "DialogTestSupport.h"
+#include "translation/Catalogue.h"
 
 #include "dialogs/MacroManagerDialog.h"
 #include "macro/MacroLibrary.h"
@@ -24,6 +25,7 @@ struct MacroFixture {
     std::unique_ptr<MacroManagerDialog> dialog;
 
     explicit MacroFixture(int macros = 1, Language lang = Language::English) : language(lang) {
+        installCatalogue(lang); // as the program does at start
         for (int i = 0; i < macros; ++i)
             appendNewMacro(master);
     }

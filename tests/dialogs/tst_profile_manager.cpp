@@ -1,6 +1,7 @@
 // The profile manager driven like a user: its placement, New and Delete, the right-click menu,
 // renaming in place, Enter and Escape; ending in checks of the profile folder.
 #include "DialogTestSupport.h"
+#include "translation/Catalogue.h"
 
 #include "dialogs/ProfileManagerDialog.h"
 #include "dialogs/SkinnedDialogs.h"
@@ -40,6 +41,7 @@ struct ProfileFixture {
     std::unique_ptr<ProfileManagerDialog> dialog;
 
     explicit ProfileFixture(Language lang = Language::English) : language(lang) {
+        installCatalogue(lang); // as the program does at start
         images.working.lightEffect = 7;
         records.working[3].category = 6;
     }

@@ -2,6 +2,7 @@
 
 #include "AssignmentChoice.h"
 #include "CommandLine.h"
+#include "CtlTexts.h"
 
 #include "keymap/ApplyAssignment.h"
 #include "keymap/KeymapFile.h"
@@ -86,7 +87,7 @@ int openWorkspace(const Context &context, KeyboardSession &session, Workspace &w
     if (work.connected) {
         auto read = session.link().readAll(work.images.working);
         if (!read.result)
-            return fail(read.result.message(context.options.language));
+            return fail(textIn(context.options.language, read.result.message()));
         work.images.working = read.state;
     }
     work.images.commit();
@@ -97,8 +98,7 @@ int assignAndSave(const Context &context, const Assignment &assignment, const Ke
                   const MacroTable &macros, Workspace &work) {
     const Language language = context.options.language;
     std::string error;
-    auto request =
-        dialogRequest(assignment.key, assignment.choice, work.images.working, *work.records, language, error);
+    auto request = dialogRequest(assignment.key, assignment.choice, work.images.working, *work.records, error);
     if (!request)
         return fail(error);
     KeyChangedFlags changed{};
@@ -137,7 +137,7 @@ int runAssign(Context &context, const KeyNameTable &names, const Assignment &ass
         return fail("saved in " + keymap + "; the keyboard gets it with the next apply, as no keyboard answered");
     auto written = session.link().writeAll(work.images);
     if (!written.result)
-        return fail(written.result.message(context.options.language) + " The change is kept in " + keymap +
+        return fail(textIn(context.options.language, written.result.message()) + " The change is kept in " + keymap +
                     " for the next apply.");
     context.out << "Key " << assignment.key << " (" << keyAt(assignment.key).label << ") assigned"
                 << (written.sentAnything ? " and written to the keyboard." : "; the keyboard already held it.") << "\n";

@@ -1,6 +1,7 @@
 #include "AssignmentChoice.h"
 
 #include "CtlSupport.h"
+#include "CtlTexts.h"
 #include "PathText.h"
 
 #include "keymap/BasicFunction.h"
@@ -71,18 +72,19 @@ std::optional<AssignmentChoice> comboChoice(const std::string &keys, const KeyNa
 }
 
 std::optional<AssignmentChoice> basicChoice(const std::string &name, Language language, std::string &error) {
-    auto function = findBasicFunction(name, Language::English);
+    // A name is taken in English or in Chinese, whatever the language of the messages.
+    auto function = findBasicFunction(name);
     if (!function)
-        function = findBasicFunction(name, Language::Chinese);
+        function = findBasicFunction(name, [](const Text &text) { return textIn(Language::Chinese, text); });
     if (!function) {
         error = "no basic function called \"" + name + "\"; they are:";
         for (const auto &f : basicFunctions())
-            error += std::string(" \"") + std::string(f.name(language)) + "\"";
+            error += std::string(" \"") + textIn(language, f.name()) + "\"";
         return std::nullopt;
     }
     AssignmentChoice choice;
     choice.kind = AssignmentChoice::Kind::Basic;
-    choice.functionName = std::string(function->name(language));
+    choice.functionName = function->englishName;
     return choice;
 }
 
@@ -116,7 +118,7 @@ std::optional<AssignmentChoice> hostActionChoice(AssignmentCategory category, co
 }
 
 std::optional<AssignmentRequest> dialogRequest(int key, const AssignmentChoice &choice, const KeyboardState &state,
-                                               const HostKeyRecords &records, Language language, std::string &error) {
+                                               const HostKeyRecords &records, std::string &error) {
     const KeyTableEntry &entry = keyAt(key);
     const HostKeyRecord &record = records[key];
     AssignmentRequest request;
@@ -186,7 +188,7 @@ std::optional<AssignmentRequest> dialogRequest(int key, const AssignmentChoice &
             return std::nullopt;
         }
         request.category = AssignmentCategory::Basic;
-        request.functionName = std::string(function->name(language));
+        request.functionName = function->englishName;
         return request;
     }
     case 4:

@@ -19,7 +19,7 @@ struct AssignmentChoice {
     enum class Kind { Key, Combo, Basic, Macro, HostAction, Default, Disable, Enable };
     Kind kind = Kind::Default;
     std::vector<uint8_t> keys;                                // Key: one virtual key; Combo: two or three
-    std::string functionName;                                 // Basic: the name in the interface language
+    std::string functionName;                                 // Basic: the English name
     int macro = -1;                                           // Macro: the macro number
     AssignmentCategory hostAction = AssignmentCategory::None; // PlaySound..OpenFolder
     std::string path;                                         // HostAction: absolute path, UTF-8
@@ -41,6 +41,6 @@ std::optional<AssignmentChoice> hostActionChoice(AssignmentCategory category, co
 // keyEnableMask; disable and enable tick or clear it and save the page the dialog opened on.
 // nullopt with `error` where the dialog would not close (a basic function it cannot find).
 std::optional<AssignmentRequest> dialogRequest(int key, const AssignmentChoice &choice, const KeyboardState &state,
-                                               const HostKeyRecords &records, Language language, std::string &error);
+                                               const HostKeyRecords &records, std::string &error);
 
 } // namespace quenlar::ctl

@@ -1,4 +1,5 @@
 #include "CtlSupport.h"
+#include "CtlTexts.h"
 
 #include "keymap/KeymapFile.h"
 #include "macro/MacroLibraryFile.h"
@@ -82,7 +83,7 @@ int KeyboardSession::open(bool needEvents, KeyEventListener::HostActionHandler o
 }
 
 std::string noKeyboardMessage(const CtlOptions &options, const HidLink &link) {
-    std::string message = LinkResult::fail(LinkFailure::NoKeyboard, {}).message(options.language);
+    std::string message = textIn(options.language, LinkResult::fail(LinkFailure::NoKeyboard, {}).message());
     if (const std::string reason = link.openError(); !reason.empty())
         message += " " + reason + ".";
     if (!options.virtualDevice)

@@ -1,6 +1,7 @@
 // The commands that read the keyboard's configuration or change it directly.
 
 #include "CommandLine.h"
+#include "CtlTexts.h"
 #include "FieldAssignments.h"
 #include "StateReport.h"
 
@@ -51,9 +52,11 @@ Result keepInKeymapFile(const Context &context, const KeyboardState &before, con
 }
 
 std::string joined(const std::vector<std::string_view> &names, Language language) {
+    // The separator of a list of names, as the language writes it.
+    const std::string separator = textIn(language, QUENLAR_TEXT("quenlar-ctl", ", "));
     std::string text;
     for (std::string_view name : names)
-        text += (text.empty() ? "" : language == Language::Chinese ? "、" : ", ") + std::string(name);
+        text += (text.empty() ? "" : separator) + std::string(name);
     return text;
 }
 
@@ -92,28 +95,29 @@ WriteReadBack compareReadBack(const KeyboardState &before, const KeyboardState &
 int failedWrite(Context &context, HidLink &link, const KeyboardState &before, const KeyboardState &wanted,
                 const LinkResult &failure) {
     const Language language = context.options.language;
-    const bool zh = language == Language::Chinese;
-    const std::string what = failure.message(language) + " ";
+    const auto say = [language](const Text &text) { return textIn(language, text); };
+    const std::string what = say(failure.message()) + " ";
     auto read = link.readAll(before);
     if (!read.result)
-        return fail(what + (zh ? "读回键盘也失败了（" + read.result.message(language) +
-                                     "），因此不知道它现在的设置；keymap.bin 未改变。"
-                               : "Reading the keyboard back failed too (" + read.result.message(language) +
-                                     "), so what it holds now is not known; keymap.bin is unchanged."));
+        return fail(what + say(QUENLAR_TEXT("quenlar-ctl", "Reading the keyboard back failed too (%1), so what it "
+                                                           "holds now is not known; keymap.bin is unchanged.")
+                                   .arg(read.result.message())));
     const WriteReadBack back = compareReadBack(before, wanted, read.state);
     if (back.taken.empty())
-        return fail(what +
-                    (zh ? "读回后，键盘没有接受任何更改（" + joined(back.notTaken, language) + "）；keymap.bin 未改变。"
-                        : "Read back, the keyboard took none of the change (" + joined(back.notTaken, language) +
-                              "); keymap.bin is unchanged."));
-    std::string text =
-        what + (zh ? "读回后，键盘接受了 " : "Read back, the keyboard took ") + joined(back.taken, language);
-    if (!back.notTaken.empty())
-        text += (zh ? "，但没有接受 " : " but not ") + joined(back.notTaken, language);
-    text += zh ? "。" : ".";
+        return fail(what + say(QUENLAR_TEXT("quenlar-ctl",
+                                            "Read back, the keyboard took none of the change (%1); keymap.bin is "
+                                            "unchanged.")
+                                   .arg(joined(back.notTaken, language))));
+    const std::string text =
+        what +
+        (back.notTaken.empty()
+             ? say(QUENLAR_TEXT("quenlar-ctl", "Read back, the keyboard took %1.").arg(joined(back.taken, language)))
+             : say(QUENLAR_TEXT("quenlar-ctl", "Read back, the keyboard took %1 but not %2.")
+                       .arg(joined(back.taken, language))
+                       .arg(joined(back.notTaken, language))));
     if (Result saved = keepInKeymapFile(context, before, back.took); !saved)
-        return fail(text + " " + keyboardTookButNotSaved(language, saved.message()));
-    return fail(text + (zh ? " keymap.bin 记录了它接受的内容。" : " keymap.bin records what it took."));
+        return fail(text + " " + say(keyboardTookButNotSaved(saved.message())));
+    return fail(text + say(QUENLAR_TEXT("quenlar-ctl", " keymap.bin records what it took.")));
 }
 
 // Asked after the keyboard's read and before anything is sent: whether to send `wanted` to the
@@ -127,7 +131,7 @@ int readChangeWrite(Context &context, const std::function<void(KeyboardState &)>
         return status;
     auto read = session.link().readAll(KeyboardState{});
     if (!read.result)
-        return fail(read.result.message(context.options.language));
+        return fail(textIn(context.options.language, read.result.message()));
     KeyboardImages images;
     images.working = read.state;
     images.commit();
@@ -139,11 +143,11 @@ int readChangeWrite(Context &context, const std::function<void(KeyboardState &)>
     auto written = session.link().writeAll(images);
     if (!written.result) {
         if (!written.sentAnything)
-            return fail(written.result.message(context.options.language));
+            return fail(textIn(context.options.language, written.result.message()));
         return failedWrite(context, session.link(), read.state, wanted, written.result);
     }
     if (Result saved = keepInKeymapFile(context, read.state, images.working); !saved)
-        return fail(keyboardTookButNotSaved(context.options.language, saved.message()));
+        return fail(textIn(context.options.language, keyboardTookButNotSaved(saved.message())));
     context.out << (written.sentAnything ? "Written to the keyboard." : "The keyboard already holds this.") << "\n";
     return kDone;
 }
@@ -154,7 +158,7 @@ int readAndShow(Context &context, bool json) {
         return status;
     auto read = session.link().readAll(KeyboardState{});
     if (!read.result)
-        return fail(read.result.message(context.options.language));
+        return fail(textIn(context.options.language, read.result.message()));
     context.out << (json ? stateJson(read.state) : statusText(read.state, read.device));
     return kDone;
 }
@@ -217,14 +221,14 @@ int runReset(Context &context) {
     // What the keyboard holds before, so that keymap.bin takes only what the reset changed.
     auto before = session.link().readAll(KeyboardState{});
     if (!before.result)
-        return fail(before.result.message(context.options.language) + " Nothing was reset.");
+        return fail(textIn(context.options.language, before.result.message()) + " Nothing was reset.");
     KeyboardState state;
     const FactoryResetResult reset = session.link().factoryReset(before.state, state);
     if (!reset.ok())
-        return fail(reset.message(context.options.language));
+        return fail(textIn(context.options.language, reset.message()));
     if (Result saved = keepInKeymapFile(context, before.state, state); !saved)
-        return fail(keyboardTookButNotSaved(context.options.language, saved.message()));
-    context.out << reset.message(context.options.language) << "\n";
+        return fail(textIn(context.options.language, keyboardTookButNotSaved(saved.message())));
+    context.out << textIn(context.options.language, reset.message()) << "\n";
     return kDone;
 }
 

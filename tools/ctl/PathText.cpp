@@ -1,4 +1,5 @@
 #include "PathText.h"
+#include "CtlTexts.h"
 
 #include "keymap/Utf16.h"
 
@@ -34,9 +35,10 @@ std::string shown(std::string_view path) {
 std::string pathTextRefusal(std::string_view path, Language language) {
     if (isValidUtf8(path))
         return {};
-    if (language == Language::Chinese)
-        return "路径“" + shown(path) + "”不是 UTF-8 文本；quenlar-ctl 只接受以 UTF-8 书写的路径";
-    return "the path \"" + shown(path) + "\" is not UTF-8 text; quenlar-ctl takes only paths written in UTF-8";
+    return textIn(language,
+                  QUENLAR_TEXT("quenlar-ctl", "the path \"%1\" is not UTF-8 text; quenlar-ctl takes only paths written "
+                                              "in UTF-8")
+                      .arg(shown(path)));
 }
 
 } // namespace quenlar::ctl

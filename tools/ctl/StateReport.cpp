@@ -60,11 +60,11 @@ std::string describeAction(const KeyNameTable &names, KeyAction a) {
 std::string statusText(const KeyboardState &s, const DeviceInfo &device) {
     std::ostringstream out;
     out << "Firmware version:  " << int(device.versionCopy[0]) << "." << int(device.versionCopy[1]) << "\n";
-    out << "Lighting effect:   " << effectDisplayName(s.lightEffect, Language::English) << "\n";
+    out << "Lighting effect:   " << effectDisplayName(s.lightEffect).english() << "\n";
     out << "Speed:             " << int(s.lightSpeed) << "\n";
     out << "Brightness:        " << int(s.lightBrightness) << "\n";
     out << "Colour:            " << int(s.lightColour) << "\n";
-    out << "Direction:         " << directionDisplayName(s.lightDirection, Language::English) << "\n";
+    out << "Direction:         " << directionDisplayName(s.lightDirection).english() << "\n";
     out << "Game mode:         " << (s.gameMode ? "on" : "off") << "\n";
     out << "Windows-key lock:  " << (s.winLock == 1 ? "on" : "off") << "\n";
     out << "Response time:     " << 2 * int(s.responseTime) << " ms\n";

@@ -130,7 +130,7 @@ QImage browseButton(const QImage &rows, Language language, bool hot) {
     QImage image = rows.copy(241, 2, 47, 16);
     QPainter p(&image);
     buttonFace(p, QRectF(0, 0, 47, 16), hot, false, 3);
-    drawText(p, tr(language, "Browse", "\xE6\xB5\x8F\xE8\xA7\x88"), QRectF(0, 0, 47, 16), 10,
+    drawText(p, skinText(language, QT_TRANSLATE_NOOP("SkinImages", "Browse")), QRectF(0, 0, 47, 16), 10,
              hot ? QColor(Qt::white) : QColor(0xD8, 0xD8, 0xDE), Qt::AlignCenter, 600);
     return image;
 }
@@ -167,9 +167,7 @@ QImage macroBackground(Language language) {
     sunkenField(p, QRectF(295, 330, 86, 20), 3);
     p.fillRect(QRect(0, 396, kMacroWidth, 1), QColor(pal::kPanelLine));
     // Hint in the corner of the title band.
-    drawText(p,
-             tr(language, "Record  \xC2\xB7  Edit  \xC2\xB7  Loop",
-                "\xE5\xBD\x95\xE5\x88\xB6  \xC2\xB7  \xE7\xBC\x96\xE8\xBE\x91  \xC2\xB7  \xE5\xBE\xAA\xE7\x8E\xAF"),
+    drawText(p, skinText(language, QT_TRANSLATE_NOOP("SkinImages", "Record  ·  Edit  ·  Loop")),
              QRectF(220, 9, 176, 18), 11, QColor(0x88, 0x88, 0x90), Qt::AlignRight | Qt::AlignVCenter);
     dialogFrame(p, kMacroWidth, kMacroHeight);
     return image;

@@ -158,7 +158,7 @@ QImage keyboardPicture(const QImage &main, Language language, bool lit) {
     p.setPen(QColor(0xB8, 0xB8, 0xC0));
     p.drawText(QRectF(24, 58, 200, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("QUENLAR"));
     p.fillRect(QRectF(24, 88, 28, 2), QColor(pal::kRed));
-    drawText(p, tr(language, "MECHANICAL RGB", "\xE6\x9C\xBA\xE6\xA2\xB0 RGB"), QRectF(60, 82, 200, 14), 9,
+    drawText(p, skinText(language, QT_TRANSLATE_NOOP("SkinImages", "MECHANICAL RGB")), QRectF(60, 82, 200, 14), 9,
              QColor(0x80, 0x80, 0x88), Qt::AlignLeft | Qt::AlignVCenter, 600);
     const char *locks[] = {"1", "A", "S"};
     for (int i = 0; i < 3; ++i) {

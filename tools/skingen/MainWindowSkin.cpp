@@ -33,9 +33,7 @@ QImage mainWindowBackground(Language language) {
     rule.setColorAt(0.35, QColor(pal::kRed));
     rule.setColorAt(1.0, QColor(0x30, 0x06, 0x08));
     p.fillRect(QRect(0, 27, kMainWidth, 2), rule);
-    drawText(p,
-             tr(language, "QUENLAR  \xC2\xB7  Keyboard Configuration",
-                "QUENLAR  \xC2\xB7  \xE9\x94\xAE\xE7\x9B\x98\xE8\xAE\xBE\xE7\xBD\xAE"),
+    drawText(p, skinText(language, QT_TRANSLATE_NOOP("SkinImages", "QUENLAR  ·  Keyboard Configuration")),
              QRectF(19, 6, 400, 16), 11, QColor(0xB8, 0xB8, 0xC0), Qt::AlignLeft | Qt::AlignVCenter, 600);
 
     // Left panel column under every section.
@@ -57,14 +55,13 @@ QImage mainWindowBackground(Language language) {
     p.drawEllipse(QPointF(620, 470 / 0.22), 360, 360);
     p.restore();
     // Heading over the keyboard picture.
-    drawText(p, tr(language, "KEY ASSIGNMENT", "\xE6\x8C\x89\xE9\x94\xAE\xE8\xAE\xBE\xE7\xBD\xAE"),
-             QRectF(290, 44, 300, 20), 15, QColor(0xE8, 0xE8, 0xEC), Qt::AlignLeft | Qt::AlignVCenter, 700);
-    drawText(p,
-             tr(language, "Click a key to give it a new function. Lit keys have been changed.",
-                "\xE5\x8D\x95\xE5\x87\xBB\xE6\x8C\x89\xE9\x94\xAE\xE4\xB8\xBA\xE5\x85\xB6\xE8\xAE\xBE\xE7\xBD\xAE"
-                "\xE6\x96\xB0\xE5\x8A\x9F\xE8\x83\xBD\xE3\x80\x82\xE4\xBA\xAE\xE8\xB5\xB7\xE7\x9A\x84\xE6\x8C\x89"
-                "\xE9\x94\xAE\xE5\xB7\xB2\xE8\xA2\xAB\xE6\x9B\xB4\xE6\x94\xB9\xE3\x80\x82"),
-             QRectF(290, 66, 600, 16), 12, QColor(0x90, 0x90, 0x98), Qt::AlignLeft | Qt::AlignVCenter);
+    drawText(p, skinText(language, QT_TRANSLATE_NOOP("SkinImages", "KEY ASSIGNMENT")), QRectF(290, 44, 300, 20), 15,
+             QColor(0xE8, 0xE8, 0xEC), Qt::AlignLeft | Qt::AlignVCenter, 700);
+    drawText(
+        p,
+        skinText(language,
+                 QT_TRANSLATE_NOOP("SkinImages", "Click a key to give it a new function. Lit keys have been changed.")),
+        QRectF(290, 66, 600, 16), 12, QColor(0x90, 0x90, 0x98), Qt::AlignLeft | Qt::AlignVCenter);
     p.fillRect(QRect(290, 88, 46, 2), QColor(pal::kRed));
     p.fillRect(QRect(338, 88, 610, 1), QColor(pal::kPanelLine));
 
@@ -81,14 +78,11 @@ QImage mainWindowBackground(Language language) {
         p.restore();
     };
     swatch(300, false);
-    drawText(p, tr(language, "Default function", "\xE9\xBB\x98\xE8\xAE\xA4\xE5\x8A\x9F\xE8\x83\xBD"),
-             QRectF(330, 487, 160, 18), 12, QColor(0xA8, 0xA8, 0xB0), Qt::AlignLeft | Qt::AlignVCenter);
+    drawText(p, skinText(language, QT_TRANSLATE_NOOP("SkinImages", "Default function")), QRectF(330, 487, 160, 18), 12,
+             QColor(0xA8, 0xA8, 0xB0), Qt::AlignLeft | Qt::AlignVCenter);
     swatch(480, true);
     drawText(p,
-             tr(language, "Changed function (sent to the keyboard with Save)",
-                "\xE5\xB7\xB2\xE6\x9B\xB4\xE6\x94\xB9\xE7\x9A\x84\xE5\x8A\x9F\xE8\x83\xBD"
-                "\xEF\xBC\x88\xE7\x82\xB9\xE5\x87\xBB\xE2\x80\x9C\xE4\xBF\x9D\xE5\xAD\x98\xE2\x80\x9D"
-                "\xE5\x90\x8E\xE5\x86\x99\xE5\x85\xA5\xE9\x94\xAE\xE7\x9B\x98\xEF\xBC\x89"),
+             skinText(language, QT_TRANSLATE_NOOP("SkinImages", "Changed function (sent to the keyboard with Save)")),
              QRectF(510, 487, 420, 18), 12, QColor(0xA8, 0xA8, 0xB0), Qt::AlignLeft | Qt::AlignVCenter);
 
     // Lower bar.
@@ -144,7 +138,7 @@ QImage logo(const QImage &main, Language language) {
     p.setFont(sub);
     p.setPen(QColor(0xB0, 0xB0, 0xB8));
     p.drawText(QRectF(54, 49, 189, 15), Qt::AlignLeft | Qt::AlignVCenter,
-               tr(language, "RGB GAMING KEYBOARD", "RGB \xE6\xB8\xB8\xE6\x88\x8F\xE9\x94\xAE\xE7\x9B\x98"));
+               skinText(language, QT_TRANSLATE_NOOP("SkinImages", "RGB GAMING KEYBOARD")));
     return image;
 }
 

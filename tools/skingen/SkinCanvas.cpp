@@ -1,5 +1,7 @@
 #include "SkinCanvas.h"
 
+#include "translation/Catalogue.h"
+
 #include "controls/SkinPalette.h"
 
 #include <QLinearGradient>
@@ -242,8 +244,8 @@ QImage captionButton(Glyph glyph, bool hot, bool danger, int width, int height, 
     return image;
 }
 
-QString tr(Language language, const char *english, const char *chinese) {
-    return language == Language::Chinese ? QString::fromUtf8(chinese) : QString::fromUtf8(english);
+QString skinText(Language language, const char *english) {
+    return QString::fromStdString(Catalogue::of(language).text(Text("SkinImages", english)));
 }
 
 } // namespace quenlar::skingen

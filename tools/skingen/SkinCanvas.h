@@ -44,6 +44,9 @@ QImage radioMark(bool lit, QRgb background);
 // The caption buttons (help, minimise, close) of a window title bar.
 QImage captionButton(Glyph glyph, bool hot, bool danger, int width, int height, QRgb background);
 
-QString tr(Language language, const char *english, const char *chinese);
+// A text drawn into a skin image, in the skin's language: English as written, any other language
+// from the program's translation catalogue (context "SkinImages"). Mark the English words with
+// QT_TRANSLATE_NOOP("SkinImages", ...) where they are written, so that they land in the catalogue.
+QString skinText(Language language, const char *english);
 
 } // namespace quenlar::skingen

@@ -1,13 +1,19 @@
 // The one-line summary of the keyboard's settings that messages use: every value as the image holds
-// it, names from the effect table, and codes nobody named shown as codes.
+// it, names from the effect table, and codes nobody named shown as codes; in English, and in Chinese
+// from the translation catalogue.
 
 #include "model/StateSummary.h"
+#include "translation/Catalogue.h"
 
 #include <gtest/gtest.h>
 
 using namespace quenlar;
 
 namespace {
+
+std::string chinese(const Text &text) {
+    return Catalogue::of(Language::Chinese).text(text);
+}
 
 KeyboardState settings(uint8_t effect, uint8_t speed, uint8_t brightness, uint8_t colour, uint8_t direction,
                        uint8_t reportRate, uint8_t responseTime) {
@@ -46,24 +52,24 @@ TEST(StateSummary, SaysEverySettingAsHeldInBothLanguages) {
          "灯效 呼吸，速度 5，亮度 50，颜色 8，方向 无，回报率档位 3，响应时间 2 毫秒"},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(lightingSummary(c.state, Language::English), c.english);
-        EXPECT_EQ(lightingSummary(c.state, Language::Chinese), c.chinese);
+        EXPECT_EQ(lightingSummary(c.state).english(), c.english);
+        EXPECT_EQ(chinese(lightingSummary(c.state)), c.chinese);
     }
 }
 
 TEST(StateSummary, NamesEveryEffectAndDirectionOfTheTables) {
-    EXPECT_EQ(effectDisplayName(1, Language::English), "Static");
-    EXPECT_EQ(effectDisplayName(16, Language::Chinese), "渐变模式");
-    EXPECT_EQ(effectDisplayName(0, Language::English), "unknown (code 0)");
-    EXPECT_EQ(effectDisplayName(7, Language::Chinese), "未知（代码 7）");
-    const char *english[] = {"left", "right", "up", "down"};
-    const char *chinese[] = {"左", "右", "上", "下"};
+    EXPECT_EQ(effectDisplayName(1).english(), "Static");
+    EXPECT_EQ(chinese(effectDisplayName(16)), "渐变模式");
+    EXPECT_EQ(effectDisplayName(0).english(), "unknown (code 0)");
+    EXPECT_EQ(chinese(effectDisplayName(7)), "未知（代码 7）");
+    const char *englishNames[] = {"left", "right", "up", "down"};
+    const char *chineseNames[] = {"左", "右", "上", "下"};
     for (uint8_t d = 1; d <= 4; ++d) {
-        EXPECT_EQ(directionDisplayName(d, Language::English), english[d - 1]);
-        EXPECT_EQ(directionDisplayName(d, Language::Chinese), chinese[d - 1]);
+        EXPECT_EQ(directionDisplayName(d).english(), englishNames[d - 1]);
+        EXPECT_EQ(chinese(directionDisplayName(d)), chineseNames[d - 1]);
     }
-    EXPECT_EQ(directionDisplayName(5, Language::English), "unknown (code 5)");
-    EXPECT_EQ(directionDisplayName(255, Language::Chinese), "未知（代码 255）");
+    EXPECT_EQ(directionDisplayName(5).english(), "unknown (code 5)");
+    EXPECT_EQ(chinese(directionDisplayName(255)), "未知（代码 255）");
 }
 
 } // namespace

@@ -104,7 +104,7 @@ private:
     struct Entry {
         QString path; // the file actually found (case may differ from the name asked for)
         FileStamp stamp;
-        QImage image;         // null when the file could not be decoded
+        QImage image;        // null when the file could not be decoded
         bool checked = true; // false after recheckFiles(), until the file was looked at
     };
 

@@ -393,6 +393,222 @@
     </message>
 </context>
 <context>
+    <name>quenlar::HelpPanel</name>
+    <message>
+        <source>Update Firmware</source>
+        <translation>驱动更新</translation>
+    </message>
+    <message>
+        <source>Ver: %1</source>
+        <translation>Ver: %1</translation>
+    </message>
+</context>
+<context>
+    <name>quenlar::LightingPanel</name>
+    <message>
+        <source>Light</source>
+        <translation>灯光</translation>
+    </message>
+    <message>
+        <source>Effect</source>
+        <translation>效果</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>速度</translation>
+    </message>
+    <message>
+        <source>Slow</source>
+        <translation>慢</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>快</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>亮度</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>黑</translation>
+    </message>
+    <message>
+        <source>Bright</source>
+        <translation>亮</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>Keymap</source>
+        <translation>Keymap</translation>
+    </message>
+    <message>
+        <source>DIY</source>
+        <translation>DIY</translation>
+    </message>
+</context>
+<context>
+    <name>quenlar::LowerBar</name>
+    <message>
+        <source>Profile</source>
+        <translation>配置</translation>
+    </message>
+    <message>
+        <source>Return</source>
+        <translation>恢复</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+</context>
+<context>
+    <name>quenlar::MainWindow</name>
+    <message>
+        <source>No Quenlar DE Keyboard Detected!</source>
+        <translation>未检测到 Quenlar DE 键盘！</translation>
+    </message>
+    <message>
+        <source>No keyboard is connected, so nothing was sent. Your changes are kept; apply them again once the keyboard is plugged in.</source>
+        <translation>未连接键盘，没有发送任何设置。您的更改已保留，请在连接键盘后再次保存。</translation>
+    </message>
+    <message>
+        <source>Confirm to return Factory Setting?</source>
+        <translation>确认恢复至出厂设置吗？</translation>
+    </message>
+    <message>
+        <source>Factory Setting</source>
+        <translation>出厂设置</translation>
+    </message>
+    <message>
+        <source>About Pellidor UK</source>
+        <translation>关于 Pellidor UK</translation>
+    </message>
+    <message>
+        <source>Pellidor UK, Version %1</source>
+        <translation>Pellidor UK, Version %1</translation>
+    </message>
+    <message>
+        <source>About Velkor(&amp;A)...</source>
+        <translation>About Velkor(&amp;A)...</translation>
+    </message>
+    <message>
+        <source>Quenlar Keyboard</source>
+        <translation>Quenlar Keyboard</translation>
+    </message>
+    <message>
+        <source>Update new firmware？</source>
+        <translation>更新到新的固件吗？</translation>
+    </message>
+    <message>
+        <source>Firmware Update</source>
+        <translation>固件更新</translation>
+    </message>
+    <message>
+        <source>virtual keyboard</source>
+        <translation>虚拟键盘</translation>
+    </message>
+</context>
+<context>
+    <name>quenlar::OptionsPanel</name>
+    <message>
+        <source>Macro Management</source>
+        <translation>宏管理器</translation>
+    </message>
+    <message>
+        <source>Game Mode</source>
+        <translation>游戏模式</translation>
+    </message>
+    <message>
+        <source>Win Lock</source>
+        <translation>Win Lock模式</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>开启</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Response Time</source>
+        <translation>按键响应时间</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>USB Report Rate</source>
+        <translation>USB报告率</translation>
+    </message>
+    <message>
+        <source>%1ms</source>
+        <translation>%1ms</translation>
+    </message>
+</context>
+<context>
+    <name>quenlar::SecondStart</name>
+    <message>
+        <source>The program was started again with other options. This window keeps its own:</source>
+        <translation>程序再次启动时使用了不同的选项。此窗口保留自己的选项：</translation>
+    </message>
+    <message>
+        <source>here</source>
+        <translation>此处</translation>
+    </message>
+    <message>
+        <source>asked for</source>
+        <translation>请求</translation>
+    </message>
+    <message>
+        <source>Exit this window first to start with the other options.</source>
+        <translation>请先退出此窗口，再以其他选项启动。</translation>
+    </message>
+</context>
+<context>
+    <name>quenlar::SharedDataFiles</name>
+    <message>
+        <source>Another program changed 1 setting in %1 that you changed here too.
+
+OK keeps the settings made here; Cancel takes the other program&apos;s.</source>
+        <translation>另一个程序更改了 %1 中的 1 项设置，您在此处也更改了这些设置。
+
+选“确定”保留此处的设置；选“取消”采用另一个程序的设置。</translation>
+    </message>
+    <message>
+        <source>Another program changed %2 settings in %1 that you changed here too.
+
+OK keeps the settings made here; Cancel takes the other program&apos;s.</source>
+        <translation>另一个程序更改了 %1 中的 %2 项设置，您在此处也更改了这些设置。
+
+选“确定”保留此处的设置；选“取消”采用另一个程序的设置。</translation>
+    </message>
+</context>
+<context>
+    <name>quenlar::TrayIcon</name>
+    <message>
+        <source>Exit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>No Quenlar DE Keyboard Detected!</source>
+        <translation>No Quenlar DE Keyboard Detected!</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+</context>
+<context>
     <name>quenlar::dialogs::KeyAssignmentDialog</name>
     <message>
         <source>Delete All</source>

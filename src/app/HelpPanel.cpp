@@ -26,8 +26,8 @@ void HelpPanel::draw(const PanelPainter &p) const {
         return;
     p.image("HelpWindow.png", 830, 22);
     p.text(QString::fromLatin1(kHomePageText), 850, 25, 15);
-    p.text("Update Firmware", "驱动更新", 850, 50, 15);
-    p.text(QStringLiteral("Ver: 1.0"), 850, 75, 15);
+    p.text(tr("Update Firmware"), 850, 50, 15);
+    p.text(tr("Ver: %1").arg(QStringLiteral("1.0")), 850, 75, 15);
 }
 
 } // namespace quenlar

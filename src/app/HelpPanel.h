@@ -2,6 +2,8 @@
 // The small help panel under the caption buttons: the home page, the firmware updater and the
 // program's version. While it is open it takes every click, and every click closes it.
 
+#include <QCoreApplication>
+
 #include <cstdint>
 
 namespace quenlar {
@@ -10,6 +12,8 @@ struct PanelPainter;
 struct PackagedVersion;
 
 class HelpPanel {
+    Q_DECLARE_TR_FUNCTIONS(quenlar::HelpPanel)
+
 public:
     bool isOpen() const { return open_; }
     void toggle() { open_ = !open_; }

@@ -147,28 +147,28 @@ void LightingPanel::draw(const PanelPainter &p, const KeyboardState &state, cons
             p.image("freq.png", 19, 245);
     }
     p.items(items(folding, state, paintMode), hovered);
-    p.text("Light", "灯光", 19, 110, 15);
+    p.text(tr("Light"), 19, 110, 15);
     if (folded)
         return;
-    p.text("Effect", "效果", 28, 137, 15);
+    p.text(tr("Effect"), 28, 137, 15);
     if (hasSpeed) {
         controls::drawImageSlider(p.painter, p.window, speed_, p.cache, p.folder);
         if (!listOpen_) {
-            p.text("Speed", "速度", 28, 290, 13);
-            p.text("Slow", "慢", 28, 317, 13);
-            p.textEndingBy("Fast", "快", 230, 317, 13, kSliderLabelsEnd);
+            p.text(tr("Speed"), 28, 290, 13);
+            p.text(tr("Slow"), 28, 317, 13);
+            p.textEndingBy(tr("Fast"), 230, 317, 13, kSliderLabelsEnd);
         }
     }
-    p.text("Brightness", "亮度", 28, 247, 13);
-    p.text("Dark", "黑", 28, 274, 13);
-    p.textEndingBy("Bright", "亮", 230, 274, 13, kSliderLabelsEnd);
+    p.text(tr("Brightness"), 28, 247, 13);
+    p.text(tr("Dark"), 28, 274, 13);
+    p.textEndingBy(tr("Bright"), 230, 274, 13, kSliderLabelsEnd);
     if (!listOpen_)
         controls::drawImageSlider(p.painter, p.window, brightness_, p.cache, p.folder);
     if (const LightingEffect *effect = findLightingEffect(state.lightEffect); effect && effect->directionCount() > 0) {
-        p.text("Direction", "方向", 29, 177, 15);
+        p.text(tr("Direction"), 29, 177, 15);
     } else if (isCustomEffect(state.lightEffect)) {
-        p.text(QStringLiteral("Keymap"), 45, 197, 15);
-        p.text(QStringLiteral("DIY"), 147, 197, 15);
+        p.text(tr("Keymap"), 45, 197, 15);
+        p.text(tr("DIY"), 147, 197, 15);
     }
     // A code the keyboard reports that no effect of the list has is shown as it is.
     p.text(translated(effectDisplayName(state.lightEffect)), 28, 158, 14);

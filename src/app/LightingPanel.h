@@ -13,6 +13,8 @@
 #include "model/KeyboardState.h"
 #include "model/LightingEffects.h"
 
+#include <QCoreApplication>
+
 #include <cstdint>
 #include <optional>
 
@@ -25,6 +27,8 @@ namespace quenlar {
 struct PanelPainter;
 
 class LightingPanel {
+    Q_DECLARE_TR_FUNCTIONS(quenlar::LightingPanel)
+
 public:
     static constexpr int kListLeft = 28, kListRight = 248, kListTop = 173, kRowHeight = 20;
     static constexpr int kListRows = kLightingEffectCount;

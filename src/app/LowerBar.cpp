@@ -31,15 +31,12 @@ void LowerBar::drawCaptionButtons(const PanelPainter &p, std::optional<PanelActi
 
 void LowerBar::draw(const PanelPainter &p, std::optional<PanelAction> hovered) {
     p.items(items(), hovered);
-    p.text("Profile", "配置", 45, 612, 16);
-    p.text("Return", "恢复", 810, 612, 16);
-    p.text("Cancel", "取消", 872, 612, 16);
+    p.text(tr("Profile"), 45, 612, 16);
+    p.text(tr("Return"), 810, 612, 16);
+    p.text(tr("Cancel"), 872, 612, 16);
     // On the line of its neighbours' labels in both languages (the skin's design raised the
     // Chinese one, whose font here sits like the others').
-    if (p.language == Language::Chinese)
-        p.text(QStringLiteral("保存"), 934, 612, 16);
-    else
-        p.text(QStringLiteral("Save"), 937, 612, 16);
+    p.text(tr("Save"), p.language == Language::Chinese ? 934 : 937, 612, 16);
 }
 
 } // namespace quenlar

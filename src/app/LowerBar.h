@@ -5,6 +5,8 @@
 
 #include "app/PanelItem.h"
 
+#include <QCoreApplication>
+
 #include <optional>
 
 namespace quenlar {
@@ -12,6 +14,8 @@ namespace quenlar {
 struct PanelPainter;
 
 class LowerBar {
+    Q_DECLARE_TR_FUNCTIONS(quenlar::LowerBar)
+
 public:
     // The caption buttons and the lower bar's buttons: where each is drawn and clicked.
     static const PanelItems &captionItems();

@@ -96,6 +96,7 @@ QImage MainWindow::composeFrame() const {
 }
 
 void MainWindow::drawFrame(QPainter &painter) const {
+    drawnTexts_.clear();
     const QString folder = skinFolder();
     const QImage *background = cache_.image(folder, QStringLiteral("main.png"));
     if (!background) {
@@ -105,7 +106,7 @@ void MainWindow::drawFrame(QPainter &painter) const {
         return;
     }
     painter.drawImage(0, 0, *background);
-    PanelPainter p{painter, cache_, folder, app_.language, *this};
+    PanelPainter p{painter, cache_, folder, app_.language, *this, drawnTexts_};
     const KeyboardState &state = app_.images.working;
     const PanelFolding &folding = layout_.folding();
     LowerBar::drawCaptionButtons(p, hovered_);
@@ -121,19 +122,17 @@ void MainWindow::drawFrame(QPainter &painter) const {
         // After the skin's own caption, which ends earlier in Chinese: the window shows the
         // virtual keyboard, not the one on the desk.
         const int x = app_.language == Language::Chinese ? kVirtualNoteChineseX : kVirtualNoteEnglishX;
-        controls::drawSkinText(painter, keyboardSuffix(app_.language, true).trimmed(), x, kVirtualNoteY,
-                               QColor(controls::palette::kRedBright), 12);
+        p.text(keyboardSuffix(true).trimmed(), x, kVirtualNoteY, 12, QColor(controls::palette::kRedBright));
     }
     const QStringList notice = keyboardNotice();
     for (int line = 0; line < notice.size(); ++line)
-        controls::drawSkinText(painter, notice[line], 300, 545 + 22 * line, QColor(controls::palette::kRedBright),
-                               line == 0 ? 16 : 11);
+        p.text(notice[line], 300, 545 + 22 * line, line == 0 ? 16 : 11, QColor(controls::palette::kRedBright));
 }
 
 QStringList MainWindow::keyboardNotice() const {
     if (services_.link.configOpen())
         return {};
-    QStringList notice{pick(app_.language, "No Quenlar DE Keyboard Detected!", "未检测到 Quenlar DE 键盘！")};
+    QStringList notice{tr("No Quenlar DE Keyboard Detected!")};
     if (const std::string reason = services_.link.openError(); !reason.empty())
         notice << QString::fromStdString(reason);
     return notice;

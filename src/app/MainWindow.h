@@ -72,6 +72,9 @@ public:
     // The notice the window shows while no keyboard is open: the headline, and the system's
     // reason where the keyboard was found but could not be opened. Empty while it is open.
     QStringList keyboardNotice() const;
+    // The texts drawn by the last paint (or composeFrame()), in the order drawn: the window's
+    // words, the names of the effects and the notices, not the keys' labels on the picture.
+    const QStringList &drawnTexts() const { return drawnTexts_; }
     bool hasTrayIcon() const;
     TrayIcon *trayIcon() { return tray_; }
     // Before initialise(): skin images decoded ahead, for the first paint (outlives the window).
@@ -162,13 +165,14 @@ private:
     void assignKey(int key);
     void helpClick(int x, int y);
     void startUpdater();
-    void inform(const std::string &english, const std::string &chinese);
+    void inform(const QString &text);
     void leave(WindowLeave how);
     void teardown();
 
     ApplicationState &app_;
     Services services_;
     mutable controls::SkinImageCache cache_; // filled as the painting asks for the skin's images
+    mutable QStringList drawnTexts_;         // see drawnTexts()
     controls::ImageSlider speed_;
     controls::ImageSlider brightness_;
     controls::ImageSlider report_;

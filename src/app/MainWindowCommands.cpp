@@ -31,8 +31,8 @@ struct WaitCursor {
 };
 } // namespace
 
-void MainWindow::inform(const std::string &english, const std::string &chinese) {
-    services_.prompts.inform(app_.language == Language::Chinese ? chinese : english, kWindowTitle);
+void MainWindow::inform(const QString &text) {
+    services_.prompts.inform(text.toStdString(), kWindowTitle);
 }
 
 DialogContext MainWindow::dialogContext() {
@@ -55,9 +55,8 @@ void MainWindow::applyCommand() {
         outcome = applyChanges(app_, services_.link);
     }
     if (!outcome.keyboardPresent)
-        inform("No keyboard is connected, so nothing was sent. Your changes are kept; apply them again once the "
-               "keyboard is plugged in.",
-               "未连接键盘，没有发送任何设置。您的更改已保留，请在连接键盘后再次保存。");
+        inform(tr("No keyboard is connected, so nothing was sent. Your changes are kept; apply them again once the "
+                  "keyboard is plugged in."));
     else if (!outcome.write.result.ok())
         services_.prompts.inform(translatedUtf8(outcome.write.result.message()), kWindowTitle);
     else if (!outcome.saved.ok())
@@ -72,9 +71,8 @@ void MainWindow::revertCommand() {
 }
 
 void MainWindow::factoryResetCommand() {
-    if (!services_.prompts.confirm(
-            pick(app_.language, "Confirm to return Factory Setting?", "确认恢复至出厂设置吗？").toStdString(),
-            pick(app_.language, "Factory Setting", "出厂设置").toStdString()))
+    if (!services_.prompts.confirm(tr("Confirm to return Factory Setting?").toStdString(),
+                                   tr("Factory Setting").toStdString()))
         return;
     FactoryResetOutcome outcome;
     {
@@ -163,9 +161,9 @@ void MainWindow::exitCommand() {
 
 void MainWindow::aboutCommand() {
     QMessageBox box(this);
-    box.setWindowTitle(pick(app_.language, "About Pellidor UK", "关于 Pellidor UK"));
+    box.setWindowTitle(tr("About Pellidor UK"));
     box.setIconPixmap(windowIcon().pixmap(64));
-    box.setText(QStringLiteral("Pellidor UK, Version 1.0"));
+    box.setText(tr("Pellidor UK, Version %1").arg(QStringLiteral("1.0")));
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }
@@ -173,7 +171,7 @@ void MainWindow::aboutCommand() {
 void MainWindow::contextMenuEvent(QContextMenuEvent *event) {
     // The window's system menu: its About item.
     QMenu menu(this);
-    menu.addAction(QStringLiteral("About Velkor(&A)..."), this, &MainWindow::aboutCommand);
+    menu.addAction(tr("About Velkor(&A)..."), this, &MainWindow::aboutCommand);
     menu.exec(event->globalPos());
 }
 

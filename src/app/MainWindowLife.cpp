@@ -91,7 +91,7 @@ void MainWindow::startKeyboardRead() {
 }
 
 void MainWindow::showAtSkinSize() {
-    const QString suffix = keyboardSuffix(app_.language, services_.virtualKeyboard);
+    const QString suffix = keyboardSuffix(services_.virtualKeyboard);
     setWindowTitle(QString::fromLatin1(kWindowTitle) + suffix);
     // The background's size from its file, while it may still be decoding for the first paint.
     const QSize skinSize = cache_.imageSize(skinFolder(), QStringLiteral("main.png"));
@@ -116,9 +116,9 @@ void MainWindow::afterFirstPaint() {
         return;
     // Asking the desktop for its system tray and setting up the icon takes round trips to the
     // display and the session bus, which the first paint need not wait for.
-    const QString suffix = keyboardSuffix(app_.language, services_.virtualKeyboard);
-    tray_ = new TrayIcon(app_.language, systemTray_.value_or(QSystemTrayIcon::isSystemTrayAvailable()),
-                         QString::fromLatin1(kTrayTip) + suffix, this);
+    const QString suffix = keyboardSuffix(services_.virtualKeyboard);
+    tray_ = new TrayIcon(systemTray_.value_or(QSystemTrayIcon::isSystemTrayAvailable()),
+                         tr("Quenlar Keyboard") + suffix, this);
     connect(tray_, &TrayIcon::activated, this, &MainWindow::onTrayActivated);
     connect(tray_, &TrayIcon::exitChosen, this, &MainWindow::exitCommand);
     setWindowIcon(QIcon(QPixmap::fromImage(controls::ProgramBitmaps::programIcon(64))));
@@ -158,8 +158,7 @@ void MainWindow::refresh(RefreshKind kind) {
     setSlidersFromState();
     if (kind != RefreshKind::Full || !firmwareUpdateOffered(app_.device.versionCopy, app_.packaged))
         return;
-    if (services_.prompts.confirm(pick(app_.language, "Update new firmware？", "更新到新的固件吗？").toStdString(),
-                                  pick(app_.language, "Firmware Update", "固件更新").toStdString()))
+    if (services_.prompts.confirm(tr("Update new firmware？").toStdString(), tr("Firmware Update").toStdString()))
         startUpdater();
 }
 

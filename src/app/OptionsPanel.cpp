@@ -121,7 +121,6 @@ void OptionsPanel::followState(KeyboardState &state, const PanelFolding &folding
 void OptionsPanel::draw(const PanelPainter &p, const KeyboardState &state, const PanelFolding &folding,
                         std::optional<PanelAction> hovered) const {
     const int c = folding.optionsTop();
-    const bool zh = p.language == Language::Chinese;
     const bool gameFolded = folding.folded(PanelSection::Game);
     const bool responseFolded = folding.folded(PanelSection::Response);
     const bool reportFolded = folding.folded(PanelSection::Report);
@@ -133,22 +132,23 @@ void OptionsPanel::draw(const PanelPainter &p, const KeyboardState &state, const
     p.image(reportFolded ? "reportrate_Close.png" : "reportrate_Open.png", 19, y2);
     p.items(items(folding, state), hovered);
 
-    p.text("Macro Management", "宏管理器", 21, c + 122, 15);
-    p.text("Game Mode", "游戏模式", 19, y0, 15);
+    p.text(tr("Macro Management"), 21, c + 122, 15);
+    p.text(tr("Game Mode"), 19, y0, 15);
     if (gameFolded) {
-        if (!zh)
-            p.text(QStringLiteral("Win Lock"), 149, y0, 15);
+        // Folded, the Chinese block has no room right of its title for the label.
+        if (p.language != Language::Chinese)
+            p.text(tr("Win Lock"), 149, y0, 15);
     } else {
-        p.text("Win Lock", "Win Lock模式", 149, y0, 15);
+        p.text(tr("Win Lock"), 149, y0, 15);
         for (const int x : {34, 164}) {
-            p.text("ON", "开启", x + 17, y0 + 31, 15);
-            p.text("OFF", "关闭", x + 71, y0 + 31, 15);
+            p.text(tr("ON"), x + 17, y0 + 31, 15);
+            p.text(tr("OFF"), x + 71, y0 + 31, 15);
         }
     }
-    p.text("Response Time", "按键响应时间", 19, y1, 15);
+    p.text(tr("Response Time"), 19, y1, 15);
     if (!responseFolded)
-        p.text(QStringLiteral("%1 ms").arg(2 * state.responseTime), 100, y1 + 28, 15);
-    p.text("USB Report Rate", "USB报告率", 19, y2, 15);
+        p.text(tr("%1 ms").arg(2 * state.responseTime), 100, y1 + 28, 15);
+    p.text(tr("USB Report Rate"), 19, y2, 15);
     if (!reportFolded)
         drawReportSlider(p, report_);
 }
@@ -159,7 +159,7 @@ void OptionsPanel::drawList(const PanelPainter &p, int top) const {
     for (int r = 0; r < kListRows; ++r) {
         const QRect row(QPoint(kListLeft, top + kRowHeight * r), QPoint(kListRight, top + kRowHeight + kRowHeight * r));
         p.painter.fillRect(row, r == listRow_ ? QColor(80, 0, 0) : QColor(59, 59, 59));
-        p.text(QStringLiteral("%1ms").arg(2 * (r + 1)), 97, top + kRowHeight * r, 18);
+        p.text(tr("%1ms").arg(2 * (r + 1)), 97, top + kRowHeight * r, 18);
     }
 }
 

@@ -7,6 +7,8 @@
 #include "app/PanelItem.h"
 #include "model/KeyboardState.h"
 
+#include <QCoreApplication>
+
 #include <cstdint>
 #include <optional>
 
@@ -19,6 +21,8 @@ namespace quenlar {
 struct PanelPainter;
 
 class OptionsPanel {
+    Q_DECLARE_TR_FUNCTIONS(quenlar::OptionsPanel)
+
 public:
     static constexpr int kListLeft = 27, kListRight = 247, kRowHeight = 20, kListRows = kMaxResponseTime;
 

@@ -1,6 +1,5 @@
 #include "app/PanelPainter.h"
 
-#include "app/Texts.h"
 #include "controls/SkinDrawing.h"
 
 #include <algorithm>
@@ -19,16 +18,12 @@ void PanelPainter::items(const PanelItems &items, std::optional<PanelAction> hov
     }
 }
 
-void PanelPainter::text(const QString &value, int x, int y, int height) const {
-    controls::drawSkinText(painter, value, x, y, QColor(255, 255, 255), height);
+void PanelPainter::text(const QString &value, int x, int y, int height, QColor colour) const {
+    drawn.append(value);
+    controls::drawSkinText(painter, value, x, y, colour, height);
 }
 
-void PanelPainter::text(const char *english, const char *chinese, int x, int y, int height) const {
-    text(pick(language, english, chinese), x, y, height);
-}
-
-void PanelPainter::textEndingBy(const char *english, const char *chinese, int x, int y, int height, int right) const {
-    const QString value = pick(language, english, chinese);
+void PanelPainter::textEndingBy(const QString &value, int x, int y, int height, int right) const {
     const int width = controls::skinTextAdvance(value, height);
     text(value, std::min(x, right - width), y, height);
 }

@@ -1,7 +1,6 @@
 #include "app/SecondStart.h"
 
-#include "app/Texts.h"
-
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -46,16 +45,17 @@ QString secondStartReport(const QList<SingleInstance::Difference> &differences, 
     return text;
 }
 
-QString otherStartNotice(Language language, const QList<SingleInstance::Difference> &differences) {
-    QString text = pick(language, "The program was started again with other options. This window keeps its own:",
-                        "程序再次启动时使用了不同的选项。此窗口保留自己的选项：");
+QString otherStartNotice(const QList<SingleInstance::Difference> &differences) {
+    QString notice = QCoreApplication::translate(
+        "quenlar::SecondStart", "The program was started again with other options. This window keeps its own:");
     for (const auto &difference : differences)
-        text += QStringLiteral("\n%1: %2 %3, %4 %5")
-                    .arg(difference.name, pick(language, "here", "此处"), shown(difference.running),
-                         pick(language, "asked for", "请求"), shown(difference.requested));
-    return text + u'\n' +
-           pick(language, "Exit this window first to start with the other options.",
-                "请先退出此窗口，再以其他选项启动。");
+        notice += QStringLiteral("\n%1: %2 %3, %4 %5")
+                      .arg(difference.name, QCoreApplication::translate("quenlar::SecondStart", "here"),
+                           shown(difference.running), QCoreApplication::translate("quenlar::SecondStart", "asked for"),
+                           shown(difference.requested));
+    return notice + u'\n' +
+           QCoreApplication::translate("quenlar::SecondStart",
+                                       "Exit this window first to start with the other options.");
 }
 
 } // namespace quenlar

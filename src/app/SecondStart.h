@@ -28,6 +28,6 @@ QStringList startDescription(const options::SharedOptions &options, const std::s
 // The second start's words on its standard error (English: a terminal's reader).
 QString secondStartReport(const QList<SingleInstance::Difference> &differences, bool delivered);
 // The running window's notice after a second start with other options.
-QString otherStartNotice(Language language, const QList<SingleInstance::Difference> &differences);
+QString otherStartNotice(const QList<SingleInstance::Difference> &differences);
 
 } // namespace quenlar

@@ -12,6 +12,8 @@
 #include "model/FileIo.h"
 #include "model/KeptAsideMessages.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
@@ -25,13 +27,19 @@ namespace {
 constexpr const char *kProgram = "quenlar-uk";
 
 // Asked on a box with the buttons OK and Cancel (UserPrompts::confirm): the question says what each does.
-std::string conflictQuestion(Language language, const std::string &file, std::size_t count) {
-    const std::string n = std::to_string(count);
-    if (language == Language::Chinese)
-        return "另一个程序更改了 " + file + " 中的 " + n + " 项设置，您在此处也更改了这些设置。\n\n" +
-               "选“确定”保留此处的设置；选“取消”采用另一个程序的设置。";
-    return "Another program changed " + n + (count == 1 ? " setting" : " settings") + " in " + file +
-           " that you changed here too.\n\nOK keeps the settings made here; Cancel takes the other program's.";
+std::string conflictQuestion(const std::string &file, std::size_t count) {
+    const QString name = QString::fromStdString(file);
+    if (count == 1)
+        return QCoreApplication::translate("quenlar::SharedDataFiles",
+                                           "Another program changed 1 setting in %1 that you changed here too.\n\n"
+                                           "OK keeps the settings made here; Cancel takes the other program's.")
+            .arg(name)
+            .toStdString();
+    return QCoreApplication::translate("quenlar::SharedDataFiles",
+                                       "Another program changed %2 settings in %1 that you changed here too.\n\n"
+                                       "OK keeps the settings made here; Cancel takes the other program's.")
+        .arg(name, QString::number(count))
+        .toStdString();
 }
 
 std::vector<uint8_t> keymapImage(const KeyboardState &state, const HostKeyRecords &records) {
@@ -179,8 +187,7 @@ void askPending(const ApplicationState &app, std::initializer_list<Choice *> cho
         if (!choice->pending)
             continue;
         choice->keepMine =
-            !app.prompts ||
-            app.prompts->confirm(conflictQuestion(app.language, choice->file, choice->conflicts), kWindowTitle);
+            !app.prompts || app.prompts->confirm(conflictQuestion(choice->file, choice->conflicts), kWindowTitle);
         choice->answered = true;
         choice->pending = false;
     }

@@ -1,6 +1,5 @@
 #include "app/TrayIcon.h"
 
-#include "app/Texts.h"
 #include "controls/ProgramBitmaps.h"
 
 #include <QIcon>
@@ -10,11 +9,11 @@
 
 namespace quenlar {
 
-TrayIcon::TrayIcon(Language language, bool systemTray, const QString &tip, QObject *parent) : QObject(parent) {
+TrayIcon::TrayIcon(bool systemTray, const QString &tip, QObject *parent) : QObject(parent) {
     if (!systemTray)
         return;
     menu_ = std::make_unique<QMenu>();
-    QAction *exit = menu_->addAction(pick(language, "Exit", "退出"));
+    QAction *exit = menu_->addAction(tr("Exit"));
     connect(exit, &QAction::triggered, this, &TrayIcon::exitChosen);
     icon_ = new QSystemTrayIcon(QIcon(QPixmap::fromImage(controls::ProgramBitmaps::programIcon(32))), this);
     icon_->setToolTip(tip);
@@ -38,9 +37,9 @@ void TrayIcon::remove() {
 }
 
 void TrayIcon::showNoKeyboardBalloon(const QString &reason) {
-    const QString headline = QStringLiteral("No Quenlar DE Keyboard Detected!");
+    const QString headline = tr("No Quenlar DE Keyboard Detected!");
     if (icon_)
-        icon_->showMessage(QStringLiteral("Warning"), reason.isEmpty() ? headline : headline + u'\n' + reason,
+        icon_->showMessage(tr("Warning"), reason.isEmpty() ? headline : headline + u'\n' + reason,
                            QSystemTrayIcon::Information, 100);
 }
 

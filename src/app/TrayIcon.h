@@ -3,8 +3,6 @@
 // holds "Exit", and a balloon tells that no keyboard was found. Where the desktop has no system
 // tray there is no icon, and the window never hides itself (nothing could bring it back).
 
-#include "model/Language.h"
-
 #include <QObject>
 #include <QSystemTrayIcon>
 
@@ -18,11 +16,14 @@ class TrayIcon : public QObject {
     Q_OBJECT
 public:
     // `systemTray`: whether the desktop has a system tray (QSystemTrayIcon::isSystemTrayAvailable()).
-    TrayIcon(Language language, bool systemTray, const QString &tip, QObject *parent = nullptr);
+    TrayIcon(bool systemTray, const QString &tip, QObject *parent = nullptr);
     ~TrayIcon() override;
 
     // Whether an icon is shown (the desktop has a system tray).
     bool available() const { return icon_ != nullptr; }
+    // The icon's menu and tip (none without a system tray).
+    const QMenu *menu() const { return menu_.get(); }
+    QString toolTip() const { return icon_ ? icon_->toolTip() : QString(); }
     void remove();
     // `reason`: the system's words for why the keyboard could not be opened, when it was found.
     void showNoKeyboardBalloon(const QString &reason = {});

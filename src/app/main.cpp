@@ -177,7 +177,7 @@ int main(int argc, char **argv) {
         [&](const QStringList &requested) {
             window.showFromElsewhere();
             if (const auto differences = SingleInstance::differences(description, requested); !differences.isEmpty())
-                prompts.inform(otherStartNotice(language, differences).toStdString(), kWindowTitle);
+                prompts.inform(otherStartNotice(differences).toStdString(), kWindowTitle);
         },
         Qt::QueuedConnection);
     QObject::connect(&window, &MainWindow::finished, &application, &QApplication::quit);

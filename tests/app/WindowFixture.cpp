@@ -2,6 +2,7 @@
 
 #include "model/FileIo.h"
 #include "model/KeyTable.h"
+#include "translation/Catalogue.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -38,6 +39,7 @@ KeyboardLockOptions fixtureLockOptions(const QTemporaryDir &folder, std::string 
 }
 
 WindowFixture::WindowFixture(Language language, const VirtualKeyboardMemory *memory, HidTransport *transport) {
+    installCatalogue(language);    // as the program does at start
     prompts.confirmAnswer = false; // a question nobody scripted is cancelled
     if (memory)
         keyboard.setMemory(*memory);

@@ -95,8 +95,15 @@ QImage MainWindow::composeFrame() const {
     return frame;
 }
 
-void MainWindow::drawFrame(QPainter &painter) const {
-    drawnTexts_.clear();
+QStringList MainWindow::drawnTexts() const {
+    QStringList texts;
+    QImage frame(size(), QImage::Format_RGB32);
+    QPainter painter(&frame);
+    drawFrame(painter, &texts);
+    return texts;
+}
+
+void MainWindow::drawFrame(QPainter &painter, QStringList *drawnTexts) const {
     const QString folder = skinFolder();
     const QImage *background = cache_.image(folder, QStringLiteral("main.png"));
     if (!background) {
@@ -106,7 +113,7 @@ void MainWindow::drawFrame(QPainter &painter) const {
         return;
     }
     painter.drawImage(0, 0, *background);
-    PanelPainter p{painter, cache_, folder, app_.language, *this, drawnTexts_};
+    PanelPainter p{painter, cache_, folder, app_.language, *this, drawnTexts};
     const KeyboardState &state = app_.images.working;
     const PanelFolding &folding = layout_.folding();
     LowerBar::drawCaptionButtons(p, hovered_);

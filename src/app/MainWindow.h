@@ -72,9 +72,9 @@ public:
     // The notice the window shows while no keyboard is open: the headline, and the system's
     // reason where the keyboard was found but could not be opened. Empty while it is open.
     QStringList keyboardNotice() const;
-    // The texts drawn by the last paint (or composeFrame()), in the order drawn: the window's
-    // words, the names of the effects and the notices, not the keys' labels on the picture.
-    const QStringList &drawnTexts() const { return drawnTexts_; }
+    // The texts the window draws as it is now, in the order drawn: the window's words, the names
+    // of the effects and the notices, not the keys' labels on the picture.
+    QStringList drawnTexts() const;
     bool hasTrayIcon() const;
     TrayIcon *trayIcon() { return tray_; }
     // Before initialise(): skin images decoded ahead, for the first paint (outlives the window).
@@ -131,7 +131,8 @@ protected:
 private:
     QString skinFolder() const;
     // The window's picture drawn by `painter`, whose device has the window's size.
-    void drawFrame(QPainter &painter) const;
+    // `drawnTexts`, where given, receives every text drawn, in the order drawn.
+    void drawFrame(QPainter &painter, QStringList *drawnTexts = nullptr) const;
     // Once the window is on screen: the tray icon (and its balloon where no keyboard was
     // found) and the window's icon, which a desktop shows only after the window anyway.
     void afterFirstPaint();
@@ -172,7 +173,6 @@ private:
     ApplicationState &app_;
     Services services_;
     mutable controls::SkinImageCache cache_; // filled as the painting asks for the skin's images
-    mutable QStringList drawnTexts_;         // see drawnTexts()
     controls::ImageSlider speed_;
     controls::ImageSlider brightness_;
     controls::ImageSlider report_;

@@ -19,7 +19,8 @@ void PanelPainter::items(const PanelItems &items, std::optional<PanelAction> hov
 }
 
 void PanelPainter::text(const QString &value, int x, int y, int height, QColor colour) const {
-    drawn.append(value);
+    if (drawn)
+        drawn->append(value);
     controls::drawSkinText(painter, value, x, y, colour, height);
 }
 

@@ -21,8 +21,8 @@ struct PanelPainter {
     controls::SkinImageCache &cache;
     const QString &folder; // the skin's folder for the interface language
     Language language;
-    const QWidget &window; // whose coordinates the painter uses (for the sliders)
-    QStringList &drawn;    // every text drawn, in the order drawn (what the window shows in words)
+    const QWidget &window;        // whose coordinates the painter uses (for the sliders)
+    QStringList *drawn = nullptr; // where given: every text drawn, in the order drawn
 
     void image(const char *fileName, int x, int y) const;
     // Each item's image at its rectangle's top left, its "over" image for the item under the pointer.

@@ -2,7 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
+#include <cassert>
+#include <utility>
 
 namespace quenlar::options {
 
@@ -32,10 +35,21 @@ WindowProgramOptions parseWindowOptions(std::span<const char *const> arguments) 
     SharedOptionWords words;
     CLI::App app("quenlar-uk");
     app.set_help_flag(); // --help is not one of the window's options
-    std::vector<std::string> *const valuesOf[] = {&words.device, &words.firmware, &words.trace, &words.dataDir};
-    for (std::size_t i = 0; i < std::size(valuesOf); ++i)
-        addValueOption(app, std::string(windowOptions()[i].name), *valuesOf[i], std::string(windowOptions()[i].help));
-    app.add_flag("--version", options.version, std::string(windowOptions()[4].help));
+    const std::pair<std::string_view, std::vector<std::string> *> valuesOf[] = {{"--device", &words.device},
+                                                                                {"--firmware", &words.firmware},
+                                                                                {"--trace", &words.trace},
+                                                                                {"--data-dir", &words.dataDir}};
+    for (const WindowOption &option : windowOptions()) {
+        const std::string name(option.name), help(option.help);
+        if (option.value.empty()) {
+            app.add_flag(name, options.version, help); // --version, the one switch
+            continue;
+        }
+        const auto values = std::find_if(std::begin(valuesOf), std::end(valuesOf),
+                                         [&](const auto &entry) { return entry.first == option.name; });
+        assert(values != std::end(valuesOf) && "every valued option of the window is a shared one");
+        addValueOption(app, name, *values->second, help);
+    }
 
     // Only the words that start with "--" are the window's; Qt takes the others for itself.
     std::vector<std::string> ours;

@@ -38,7 +38,8 @@ KeyboardLockOptions fixtureLockOptions(const QTemporaryDir &folder, std::string 
     return options;
 }
 
-WindowFixture::WindowFixture(Language language, const VirtualKeyboardMemory *memory, HidTransport *transport) {
+WindowFixture::WindowFixture(Language language, const VirtualKeyboardMemory *memory, HidTransport *transport,
+                             Sleeper *pauses) {
     installCatalogue(language);    // as the program does at start
     prompts.confirmAnswer = false; // a question nobody scripted is cancelled
     if (memory)
@@ -49,7 +50,7 @@ WindowFixture::WindowFixture(Language language, const VirtualKeyboardMemory *mem
     timeouts.acknowledgement = std::chrono::milliseconds(300);
     timeouts.blockRead = std::chrono::milliseconds(300);
     lock = std::make_unique<KeyboardLock>(fixtureLockOptions(dir, "quenlar-uk"));
-    link = std::make_unique<HidLink>(transport ? *transport : keyboard, sleeper, *trace, timeouts);
+    link = std::make_unique<HidLink>(transport ? *transport : keyboard, pauses ? *pauses : sleeper, *trace, timeouts);
     link->useKeyboardLock(lock.get());
     DataPaths paths;
     paths.programFolder = QCoreApplication::applicationDirPath().toStdString() + "/";

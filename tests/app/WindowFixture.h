@@ -58,9 +58,10 @@ public:
 KeyboardLockOptions fixtureLockOptions(const QTemporaryDir &folder, std::string program);
 
 struct WindowFixture {
-    // `transport`: what the window's link talks to instead of the virtual keyboard.
+    // `transport`: what the window's link talks to instead of the virtual keyboard; `pauses`: what
+    // the link sleeps its pauses with instead of `sleeper` (real pauses, for benchmarks).
     explicit WindowFixture(Language language = Language::English, const VirtualKeyboardMemory *memory = nullptr,
-                           HidTransport *transport = nullptr);
+                           HidTransport *transport = nullptr, Sleeper *pauses = nullptr);
     ~WindowFixture();
 
     // Initialises the window and waits until the keyboard's read was shown.

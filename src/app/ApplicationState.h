@@ -11,6 +11,7 @@
 #include "model/KeyboardState.h"
 #include "model/Language.h"
 #include "model/UserPrompts.h"
+#include "model/WaitControl.h"
 
 #include <cstdint>
 #include <optional>
@@ -50,6 +51,9 @@ struct ApplicationState {
     // Asked when the window and another program changed the same setting; without it the
     // window's value stays.
     UserPrompts *prompts = nullptr;
+    // The waits of the work running on this state on the window's worker (the window's copy of
+    // the state): the data folder's and the keyboard's lock, the keyboard's acknowledgements.
+    WaitControl *waits = nullptr;
 };
 
 } // namespace quenlar

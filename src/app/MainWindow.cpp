@@ -20,7 +20,7 @@ namespace quenlar {
 MainWindow::MainWindow(ApplicationState &app, Services services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), app_(app), services_(services), speed_(this),
       brightness_(this), report_(this), layout_(app_.images.working, picture_), lighting_(speed_, brightness_),
-      options_(report_) {
+      options_(report_), workerPrompts_(services.prompts, *this) {
     setAttribute(Qt::WA_OpaquePaintEvent); // the painting covers every pixel
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);

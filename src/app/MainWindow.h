@@ -11,7 +11,9 @@
 #include "app/LightingPanel.h"
 #include "app/MainLayout.h"
 #include "app/OptionsPanel.h"
+#include "app/WindowThreadPrompts.h"
 #include "app/WindowVisibility.h"
+#include "controls/BackgroundWork.h"
 #include "controls/ImageSlider.h"
 #include "controls/SkinImageCache.h"
 #include "device/HidLink.h"
@@ -24,7 +26,9 @@
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -68,6 +72,9 @@ public:
     controls::ImageSlider &brightnessSlider() { return brightness_; }
     controls::ImageSlider &reportSlider() { return report_; }
     bool readAllFinished() const { return readAllFinished_; }
+    // The keyboard sequence or lock wait running on the window's worker, if any: what it says,
+    // and its Cancel.
+    controls::BackgroundWork &work() { return work_; }
     int refreshCount() const { return refreshCount_; }
     // The notice the window shows while no keyboard is open: the headline, and the system's
     // reason where the keyboard was found but could not be opened. Empty while it is open.
@@ -152,6 +159,16 @@ private:
     // (slider positions into the image, which sliders show, the colour rule), and the window is
     // repainted.
     void showChanges();
+    // Runs `work` on the window's worker, on a copy of the application's state that replaces
+    // the state when the work has ended: meanwhile the window paints what it showed before, takes
+    // no input, and says `activity` (or whom a wait for a lock waits for) with a Cancel button.
+    void runOnWorker(const QString &activity, const std::function<void(ApplicationState &)> &work);
+    // While the worker runs, the handlers that change the application's state wait: true when
+    // `handler` was put off until the work has ended.
+    bool putOffWhileBusy(std::function<void()> handler);
+    void runPutOff();
+    // The commands' messages; none once the window is ending.
+    void tell(const std::string &text);
     void onReadAllFinished(const ReadAllOutcome &outcome);
     void onArrivalFinished(const ArrivalOutcome &outcome);
     // Another program changed keymap.bin or MacroDefine.bin: take what the user did not change.
@@ -181,6 +198,10 @@ private:
     LightingPanel lighting_;
     OptionsPanel options_;
     HelpPanel help_;
+    controls::BackgroundWork work_;
+    WindowThreadPrompts workerPrompts_; // the prompts of the state the worker works on
+    std::vector<std::function<void()>> putOff_;
+    bool exitAfterWork_ = false; // Exit or a close came while the worker ran
     TrayIcon *tray_ = nullptr;
     std::optional<bool> systemTray_;
 

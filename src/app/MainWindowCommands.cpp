@@ -13,7 +13,6 @@
 #include "model/LightingEffects.h"
 #include "translation/Catalogue.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -23,16 +22,54 @@
 
 namespace quenlar {
 
-namespace {
-// The wait cursor for as long as a command talks to the keyboard.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-} // namespace
-
 void MainWindow::inform(const QString &text) {
-    services_.prompts.inform(text.toStdString(), kWindowTitle);
+    tell(text.toStdString());
+}
+
+void MainWindow::tell(const std::string &text) {
+    if (!exitAfterWork_ && !closing_)
+        services_.prompts.inform(text, kWindowTitle);
+}
+
+void MainWindow::runOnWorker(const QString &activity, const std::function<void(ApplicationState &)> &work) {
+    // The copy is a few hundred kilobytes: a fraction of a millisecond, against the seconds a
+    // sequence or a wait can take.
+    auto copy = std::make_unique<ApplicationState>(app_);
+    copy->prompts = &workerPrompts_;
+    work_.run(this, activity, [&](WaitControl &waits) {
+        copy->waits = &waits;
+        work(*copy);
+    });
+    copy->prompts = app_.prompts;
+    copy->waits = nullptr;
+    app_ = std::move(*copy);
+    if (!putOff_.empty() || exitAfterWork_)
+        QMetaObject::invokeMethod(this, &MainWindow::runPutOff, Qt::QueuedConnection);
+}
+
+bool MainWindow::putOffWhileBusy(std::function<void()> handler) {
+    if (!work_.busy())
+        return false;
+    putOff_.push_back(std::move(handler));
+    return true;
+}
+
+void MainWindow::runPutOff() {
+    if (exitAfterWork_) {
+        putOff_.clear();
+        exitCommand();
+        return;
+    }
+    // In order, each as if it came now; one that starts work of its own puts the rest off again.
+    std::vector<std::function<void()>> handlers;
+    handlers.swap(putOff_);
+    for (std::size_t i = 0; i < handlers.size(); ++i) {
+        if (work_.busy()) {
+            putOff_.insert(putOff_.end(), handlers.begin() + static_cast<std::ptrdiff_t>(i), handlers.end());
+            return;
+        }
+        handlers[i]();
+    }
 }
 
 DialogContext MainWindow::dialogContext() {
@@ -46,26 +83,31 @@ DialogContext MainWindow::dialogContext() {
 }
 
 void MainWindow::applyCommand() {
+    ElsewhereOutcome elsewhere;
     ApplyOutcome outcome;
-    {
-        WaitCursor wait;
+    runOnWorker(tr("Writing to the keyboard…"), [&](ApplicationState &app) {
         // Never write back what another program changed meanwhile.
-        if (!takeChangesMadeElsewhere())
-            return;
-        outcome = applyChanges(app_, services_.link);
-    }
-    if (!outcome.keyboardPresent)
+        elsewhere = quenlar::takeChangesMadeElsewhere(app, services_.link);
+        if (elsewhere.read.ok())
+            outcome = applyChanges(app, services_.link);
+    });
+    if (elsewhere.taken)
+        setSlidersFromState();
+    if (!elsewhere.read.ok())
+        tell(translatedUtf8(elsewhere.read.message()));
+    else if (!outcome.keyboardPresent)
         inform(tr("No keyboard is connected, so nothing was sent. Your changes are kept; apply them again once the "
                   "keyboard is plugged in."));
     else if (!outcome.write.result.ok())
-        services_.prompts.inform(translatedUtf8(outcome.write.result.message()), kWindowTitle);
+        tell(translatedUtf8(outcome.write.result.message()));
     else if (!outcome.saved.ok())
-        services_.prompts.inform(translatedUtf8(keyboardTookButNotSaved(outcome.saved.message())), kWindowTitle);
+        tell(translatedUtf8(keyboardTookButNotSaved(outcome.saved.message())));
 }
 
 void MainWindow::revertCommand() {
     leave(WindowLeave::Cancel);
-    (void)revertChanges(app_); // keymap.bin that cannot be written keeps the reverted state in memory
+    // keymap.bin that cannot be written keeps the reverted state in memory
+    runOnWorker(tr("Saving…"), [](ApplicationState &app) { (void)revertChanges(app); });
     picture_.setPaintMode(isCustomEffect(app_.images.working.lightEffect));
     setSlidersFromState();
 }
@@ -75,17 +117,15 @@ void MainWindow::factoryResetCommand() {
                                    tr("Factory Setting").toStdString()))
         return;
     FactoryResetOutcome outcome;
-    {
-        WaitCursor wait;
-        picture_.setPaintMode(false);
-        layout_.foldAll();
-        outcome = factoryReset(app_, services_.link);
-        setSlidersFromState();
-    }
+    picture_.setPaintMode(false);
+    layout_.foldAll();
+    runOnWorker(tr("Restoring the keyboard's factory settings…"),
+                [&](ApplicationState &app) { outcome = factoryReset(app, services_.link); });
+    setSlidersFromState();
     if (!outcome.reset.ok())
-        services_.prompts.inform(translatedUtf8(outcome.reset.message()), kWindowTitle);
+        tell(translatedUtf8(outcome.reset.message()));
     else if (!outcome.saved.ok())
-        services_.prompts.inform(translatedUtf8(keyboardTookButNotSaved(outcome.saved.message())), kWindowTitle);
+        tell(translatedUtf8(keyboardTookButNotSaved(outcome.saved.message())));
 }
 
 void MainWindow::profileCommand() {
@@ -99,19 +139,21 @@ void MainWindow::macroCommand() {
     if (!services_.dialogs.runMacroManager(this, context))
         return;
     // The slots are packed and both files written as a pair, over another program's changes.
-    if (Result saved = saveMacrosShared(app_); !saved)
-        services_.prompts.inform(saved.message(), kWindowTitle);
+    Result saved = Result::success();
+    runOnWorker(tr("Saving the macros…"), [&](ApplicationState &app) { saved = saveMacrosShared(app); });
+    if (!saved)
+        tell(saved.message());
     update();
 }
 
 void MainWindow::assignKey(int key) {
     // The dialog works on the records as keymap.bin holds them; the image stays as it is.
-    {
-        DataFolderLock lock(app_.paths.dataFolder, "quenlar-uk");
-        if (lock.acquire())
-            (void)loadKeymapFile(app_.paths.keymapFile(), KeymapLoadMode::RecordsOnly, app_.images.working,
-                                 app_.records.working, app_.language);
-    }
+    runOnWorker(tr("Reading the key settings…"), [](ApplicationState &app) {
+        DataFolderLock lock(app.paths.dataFolder, "quenlar-uk");
+        if (lock.acquire(app.waits))
+            (void)loadKeymapFile(app.paths.keymapFile(), KeymapLoadMode::RecordsOnly, app.images.working,
+                                 app.records.working, app.language);
+    });
     DialogContext context = dialogContext();
     std::optional<AssignmentRequest> request = services_.dialogs.runKeyAssignment(this, context, key);
     if (!request)
@@ -121,9 +163,11 @@ void MainWindow::assignKey(int key) {
                                             [this](KeyboardState &state) { packMacroSlots(app_.macros, state); }};
     Result applied = confirmAssignment(key, *request, target, environment);
     if (applied)
-        applied = saveKeymapShared(app_, app_.images.working, app_.records.working);
+        runOnWorker(tr("Saving…"), [&](ApplicationState &app) {
+            applied = saveKeymapShared(app, app.images.working, app.records.working);
+        });
     if (!applied)
-        services_.prompts.inform(applied.message(), kWindowTitle);
+        tell(applied.message());
 }
 
 void MainWindow::helpClick(int x, int y) {
@@ -147,13 +191,19 @@ void MainWindow::minimiseCommand() {
 
 void MainWindow::closeCommand() {
     // Changes never applied are not kept: keymap.bin gets what the keyboard holds.
-    (void)saveSyncedKeymap(app_);
+    runOnWorker(tr("Saving…"), [](ApplicationState &app) { (void)saveSyncedKeymap(app); });
     exitCommand();
 }
 
 void MainWindow::exitCommand() {
     if (closing_)
         return;
+    if (work_.busy()) {
+        // The work's waits end now; the window ends once the work has.
+        exitAfterWork_ = true;
+        work_.cancel();
+        return;
+    }
     teardown();
     hide();
     emit finished();
@@ -176,9 +226,13 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
-    // Closed by the desktop (not by the close button): end like Exit.
+    // Closed by the desktop (not by the close button): end like Exit, once the work running on
+    // the worker has ended.
     exitCommand();
-    event->accept();
+    if (closing_)
+        event->accept();
+    else
+        event->ignore();
 }
 
 } // namespace quenlar

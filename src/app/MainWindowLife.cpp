@@ -136,11 +136,11 @@ KeyEventListener::HostActionHandler MainWindow::hostActionHandler() {
 }
 
 void MainWindow::onReadAllFinished(const ReadAllOutcome &outcome) {
-    if (closing_)
+    if (closing_ || putOffWhileBusy([this, outcome] { onReadAllFinished(outcome); }))
         return;
     readAllApplied_ = true;
     if (!outcome.result.ok()) {
-        services_.prompts.inform(translatedUtf8(outcome.result.message()), kWindowTitle);
+        tell(translatedUtf8(outcome.result.message()));
         update();
         return;
     }
@@ -152,9 +152,12 @@ void MainWindow::onReadAllFinished(const ReadAllOutcome &outcome) {
 }
 
 void MainWindow::refresh(RefreshKind kind) {
+    if (closing_ || putOffWhileBusy([this, kind] { refresh(kind); }))
+        return;
     ++refreshCount_;
     // keymap.bin that cannot be written is skipped here; the next save tries again.
-    (void)refreshData(app_, services_.link, kind == RefreshKind::Full);
+    runOnWorker(tr("Reading the keyboard…"),
+                [&](ApplicationState &app) { (void)refreshData(app, services_.link, kind == RefreshKind::Full); });
     setSlidersFromState();
     if (kind != RefreshKind::Full || !firmwareUpdateOffered(app_.device.versionCopy, app_.packaged))
         return;
@@ -175,6 +178,9 @@ void MainWindow::onHostKey(uint8_t code) {
 }
 
 void MainWindow::onDeviceRemoved() {
+    // A sequence running on the worker ends by itself when the keyboard goes.
+    if (putOffWhileBusy([this] { onDeviceRemoved(); }))
+        return;
     services_.link.handleRemoval();
     update();
 }
@@ -190,7 +196,7 @@ void MainWindow::onDeviceArrived() {
 }
 
 void MainWindow::onArrivalFinished(const ArrivalOutcome &outcome) {
-    if (closing_)
+    if (closing_ || putOffWhileBusy([this, outcome] { onArrivalFinished(outcome); }))
         return;
     bool reread = outcome.eventReopened;
     if (outcome.configReopened) {
@@ -200,7 +206,7 @@ void MainWindow::onArrivalFinished(const ArrivalOutcome &outcome) {
             app_.keyboardReportRate = app_.images.working.reportRate;
             reread = true;
         } else {
-            services_.prompts.inform(translatedUtf8(outcome.readResult.message()), kWindowTitle);
+            tell(translatedUtf8(outcome.readResult.message()));
         }
     }
     if (reread)
@@ -211,14 +217,15 @@ void MainWindow::onArrivalFinished(const ArrivalOutcome &outcome) {
 bool MainWindow::takeChangesMadeElsewhere() {
     if (!services_.link.configOpen() || !services_.link.keyboardChangedElsewhere())
         return true;
-    const ReadAllOutcome read = services_.link.readAll(app_.images.working);
-    if (!read.result.ok()) {
-        services_.prompts.inform(translatedUtf8(read.result.message()), kWindowTitle);
+    ElsewhereOutcome outcome;
+    runOnWorker(tr("Reading the keyboard…"),
+                [&](ApplicationState &app) { outcome = quenlar::takeChangesMadeElsewhere(app, services_.link); });
+    if (!outcome.read.ok()) {
+        tell(translatedUtf8(outcome.read.message()));
         return false;
     }
-    (void)takeKeyboardChanges(app_, read.state); // keymap.bin that cannot be written: the next save tries again
-    app_.device = read.device;
-    setSlidersFromState();
+    if (outcome.taken)
+        setSlidersFromState();
     return true;
 }
 
@@ -230,7 +237,7 @@ void MainWindow::changeEvent(QEvent *event) {
     cache_.recheckFiles();
     update();
     // Back in the window after another program wrote the keyboard: show what it holds now.
-    if (!readAllStarted_ || readAllFinished_)
+    if ((!readAllStarted_ || readAllFinished_) && !work_.busy())
         (void)takeChangesMadeElsewhere();
 }
 
@@ -266,9 +273,12 @@ void MainWindow::leave(WindowLeave how) {
 }
 
 void MainWindow::onDataFilesChanged() {
-    if (closing_ || !takeChangesFromFiles(app_))
+    if (closing_ || putOffWhileBusy([this] { onDataFilesChanged(); }))
         return;
-    setSlidersFromState();
+    bool taken = false;
+    runOnWorker(tr("Reading the changed files…"), [&](ApplicationState &app) { taken = takeChangesFromFiles(app); });
+    if (taken)
+        setSlidersFromState();
 }
 
 void MainWindow::teardown() {

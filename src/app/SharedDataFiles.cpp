@@ -212,7 +212,7 @@ Result saveKeymapShared(ApplicationState &app, KeyboardState &state, HostKeyReco
     choice.file = "keymap.bin";
     for (int round = 1;; ++round) {
         DataFolderLock lock(app.paths.dataFolder, kProgram);
-        if (Result taken = lock.acquire(); !taken)
+        if (Result taken = lock.acquire(app.waits); !taken)
             return taken;
         std::vector<uint8_t> mine = keymapImage(state, records);
         std::string problem;
@@ -250,7 +250,7 @@ Result saveMacrosShared(ApplicationState &app) {
     keymapChoice.file = "keymap.bin";
     for (int round = 1;; ++round) {
         DataFolderLock lock(app.paths.dataFolder, kProgram);
-        if (Result taken = lock.acquire(); !taken)
+        if (Result taken = lock.acquire(app.waits); !taken)
             return taken;
         std::vector<uint8_t> macroBytes = macroImage(app.macros);
         std::string macroProblem, keymapProblem;
@@ -291,7 +291,7 @@ Result saveMacrosShared(ApplicationState &app) {
 
 bool takeChangesFromFiles(ApplicationState &app) {
     DataFolderLock lock(app.paths.dataFolder, kProgram);
-    if (!lock.acquire())
+    if (!lock.acquire(app.waits))
         return false; // the holder is changing them: its rename brings another notice
     bool taken = false;
     std::vector<uint8_t> keymap = keymapImage(app.images.working, app.records.working);

@@ -30,7 +30,7 @@ ApplyOutcome applyChanges(ApplicationState &app, HidLink &link) {
     ApplyOutcome outcome;
     outcome.keyboardPresent = link.configOpen() && link.eventOpen();
     if (outcome.keyboardPresent) {
-        outcome.write = link.writeAll(app.images);
+        outcome.write = link.writeAll(app.images, app.waits);
         if (outcome.write.result.ok()) {
             app.images.commit();
             app.records.commit();
@@ -50,6 +50,20 @@ Result takeKeyboardChanges(ApplicationState &app, const KeyboardState &read) {
     return saveKeymapShared(app, app.images.working, app.records.working);
 }
 
+ElsewhereOutcome takeChangesMadeElsewhere(ApplicationState &app, HidLink &link) {
+    ElsewhereOutcome outcome;
+    if (!link.configOpen() || !link.keyboardChangedElsewhere())
+        return outcome;
+    const ReadAllOutcome read = link.readAll(app.images.working, app.waits);
+    outcome.read = read.result;
+    if (!read.result.ok())
+        return outcome;
+    (void)takeKeyboardChanges(app, read.state); // keymap.bin that cannot be written: the next save tries again
+    app.device = read.device;
+    outcome.taken = true;
+    return outcome;
+}
+
 Result revertChanges(ApplicationState &app) {
     app.images.revert();
     app.records.revert();
@@ -64,7 +78,7 @@ FactoryResetOutcome factoryReset(ApplicationState &app, HidLink &link) {
         return outcome;
     }
     KeyboardState state;
-    outcome.reset = link.factoryReset(app.images.synced, state);
+    outcome.reset = link.factoryReset(app.images.synced, state, app.waits);
     if (!outcome.reset.ok())
         return outcome;
     app.images.working = state;
@@ -88,12 +102,12 @@ Result saveSyncedKeymap(ApplicationState &app) {
 }
 
 Result refreshData(ApplicationState &app, HidLink &link, bool withLighting) {
-    if (link.getReportRate(app.images.working))
+    if (link.getReportRate(app.images.working, app.waits))
         app.keyboardReportRate = app.images.working.reportRate;
     else if (app.keyboardReportRate)
         app.images.working.reportRate = *app.keyboardReportRate;
     if (withLighting)
-        (void)link.getLighting(app.images.working);
+        (void)link.getLighting(app.images.working, app.waits);
     recomputeKeyChangedFlags(app.keyChanged, app.images.working, app.records.working);
     return saveKeymapShared(app, app.images.working, app.records.working);
 }

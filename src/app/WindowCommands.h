@@ -1,7 +1,8 @@
 #pragma once
 // What the main window's commands do to the program's images, records and files, apart from
 // drawing: apply, revert, factory reset, close, the refresh after a read, and the checks that
-// decide whether a firmware update is offered. The window calls these and shows the outcome.
+// decide whether a firmware update is offered. The window runs these on its worker, on a copy of
+// the application's state whose `waits` the window can cancel, and shows the outcome.
 
 #include "app/ApplicationState.h"
 #include "device/HidLink.h"
@@ -34,6 +35,15 @@ ApplyOutcome applyChanges(ApplicationState &app, HidLink &link);
 // Another program wrote the keyboard, which now holds `read`: the images take it as
 // KeyboardImages::takeKeyboard says, the key marks are recomputed and keymap.bin is saved.
 Result takeKeyboardChanges(ApplicationState &app, const KeyboardState &read);
+
+// When another program wrote the keyboard since the link last read or wrote all of it (and the
+// keyboard is there): the keyboard is read and its changes taken as takeKeyboardChanges says.
+// read fails when the read did; taken tells whether anything was read.
+struct ElsewhereOutcome {
+    LinkResult read = LinkResult::success();
+    bool taken = false;
+};
+ElsewhereOutcome takeChangesMadeElsewhere(ApplicationState &app, HidLink &link);
 
 // Revert: the working image and records become the synced ones again, the key marks are
 // recomputed and keymap.bin is saved. Nothing is sent.

@@ -10,6 +10,7 @@
 #include "device/LinkResult.h"
 #include "device/ReportTrace.h"
 #include "device/Sleeper.h"
+#include "model/WaitControl.h"
 
 #include <array>
 #include <chrono>
@@ -29,8 +30,10 @@ struct LinkTimeouts {
 
 class ConfigInterface {
 public:
-    ConfigInterface(HidHandle &handle, Sleeper &sleeper, ReportTrace &trace, LinkTimeouts timeouts)
-        : handle_(handle), sleeper_(sleeper), trace_(trace), timeouts_(timeouts) {}
+    // `control`, when given, can end the waits for acknowledgements of the sequence's write steps.
+    ConfigInterface(HidHandle &handle, Sleeper &sleeper, ReportTrace &trace, LinkTimeouts timeouts,
+                    const WaitControl *control = nullptr)
+        : handle_(handle), sleeper_(sleeper), trace_(trace), timeouts_(timeouts), control_(control) {}
 
     // Sends a command and sleeps its pause after the send.
     LinkResult set(const CommandReport &report, const std::string &step);
@@ -54,6 +57,7 @@ public:
     void pause(int ms);
 
     const LinkTimeouts &timeouts() const { return timeouts_; }
+    const WaitControl *waitControl() const { return control_; }
     // For notes about what the keyboard made of a sequence.
     ReportTrace &trace() { return trace_; }
 
@@ -64,6 +68,7 @@ private:
     Sleeper &sleeper_;
     ReportTrace &trace_;
     LinkTimeouts timeouts_;
+    const WaitControl *control_;
 };
 
 } // namespace quenlar

@@ -11,7 +11,7 @@ namespace quenlar {
 // link has no KeyboardLock). A lock that cannot be used fails the sequence before its first report.
 class HidLink::Claim {
 public:
-    explicit Claim(HidLink &link) : link_(link) {
+    Claim(HidLink &link, WaitControl *control) : link_(link) {
         if (!link.keyboardLock_)
             return;
         std::string key;
@@ -19,8 +19,10 @@ public:
             std::lock_guard lock(link.keyMutex_);
             key = link.deviceKey_;
         }
-        const LockAttempt attempt = link.keyboardLock_->acquire(key);
-        if (attempt.busy())
+        const LockAttempt attempt = link.keyboardLock_->acquire(key, control);
+        if (attempt.outcome == LockOutcome::Cancelled)
+            result_ = LinkResult::lockWaitCancelled(attempt.holder.program, attempt.holder.process);
+        else if (attempt.busy())
             result_ = LinkResult::busy(attempt.holder.program, attempt.holder.process);
         else if (attempt.unusable())
             result_ = LinkResult::lockUnusable(attempt.file, attempt.reason, attempt.reasonChinese);
@@ -138,17 +140,17 @@ void HidLink::closeLink() {
     eventHandle_.reset();
 }
 
-ReadAllOutcome HidLink::readAll(const KeyboardState &start) {
+ReadAllOutcome HidLink::readAll(const KeyboardState &start, WaitControl *control) {
     ReadAllOutcome outcome{LinkResult::success(), start, {}};
     std::lock_guard lock(mutex_);
     if (!configHandle_) {
         outcome.result = LinkResult::fail(LinkFailure::NoKeyboard, "GetVersion");
         return outcome;
     }
-    Claim claim(*this);
+    Claim claim(*this, control);
     if (!claim.result())
         return {claim.result(), start, {}};
-    ConfigInterface config(*configHandle_, sleeper_, trace_, timeouts_);
+    ConfigInterface config(*configHandle_, sleeper_, trace_, timeouts_, control);
     outcome.result = readAllWithVersion(config, outcome.state, outcome.device.version, outcome.device.versionCopy);
     if (outcome.result)
         claim.inStep();
@@ -167,14 +169,15 @@ void HidLink::waitForReadAllWorker() {
 
 // Runs a read sequence under the lock into a copy of `state`, which takes the copy on success.
 template <typename Sequence>
-LinkResult HidLink::runOnCopy(KeyboardState &state, const char *step, bool whole, Sequence sequence) {
+LinkResult HidLink::runOnCopy(KeyboardState &state, const char *step, bool whole, WaitControl *control,
+                              Sequence sequence) {
     std::lock_guard lock(mutex_);
     if (!configHandle_)
         return LinkResult::fail(LinkFailure::NoKeyboard, step);
-    Claim claim(*this);
+    Claim claim(*this, control);
     if (!claim.result())
         return claim.result();
-    ConfigInterface config(*configHandle_, sleeper_, trace_, timeouts_);
+    ConfigInterface config(*configHandle_, sleeper_, trace_, timeouts_, control);
     KeyboardState read = state;
     LinkResult result = sequence(config, read);
     if (result) {
@@ -186,28 +189,28 @@ LinkResult HidLink::runOnCopy(KeyboardState &state, const char *step, bool whole
 }
 
 LinkResult HidLink::readAllSections(KeyboardState &state) {
-    return runOnCopy(state, "SetGameMode", true,
+    return runOnCopy(state, "SetGameMode", true, nullptr,
                      [](ConfigInterface &config, KeyboardState &s) { return quenlar::readAllSections(config, s); });
 }
 
-LinkResult HidLink::getReportRate(KeyboardState &state) {
-    return runOnCopy(state, "GetReportRate", false,
+LinkResult HidLink::getReportRate(KeyboardState &state, WaitControl *control) {
+    return runOnCopy(state, "GetReportRate", false, control,
                      [](ConfigInterface &config, KeyboardState &s) { return quenlar::getReportRate(config, s); });
 }
 
-LinkResult HidLink::getLighting(KeyboardState &state) {
-    return runOnCopy(state, "GetLighting", false,
+LinkResult HidLink::getLighting(KeyboardState &state, WaitControl *control) {
+    return runOnCopy(state, "GetLighting", false, control,
                      [](ConfigInterface &config, KeyboardState &s) { return quenlar::getLighting(config, s); });
 }
 
-WriteAllOutcome HidLink::writeAll(KeyboardImages &images) {
+WriteAllOutcome HidLink::writeAll(KeyboardImages &images, WaitControl *control) {
     std::lock_guard lock(mutex_);
     if (!configHandle_ || !eventHandle_ || !listener_.running())
         return {LinkResult::fail(LinkFailure::NoKeyboard, "SetLighting"), false};
-    Claim claim(*this);
+    Claim claim(*this, control);
     if (!claim.result())
         return {claim.result(), false};
-    ConfigInterface config(*configHandle_, sleeper_, trace_, timeouts_);
+    ConfigInterface config(*configHandle_, sleeper_, trace_, timeouts_, control);
     WriteAllOutcome outcome = quenlar::writeAll(config, images, ack_);
     if (outcome.sentAnything)
         claim.wrote();
@@ -216,19 +219,19 @@ WriteAllOutcome HidLink::writeAll(KeyboardImages &images) {
     return outcome;
 }
 
-FactoryResetResult HidLink::factoryReset(const KeyboardState &before, KeyboardState &state) {
+FactoryResetResult HidLink::factoryReset(const KeyboardState &before, KeyboardState &state, WaitControl *control) {
     FactoryResetResult result;
     std::lock_guard lock(mutex_);
     if (!configHandle_) {
         result.sent = LinkResult::fail(LinkFailure::NoKeyboard, "FactoryReset");
         return result;
     }
-    Claim claim(*this);
+    Claim claim(*this, control);
     if (!claim.result()) {
         result.sent = claim.result();
         return result;
     }
-    ConfigInterface config(*configHandle_, sleeper_, trace_, timeouts_);
+    ConfigInterface config(*configHandle_, sleeper_, trace_, timeouts_, control);
     const long acknowledgementsBefore = ack_.count();
     result.sent = factoryResetSequence(config);
     claim.wrote();
@@ -266,7 +269,7 @@ ArrivalOutcome HidLink::reopenAfterArrival(KeyboardState &working, DeviceInfo &d
     if (!configOpen() && openConfig()) {
         std::lock_guard lock(mutex_);
         outcome.configReopened = true;
-        Claim claim(*this);
+        Claim claim(*this, nullptr);
         outcome.readResult = claim.result();
         KeyboardState read = working;
         DeviceInfo info;

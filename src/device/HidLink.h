@@ -19,6 +19,7 @@
 #include "device/Sleeper.h"
 #include "device/WriteAck.h"
 #include "model/KeyboardState.h"
+#include "model/WaitControl.h"
 
 #include <atomic>
 #include <functional>
@@ -81,7 +82,11 @@ public:
     // --- sequences ---------------------------------------------------------------------------
     // The whole configuration and the firmware version, read into a copy of `start` (so the bytes
     // the keyboard does not carry survive).
-    ReadAllOutcome readAll(const KeyboardState &start);
+    //
+    // The sequences the window runs on its worker take the worker's WaitControl: the wait for the
+    // keyboard's lock and for each acknowledgement end when it is cancelled (LinkFailure::
+    // LockWaitCancelled, AcknowledgementCancelled), with the same outcome as a wait that ran out.
+    ReadAllOutcome readAll(const KeyboardState &start, WaitControl *control = nullptr);
     // readAll on a worker thread; `done` runs on that thread when the read ended.
     void startReadAllWorker(const KeyboardState &start, std::function<void(ReadAllOutcome)> done);
     void waitForReadAllWorker();
@@ -89,15 +94,15 @@ public:
     // The read after a return or a factory reset. `state` is only changed when it succeeded.
     LinkResult readAllSections(KeyboardState &state);
     // Needs both interfaces: write steps are acknowledged on the event interface.
-    WriteAllOutcome writeAll(KeyboardImages &images);
+    WriteAllOutcome writeAll(KeyboardImages &images, WaitControl *control = nullptr);
     // The refresh's single queries; `state` is changed only on success.
-    LinkResult getReportRate(KeyboardState &state);
-    LinkResult getLighting(KeyboardState &state);
+    LinkResult getReportRate(KeyboardState &state, WaitControl *control = nullptr);
+    LinkResult getLighting(KeyboardState &state, WaitControl *control = nullptr);
     // Factory reset, then the read of everything (readAfterFactoryReset) into `state`, which
     // starts as `before` (the image as the caller holds it, so that the bytes the keyboard does not
     // carry survive). `state` is left alone when the reset could not be sent or read back; a
     // keyboard that acknowledges none of the reset's steps is no failure.
-    FactoryResetResult factoryReset(const KeyboardState &before, KeyboardState &state);
+    FactoryResetResult factoryReset(const KeyboardState &before, KeyboardState &state, WaitControl *control = nullptr);
 
     // --- device notices ----------------------------------------------------------------------
     // A USB device arrived: after 2 s, reopen what is closed; a reopened configuration interface
@@ -133,7 +138,7 @@ private:
     void arrivalWorkerLoop();
     // `whole`: the sequence reads all of the keyboard.
     template <typename Sequence>
-    LinkResult runOnCopy(KeyboardState &state, const char *step, bool whole, Sequence sequence);
+    LinkResult runOnCopy(KeyboardState &state, const char *step, bool whole, WaitControl *control, Sequence sequence);
 
     HidTransport &transport_;
     Sleeper &sleeper_;

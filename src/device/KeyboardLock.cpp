@@ -1,5 +1,7 @@
 #include "device/KeyboardLock.h"
 
+#include "model/WaitControl.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
@@ -98,7 +100,7 @@ std::optional<LockProblem> KeyboardLock::folderProblem() const {
                        "它所在的文件夹 " + options_.folder + " " + problem->reasonChinese + remedyChinese};
 }
 
-LockAttempt KeyboardLock::acquire(const std::string &deviceKey) {
+LockAttempt KeyboardLock::acquire(const std::string &deviceKey, WaitControl *control) {
     release();
     const std::string path = pathFor(deviceKey);
     if (auto problem = folderProblem())
@@ -106,6 +108,8 @@ LockAttempt KeyboardLock::acquire(const std::string &deviceKey) {
     LockFileOptions options;
     options.wait = options_.wait;
     options.poll = options_.poll;
+    options.control = control;
+    options.thing = LockedThing::Keyboard;
     LockAttempt attempt = file_.acquire(path, options);
     if (attempt.held()) {
         writes_ = writeCountIn(file_.content()).value_or(0);

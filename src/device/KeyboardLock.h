@@ -58,7 +58,8 @@ public:
     // Takes the keyboard's lock, waiting up to the bound while another program holds it. Held;
     // Busy with the program that kept it; Unlocked on a file system without file locks (the
     // sequence goes on); Unusable with the reason (the sequence must not go on).
-    LockAttempt acquire(const std::string &deviceKey);
+    // With a `control`, the wait says whom it waits for and ends (Cancelled) when cancelled.
+    LockAttempt acquire(const std::string &deviceKey, WaitControl *control = nullptr);
     void release();
     bool held() const { return file_.held(); }
 

@@ -33,6 +33,19 @@ Text LinkResult::message() const {
         return QUENLAR_TEXT("LinkResult", "The keyboard is in use by %1 (process %2).")
             .arg(step)
             .arg(std::to_string(process));
+    case LinkFailure::LockWaitCancelled:
+        if (process <= 0)
+            return QUENLAR_TEXT("LinkResult",
+                                "The wait for %1 to release the keyboard was cancelled. Nothing was sent.")
+                .arg(step);
+        return QUENLAR_TEXT("LinkResult",
+                            "The wait for %1 (process %2) to release the keyboard was cancelled. Nothing was sent.")
+            .arg(step)
+            .arg(std::to_string(process));
+    case LinkFailure::AcknowledgementCancelled:
+        return QUENLAR_TEXT("LinkResult", "The wait for the keyboard to acknowledge %1 was cancelled. The changes may "
+                                          "not all have been written to the keyboard.")
+            .arg(step);
     case LinkFailure::KeyboardLockUnusable:
         // The lock's reason comes as a phrase in each language (%2 English, %3 Chinese).
         return QUENLAR_TEXT("LinkResult", "The keyboard's lock file %1 cannot be used: %2. The keyboard was left "

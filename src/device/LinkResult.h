@@ -16,8 +16,11 @@ enum class LinkFailure {
     NoBlockData,       // a block read got nothing in time
     NotTaken,          // the keyboard reads back none of the lighting change the write just sent
     KeyboardBusy,      // another program kept the keyboard past the wait: step names it, process is its id (0: unknown)
-    KeyboardLockUnusable, // the keyboard's lock file cannot be taken safely: step names the file, lockReason
-                          // and lockReasonChinese say why; nothing was sent
+    KeyboardLockUnusable,     // the keyboard's lock file cannot be taken safely: step names the file, lockReason
+                              // and lockReasonChinese say why; nothing was sent
+    LockWaitCancelled,        // the user ended the wait for another program's lock: step names that program,
+                              // process is its id (0: unknown); nothing was sent
+    AcknowledgementCancelled, // the user ended the wait for the acknowledgement of `step`: as NoAcknowledgement
 };
 
 struct LinkResult {
@@ -45,6 +48,11 @@ struct LinkResult {
     }
     static LinkResult busy(std::string program, long process) {
         LinkResult result = fail(LinkFailure::KeyboardBusy, std::move(program));
+        result.process = process;
+        return result;
+    }
+    static LinkResult lockWaitCancelled(std::string program, long process) {
+        LinkResult result = fail(LinkFailure::LockWaitCancelled, std::move(program));
         result.process = process;
         return result;
     }

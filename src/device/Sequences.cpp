@@ -68,8 +68,11 @@ template <typename Step>
 LinkResult acknowledgedStep(ConfigInterface &config, WriteAck &ack, const std::string &name, Step step) {
     ack.clear();
     QUENLAR_TRY(step());
-    if (!ack.waitFor(config.timeouts().acknowledgement))
-        return LinkResult::fail(LinkFailure::NoAcknowledgement, name);
+    if (!ack.waitFor(config.timeouts().acknowledgement, config.waitControl())) {
+        const bool cancelled = config.waitControl() && config.waitControl()->cancelled();
+        return LinkResult::fail(cancelled ? LinkFailure::AcknowledgementCancelled : LinkFailure::NoAcknowledgement,
+                                name);
+    }
     return LinkResult::success();
 }
 

@@ -1,5 +1,7 @@
 #include "device/WriteAck.h"
 
+#include <algorithm>
+
 namespace quenlar {
 
 void WriteAck::clear() {
@@ -26,9 +28,20 @@ long WriteAck::count() const {
     return count_;
 }
 
-bool WriteAck::waitFor(std::chrono::milliseconds timeout) {
+bool WriteAck::waitFor(std::chrono::milliseconds timeout, const WaitControl *control) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout, [&] { return pending_ > 0; });
+    if (!control)
+        return changed_.wait_for(lock, timeout, [&] { return pending_ > 0; });
+    // A cancel is seen within one look, an acknowledgement at once.
+    constexpr std::chrono::milliseconds kLook{20};
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (pending_ == 0) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline || control->cancelled())
+            return false;
+        changed_.wait_until(lock, std::min(deadline, now + kLook), [&] { return pending_ > 0; });
+    }
+    return true;
 }
 
 int WriteAck::settle(int upTo, std::chrono::milliseconds quiet) {

@@ -4,6 +4,8 @@
 // acknowledged more than once (the seven preset colours) can collect the extra acknowledgements
 // before the next step clears the count.
 
+#include "model/WaitControl.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -17,9 +19,9 @@ public:
     bool isSet() const;
     // How many acknowledgements arrived since the link was made (never reset).
     long count() const;
-    // True as soon as an acknowledgement arrived since the last clear(); false when the time runs
-    // out first.
-    bool waitFor(std::chrono::milliseconds timeout);
+    // True as soon as an acknowledgement arrived since the last clear(); false when the time runs out first, or when
+    // `control` is cancelled.
+    bool waitFor(std::chrono::milliseconds timeout, const WaitControl *control = nullptr);
     // Takes further acknowledgements until `upTo` arrived since the last clear() or none came for
     // `quiet`; returns how many arrived since the last clear().
     int settle(int upTo, std::chrono::milliseconds quiet);

@@ -44,7 +44,8 @@ public:
     // without a lock where none can be had (no file locks, a read-only folder: see above; held()
     // is false then). A failure, in English and then Chinese, names the holder (a program whose
     // process still runs, otherwise "another program"), or says why the lock cannot be used.
-    Result acquire();
+    // With a `control`, the wait says whom it waits for and ends (a failure) when cancelled.
+    Result acquire(WaitControl *control = nullptr);
     void release();
     bool held() const { return file_.held(); }
     // What the last acquire() found wrong with an unfinished write's journal (English, then

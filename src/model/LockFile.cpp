@@ -1,6 +1,7 @@
 #include "model/LockFile.h"
 
 #include "model/Utf8.h"
+#include "model/WaitControl.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -121,6 +122,13 @@ LockFile::~LockFile() {
     release();
 }
 
+namespace {
+void stopWaiting(const LockFileOptions &options) {
+    if (options.control)
+        options.control->setLockWait(std::nullopt);
+}
+} // namespace
+
 LockAttempt LockFile::acquire(const std::filesystem::path &path, const LockFileOptions &options) {
     release();
     // A file that is not the user's own is refused before it is even opened (a device is not
@@ -165,11 +173,24 @@ LockAttempt LockFile::acquire(const std::filesystem::path &path, const LockFileO
         if (now >= deadline) {
             LockAttempt busy{LockOutcome::Busy, path.string(), lockHolderFrom(readContent(fd)), {}, {}};
             ::close(fd);
+            stopWaiting(options);
             return busy;
         }
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        const auto nap = std::min<std::chrono::steady_clock::duration>(pause, deadline - now);
+        if (options.control) {
+            options.control->setLockWait(LockWait{options.thing, lockHolderFrom(readContent(fd))});
+            if (!options.control->pause(nap)) {
+                LockAttempt cancelled{LockOutcome::Cancelled, path.string(), lockHolderFrom(readContent(fd)), {}, {}};
+                ::close(fd);
+                stopWaiting(options);
+                return cancelled;
+            }
+        } else {
+            std::this_thread::sleep_for(nap);
+        }
         pause = std::min(pause * 2, longest);
     }
+    stopWaiting(options);
     fd_ = fd;
     return LockAttempt{LockOutcome::Held, path.string(), {}, {}, {}};
 }

@@ -30,18 +30,23 @@
 
 namespace quenlar {
 
+class WaitControl;
+enum class LockedThing;
+
 inline constexpr const char *kAnotherProgram = "another program";
 
 struct LockHolder {
     std::string program; // printable, at most kHolderNameBytes bytes; kAnotherProgram when unknown
     long process = 0;    // 0 when unknown or no longer running
+    friend bool operator==(const LockHolder &, const LockHolder &) = default;
 };
 
 enum class LockOutcome {
-    Held,     // this object holds the lock
-    Busy,     // another open file holds it past the wait: holder says who
-    Unlocked, // no lock to take (no file locks here, or a read-only folder the caller accepts): go on
-    Unusable, // the lock cannot be taken safely: reason says why; the caller must not go on
+    Held,      // this object holds the lock
+    Busy,      // another open file holds it past the wait: holder says who
+    Unlocked,  // no lock to take (no file locks here, or a read-only folder the caller accepts): go on
+    Unusable,  // the lock cannot be taken safely: reason says why; the caller must not go on
+    Cancelled, // the wait for another open file's lock was cancelled: holder says whose it was
 };
 
 struct LockAttempt {
@@ -73,6 +78,9 @@ struct LockFileOptions {
     // or EACCES where no file exists yet) leaves the caller Unlocked rather than Unusable: right
     // for a data folder, where the caller's writes fail then anyway.
     bool readOnlyFolderGoesOnUnlocked = false;
+    // When set, a wait for a held lock says whom it waits for, as `thing`, and ends when cancelled.
+    WaitControl *control = nullptr;
+    LockedThing thing{};
 };
 
 class LockFile {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -24,7 +25,7 @@ BusyBar::BusyBar(QWidget *window) : QWidget(window), label_(new QLabel(this)), c
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#busyBar { background: rgba(16, 18, 22, 235); border-top: 1px solid #3a7bd5; }"
                                  "QLabel { color: white; }"));
-    label_->setAccessibleName(tr("Status"));
+    label_->setWordWrap(true); // a narrow dialog takes the longer waits on two lines
     cancel_->setText(tr("Cancel"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 4, 12, 4);
@@ -39,6 +40,7 @@ BusyBar::BusyBar(QWidget *window) : QWidget(window), label_(new QLabel(this)), c
 
 void BusyBar::setText(const QString &text) {
     label_->setText(text);
+    place();
 }
 
 QString BusyBar::text() const {
@@ -47,7 +49,8 @@ QString BusyBar::text() const {
 
 void BusyBar::place() {
     const QWidget *window = parentWidget();
-    setGeometry(0, window->height() - kBarHeight, window->width(), kBarHeight);
+    const int height = std::max(kBarHeight, layout()->totalHeightForWidth(window->width()));
+    setGeometry(0, window->height() - height, window->width(), height);
 }
 
 QString lockWaitText(const LockWait &wait) {

@@ -73,10 +73,17 @@ int ProfileManagerDialog::storeIndexOf(const QString &name) const {
 
 // quenlar-ctl may change the profiles while the manager is open: each command runs under the
 // data folder's lock on the profiles as they are then, the list read again and the selection
-// found again by its name.
+// found again by its name. Another program may hold the folder for seconds: the lock is waited
+// for on the dialog's worker, which says whom it waits for and can be cancelled; the command
+// itself (a profile file read or written) is short and runs here.
 void ProfileManagerDialog::underDataFolderLock(const std::function<void()> &command) {
     DataFolderLock lock(store_.folder().parent_path(), "quenlar-uk");
-    if (Result taken = lock.acquire(); !taken) {
+    Result taken = Result::success();
+    const bool shown = isVisible();
+    work_.run(this, tr("Waiting for the data folder…"), [&](WaitControl &waits) { taken = lock.acquire(&waits); });
+    if (shown && !isVisible()) // closed by the desktop meanwhile
+        return;
+    if (!taken) {
         prompts_.inform(taken.message(), windowTitle().toStdString());
         return;
     }

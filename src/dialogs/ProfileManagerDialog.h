@@ -3,6 +3,7 @@
 // place), New, Delete and close, and a right-click menu with New, Copy, Save, Load and Delete.
 // Every command is ProfileStore's; this class draws, keeps the list in step and forwards.
 
+#include "controls/BackgroundWork.h"
 #include "controls/TransparentListBox.h"
 #include "dialogs/SkinnedDialog.h"
 #include "profile/ProfileStore.h"
@@ -34,6 +35,8 @@ public:
     // profile's index in the store, under the data folder's lock; the selection stays on the
     // same profile where it still exists.
     void runOnSelected(const std::function<void(int selection)> &command);
+    // The wait for the data folder's lock, on the dialog's worker.
+    controls::BackgroundWork &work() { return work_; }
 
 protected:
     void compose(QPainter &painter) override;
@@ -52,6 +55,7 @@ private:
     controls::TransparentListBox *list_;
     QStringList listed_; // the list's texts as last filled, for the rename message's indexes
     UserPrompts &prompts_;
+    controls::BackgroundWork work_;
 };
 
 } // namespace quenlar::dialogs

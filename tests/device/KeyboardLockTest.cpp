@@ -11,6 +11,7 @@
 #include "device/ReportTrace.h"
 #include "keymap/TempFolder.h"
 #include "support/CatalogueText.h"
+#include "support/PollUntil.h"
 #include "virtual/VirtualKeyboard.h"
 
 #include <gtest/gtest.h>
@@ -460,3 +461,38 @@ TEST(KeyboardLock, ASequenceOnAKeyboardWhoseLockIsUnusableFailsWithoutAReport) {
 }
 
 } // namespace
+
+// The window's worker waits for the keyboard under a WaitControl: the wait says whom it waits
+// for while it lasts, and a cancel ends it at once with nothing sent.
+TEST(KeyboardLock, AWaitUnderControlSaysWhomItWaitsForAndEndsWhenCancelled) {
+    TempFolder folder("quenlar-lock");
+    VirtualKeyboard keyboard;
+    NoSleep noSleep;
+    // Without the cancel, the wait would outlast every deadline below.
+    Program window(keyboard, noSleep, lockOptions(folder, "quenlar-uk", 60s));
+    ASSERT_TRUE(window.link.open([](uint8_t) {}));
+    KeyboardImages images;
+    images.working.lightBrightness = 9;
+    const KeyboardImages before = images;
+    RawHolder ctl(folder / "keyboard.lock", std::to_string(::getpid()) + " quenlar-ctl\n");
+    const std::size_t reportsBefore = keyboard.received().size();
+
+    WaitControl control;
+    auto write = std::async(std::launch::async, [&] { return window.link.writeAll(images, &control); });
+    const LockWait expected{LockedThing::Keyboard, {"quenlar-ctl", static_cast<long>(::getpid())}};
+    ASSERT_EQ(quenlar::testing::pollUntil([&] { return control.lockWait() == expected; }, 10s,
+                                          "the wait to name quenlar-ctl as the holder"),
+              "");
+    control.cancel();
+    ASSERT_EQ(write.wait_for(10s), std::future_status::ready) << "the cancelled wait did not end";
+    const WriteAllOutcome outcome = write.get();
+    EXPECT_EQ(outcome.result.failure, LinkFailure::LockWaitCancelled);
+    EXPECT_EQ(outcome.result.message().english(), "The wait for quenlar-ctl (process " + std::to_string(::getpid()) +
+                                                      ") to release the keyboard was cancelled. Nothing was sent.");
+    EXPECT_FALSE(outcome.sentAnything);
+    EXPECT_EQ(keyboard.received().size(), reportsBefore) << "a report was sent after the cancel";
+    EXPECT_EQ(images.synced, before.synced);
+    EXPECT_EQ(images.working, before.working);
+    EXPECT_FALSE(control.lockWait()) << "the ended wait is still reported";
+    EXPECT_FALSE(window.lock.held());
+}

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <future>
 #include <set>
 
 using namespace quenlar;
@@ -437,3 +438,39 @@ TEST(WriteAllOneChangeRows, EveryFieldOfTheImageHasARow) {
 }
 
 } // namespace
+
+// A keyboard that stops acknowledging, and a user who will not wait: the window's cancel ends the
+// wait for the acknowledgement at once, with the outcome of a wait that ran out (nothing
+// committed, the working image kept). Without the cancel the wait would outlast the deadline.
+class WriteAllCancelled : public LinkFixture {
+protected:
+    WriteAllCancelled()
+        : LinkFixture({std::chrono::seconds(60), std::chrono::milliseconds(1000), std::chrono::milliseconds(20)}) {}
+};
+
+TEST_F(WriteAllCancelled, ACancelEndsTheWaitForAnAcknowledgementAndCommitsNothing) {
+    openLink();
+    KeyboardImages images = readKeyboard();
+    images.working.macroSlot(3)[0] ^= 1;
+    const KeyboardImages before = images;
+    VirtualKeyboardFaults faults;
+    faults.dropAcknowledgements = true;
+    keyboard.setFaults(faults);
+    const std::size_t reportsBefore = keyboard.received().size();
+
+    WaitControl control;
+    auto write = std::async(std::launch::async, [&] { return link.writeAll(images, &control); });
+    // The first acknowledged step has gone out: the write now waits for its acknowledgement.
+    ASSERT_EQ(quenlar::testing::pollUntil([&] { return keyboard.received().size() > reportsBefore; },
+                                          std::chrono::seconds(10), "the write's first step"),
+              "");
+    control.cancel();
+    ASSERT_EQ(write.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the cancel did not end the wait";
+    const WriteAllOutcome outcome = write.get();
+    EXPECT_EQ(outcome.result.failure, LinkFailure::AcknowledgementCancelled);
+    EXPECT_EQ(outcome.result.message().english(),
+              "The wait for the keyboard to acknowledge " + outcome.result.step +
+                  " was cancelled. The changes may not all have been written to the keyboard.");
+    EXPECT_EQ(images.synced, before.synced);
+    EXPECT_EQ(images.working, before.working);
+}

@@ -6,12 +6,15 @@
 #include "model/DataFolderLock.h"
 #include "keymap/TempFolder.h"
 #include "model/LockFile.h"
+#include "model/WaitControl.h"
+#include "support/PollUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -250,4 +253,27 @@ TEST(DataFolderLock, AReadOnlyFolderWithoutALockFileGoesOnUnlocked) {
     DataFolderLock lock(folder.path(), "quenlar-ctl", 50ms);
     EXPECT_TRUE(lock.acquire());
     EXPECT_FALSE(lock.held());
+}
+
+// The window waits for the folder on its worker: the wait names the holder while it lasts, and
+// a cancel ends it at once with a failure that says nothing was saved.
+TEST(DataFolderLock, AWaitUnderControlNamesTheHolderAndEndsWhenCancelled) {
+    quenlar::testing::TempFolder folder("quenlar-datalock");
+    RawHolder ctl(folder / kDataFolderLockName, std::to_string(::getpid()) + " quenlar-ctl\n");
+    DataFolderLock lock(folder.path(), "quenlar-uk", 60s); // longer than every deadline below
+    WaitControl control;
+    auto taken = std::async(std::launch::async, [&] { return lock.acquire(&control); });
+    const LockWait expected{LockedThing::DataFolder, {"quenlar-ctl", static_cast<long>(::getpid())}};
+    ASSERT_EQ(quenlar::testing::pollUntil([&] { return control.lockWait() == expected; }, 10s,
+                                          "the wait to name quenlar-ctl as the holder"),
+              "");
+    control.cancel();
+    ASSERT_EQ(taken.wait_for(10s), std::future_status::ready) << "the cancelled wait did not end";
+    const Result result = taken.get();
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.message().substr(0, result.message().find('\n')),
+              "The wait for quenlar-ctl (process " + std::to_string(::getpid()) + ") to release the data folder " +
+                  folder.path().string() + " was cancelled. Nothing was saved.");
+    EXPECT_FALSE(lock.held());
+    EXPECT_FALSE(control.lockWait());
 }

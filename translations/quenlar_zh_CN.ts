@@ -290,6 +290,18 @@
         <source>The keyboard&apos;s lock file %1 cannot be used: %2. The keyboard was left alone rather than used without its lock.</source>
         <translation>键盘的锁文件 %1 无法使用：%3。为免与其他程序的操作交错，没有使用键盘。</translation>
     </message>
+    <message>
+        <source>The wait for %1 to release the keyboard was cancelled. Nothing was sent.</source>
+        <translation>已取消等待 %1 释放键盘，没有发送任何内容。</translation>
+    </message>
+    <message>
+        <source>The wait for %1 (process %2) to release the keyboard was cancelled. Nothing was sent.</source>
+        <translation>已取消等待 %1（进程 %2）释放键盘，没有发送任何内容。</translation>
+    </message>
+    <message>
+        <source>The wait for the keyboard to acknowledge %1 was cancelled. The changes may not all have been written to the keyboard.</source>
+        <translation>已取消等待键盘确认 %1，更改可能没有全部写入键盘。</translation>
+    </message>
 </context>
 <context>
     <name>SkinImages</name>
@@ -515,6 +527,34 @@
         <source>virtual keyboard</source>
         <translation>虚拟键盘</translation>
     </message>
+    <message>
+        <source>Writing to the keyboard…</source>
+        <translation>正在写入键盘…</translation>
+    </message>
+    <message>
+        <source>Saving…</source>
+        <translation>正在保存…</translation>
+    </message>
+    <message>
+        <source>Restoring the keyboard&apos;s factory settings…</source>
+        <translation>正在恢复键盘的出厂设置…</translation>
+    </message>
+    <message>
+        <source>Saving the macros…</source>
+        <translation>正在保存宏…</translation>
+    </message>
+    <message>
+        <source>Reading the key settings…</source>
+        <translation>正在读取按键设置…</translation>
+    </message>
+    <message>
+        <source>Reading the keyboard…</source>
+        <translation>正在读取键盘…</translation>
+    </message>
+    <message>
+        <source>Reading the changed files…</source>
+        <translation>正在读取已更改的文件…</translation>
+    </message>
 </context>
 <context>
     <name>quenlar::OptionsPanel</name>
@@ -606,6 +646,32 @@ OK keeps the settings made here; Cancel takes the other program&apos;s.</source>
     <message>
         <source>Warning</source>
         <translation>Warning</translation>
+    </message>
+</context>
+<context>
+    <name>quenlar::controls::BackgroundWork</name>
+    <message>
+        <source>Waiting for %1 (process %2) to release the keyboard…</source>
+        <translation>正在等待 %1（进程 %2）释放键盘…</translation>
+    </message>
+    <message>
+        <source>Waiting for another program to release the keyboard…</source>
+        <translation>正在等待另一个程序释放键盘…</translation>
+    </message>
+    <message>
+        <source>Waiting for %1 (process %2) to release the data folder…</source>
+        <translation>正在等待 %1（进程 %2）释放数据文件夹…</translation>
+    </message>
+    <message>
+        <source>Waiting for another program to release the data folder…</source>
+        <translation>正在等待另一个程序释放数据文件夹…</translation>
+    </message>
+</context>
+<context>
+    <name>quenlar::controls::BusyBar</name>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -806,6 +872,10 @@ keystrokes</source>
     <message>
         <source>Profile</source>
         <translation>配置</translation>
+    </message>
+    <message>
+        <source>Waiting for the data folder…</source>
+        <translation>正在等待数据文件夹…</translation>
     </message>
 </context>
 </TS>

@@ -186,7 +186,8 @@ void MainWindow::onDeviceRemoved() {
 }
 
 void MainWindow::onDeviceArrived() {
-    if (closing_)
+    // Put off as a removal is, so that the two keep their order.
+    if (closing_ || putOffWhileBusy([this] { onDeviceArrived(); }))
         return;
     // The settle pause and the read run on the link's arrival worker; the window stays usable.
     services_.link.startArrival(app_.images.working, hostActionHandler(), [this](ArrivalOutcome outcome) {

@@ -17,7 +17,9 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <chrono>
 #include <thread>
@@ -139,6 +141,38 @@ private slots:
         release.join();
         QVERIFY2(waited >= 250, "the command did not wait for the other program");
         QCOMPARE(f.listed(), (QStringList{"Profile_1", "Profile_2"}));
+    }
+
+    // While another program holds the data folder the dialog keeps answering, says whom it waits
+    // for, and Cancel ends the wait with nothing changed.
+    void aWaitForTheDataFolderSaysWhomAndCanBeCancelled() {
+        ProfileFixture f;
+        f.open();
+        DataFolderLock other(f.dir.path().toStdString(), "quenlar-ctl");
+        QVERIFY(other.acquire());
+        const QString process = QString::number(QCoreApplication::applicationPid());
+        const QString waiting =
+            QStringLiteral("Waiting for quenlar-ctl (process %1) to release the data folder…").arg(process);
+        bool cancelled = false;
+        QTimer::singleShot(0, [&] {
+            controls::BackgroundWork &work = f.dialog->work();
+            QTRY_COMPARE_WITH_TIMEOUT(work.statusText(), waiting, 10000);
+            QVERIFY(work.bar());
+            QTRY_VERIFY_WITH_TIMEOUT(work.bar()->isVisible(), 10000);
+            QCOMPARE(work.bar()->text(), waiting);
+            QTest::mouseClick(work.bar()->cancelButton(), Qt::LeftButton);
+            cancelled = true;
+        });
+        f.click(ProfileManagerDialog::NewArea); // waits, on the dialog's worker, up to 10 s
+        QVERIFY(cancelled);
+        QVERIFY(!f.dialog->work().busy());
+        QCOMPARE(f.list()->count(), 0);
+        QVERIFY(!std::filesystem::exists(f.file("Profile_1")));
+        QCOMPARE(f.prompts.notices.size(), std::size_t(1));
+        QVERIFY2(f.prompts.notices[0].rfind("The wait for quenlar-ctl (process " + process.toStdString() +
+                                                ") to release the data folder ",
+                                            0) == 0,
+                 f.prompts.notices[0].c_str());
     }
 
     void newButtonStoresTheWorkingConfiguration() {

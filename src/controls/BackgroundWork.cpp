@@ -23,8 +23,13 @@ constexpr int kBarHeight = 40;
 BusyBar::BusyBar(QWidget *window) : QWidget(window), label_(new QLabel(this)), cancel_(new QPushButton(this)) {
     setObjectName(QStringLiteral("busyBar"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#busyBar { background: rgba(16, 18, 22, 235); border-top: 1px solid #3a7bd5; }"
-                                 "QLabel { color: white; }"));
+    // Opaque, over the lower bar's buttons, which take no clicks while it shows.
+    setStyleSheet(QStringLiteral("#busyBar { background: #141619; border-top: 1px solid #c8202e; }"
+                                 "QLabel { color: white; }"
+                                 "QPushButton { color: white; background: #2a2d33; border: 1px solid #c8202e;"
+                                 " border-radius: 3px; padding: 4px 18px; }"
+                                 "QPushButton:hover { background: #3a3e46; }"
+                                 "QPushButton:disabled { color: #8a8d93; border-color: #5a5d63; }"));
     label_->setWordWrap(true); // a narrow dialog takes the longer waits on two lines
     cancel_->setText(tr("Cancel"));
     auto *row = new QHBoxLayout(this);

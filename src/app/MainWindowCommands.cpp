@@ -32,7 +32,7 @@ struct WaitCursor {
 } // namespace
 
 void MainWindow::inform(const QString &text) {
-    services_.prompts.inform(text.toStdString(), kWindowTitle);
+    services_.prompts.inform(untranslated(text.toStdString()), untranslated(kWindowTitle));
 }
 
 DialogContext MainWindow::dialogContext() {
@@ -58,9 +58,9 @@ void MainWindow::applyCommand() {
         inform(tr("No keyboard is connected, so nothing was sent. Your changes are kept; apply them again once the "
                   "keyboard is plugged in."));
     else if (!outcome.write.result.ok())
-        services_.prompts.inform(translatedUtf8(outcome.write.result.message()), kWindowTitle);
+        services_.prompts.inform(outcome.write.result.message(), untranslated(kWindowTitle));
     else if (!outcome.saved.ok())
-        services_.prompts.inform(translatedUtf8(keyboardTookButNotSaved(outcome.saved.message())), kWindowTitle);
+        services_.prompts.inform(keyboardTookButNotSaved(outcome.saved.message()), untranslated(kWindowTitle));
 }
 
 void MainWindow::revertCommand() {
@@ -71,8 +71,8 @@ void MainWindow::revertCommand() {
 }
 
 void MainWindow::factoryResetCommand() {
-    if (!services_.prompts.confirm(tr("Confirm to return Factory Setting?").toStdString(),
-                                   tr("Factory Setting").toStdString()))
+    if (!services_.prompts.confirm(untranslated(tr("Confirm to return Factory Setting?").toStdString()),
+                                   untranslated(tr("Factory Setting").toStdString())))
         return;
     FactoryResetOutcome outcome;
     {
@@ -83,9 +83,9 @@ void MainWindow::factoryResetCommand() {
         setSlidersFromState();
     }
     if (!outcome.reset.ok())
-        services_.prompts.inform(translatedUtf8(outcome.reset.message()), kWindowTitle);
+        services_.prompts.inform(outcome.reset.message(), untranslated(kWindowTitle));
     else if (!outcome.saved.ok())
-        services_.prompts.inform(translatedUtf8(keyboardTookButNotSaved(outcome.saved.message())), kWindowTitle);
+        services_.prompts.inform(keyboardTookButNotSaved(outcome.saved.message()), untranslated(kWindowTitle));
 }
 
 void MainWindow::profileCommand() {
@@ -100,7 +100,7 @@ void MainWindow::macroCommand() {
         return;
     // The slots are packed and both files written as a pair, over another program's changes.
     if (Result saved = saveMacrosShared(app_); !saved)
-        services_.prompts.inform(saved.message(), kWindowTitle);
+        services_.prompts.inform(saved.message(), untranslated(kWindowTitle));
     update();
 }
 
@@ -110,20 +110,20 @@ void MainWindow::assignKey(int key) {
         DataFolderLock lock(app_.paths.dataFolder, "quenlar-uk");
         if (lock.acquire())
             (void)loadKeymapFile(app_.paths.keymapFile(), KeymapLoadMode::RecordsOnly, app_.images.working,
-                                 app_.records.working, app_.language);
+                                 app_.records.working);
     }
     DialogContext context = dialogContext();
     std::optional<AssignmentRequest> request = services_.dialogs.runKeyAssignment(this, context, key);
     if (!request)
         return;
     const AssignmentTarget target{app_.images.working, app_.records.working, app_.keyChanged};
-    const AssignmentEnvironment environment{app_.keyNames, app_.language,
+    const AssignmentEnvironment environment{app_.keyNames,
                                             [this](KeyboardState &state) { packMacroSlots(app_.macros, state); }};
     Result applied = confirmAssignment(key, *request, target, environment);
     if (applied)
         applied = saveKeymapShared(app_, app_.images.working, app_.records.working);
     if (!applied)
-        services_.prompts.inform(applied.message(), kWindowTitle);
+        services_.prompts.inform(applied.message(), untranslated(kWindowTitle));
 }
 
 void MainWindow::helpClick(int x, int y) {

@@ -13,7 +13,7 @@ ProfileManagerDialog::ProfileManagerDialog(const QString &programFolder, Languag
                                            KeyboardState &working, HostKeyRecords &records,
                                            const KeyboardState &keyboard, QWidget *parent)
     : SkinnedDialog(programFolder, language, controls::SkinWindow::ProfileManager, parent),
-      store_(profileFolder, language, prompts, working, records, keyboard), prompts_(prompts) {
+      store_(profileFolder, prompts, working, records, keyboard), prompts_(prompts) {
     setObjectName(QStringLiteral("ProfileManagerDialog"));
     escapeCloses_ = true;
     sizeToBackground(QStringLiteral("Config.png"));
@@ -77,7 +77,7 @@ int ProfileManagerDialog::storeIndexOf(const QString &name) const {
 void ProfileManagerDialog::underDataFolderLock(const std::function<void()> &command) {
     DataFolderLock lock(store_.folder().parent_path(), "quenlar-uk");
     if (Result taken = lock.acquire(); !taken) {
-        prompts_.inform(taken.message(), windowTitle().toStdString());
+        prompts_.inform(taken.message(), untranslated(windowTitle().toStdString()));
         return;
     }
     store_.reload();

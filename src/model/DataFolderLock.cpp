@@ -23,19 +23,21 @@ Result DataFolderLock::acquire() {
     switch (attempt.outcome) {
     case LockOutcome::Busy: {
         const LockHolder &h = attempt.holder;
-        const std::string holder =
-            h.process > 0 ? h.program + " (process " + std::to_string(h.process) + ")" : h.program;
-        const std::string holderChinese =
-            h.process > 0 ? h.program + "（进程 " + std::to_string(h.process) + "）" : "另一个程序";
-        return Result::failure("The data folder " + folder + " is in use by " + holder +
-                               "; try again when it has finished.\n数据文件夹 " + folder + " 正被 " + holderChinese +
-                               " 使用，请稍后再试。");
+        const Text holder =
+            h.process > 0
+                ? QUENLAR_TEXT("DataFolderLock", "%1 (process %2)").arg(h.program).arg(std::to_string(h.process))
+                : QUENLAR_TEXT("DataFolderLock", "another program");
+        return Result::failure(
+            QUENLAR_TEXT("DataFolderLock", "The data folder %1 is in use by %2; try again when it has finished.")
+                .arg(folder)
+                .arg(holder));
     }
     case LockOutcome::Unusable:
-        return Result::failure(
-            "The data folder's lock file " + attempt.file + " cannot be used: " + attempt.reason +
-            ". Nothing was changed, so that no other program's change is written over.\n数据文件夹的锁文件 " +
-            attempt.file + " 无法使用：" + attempt.reasonChinese + "。为免覆盖其他程序的更改，没有做任何更改。");
+        return Result::failure(QUENLAR_TEXT("DataFolderLock", "The data folder's lock file %1 cannot be used: %2. "
+                                                              "Nothing was changed, so that no other program's "
+                                                              "change is written over.")
+                                   .arg(attempt.file)
+                                   .arg(attempt.reason));
     case LockOutcome::Held:
         file_.write(std::to_string(::getpid()) + " " + program_ + "\n");
         break;

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     KeyboardState state;
     HostKeyRecords records{};
     const std::span<const uint8_t> bytes(data, size);
-    (void)configurationProblem(bytes, Language::English);
+    (void)configurationProblem(bytes);
     takeKeymapFileBytes(bytes, KeymapLoadMode::Full, state, records);
     takeKeymapFileBytes(bytes, KeymapLoadMode::RecordsOnly, state, records);
     KeyChangedFlags flags{};

@@ -13,7 +13,7 @@ using namespace quenlar;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const KeyNameTable names;
-    (void)macroLibraryProblem(std::span<const uint8_t>(data, size), Language::English);
+    (void)macroLibraryProblem(std::span<const uint8_t>(data, size));
     static MacroTable table;
     table = MacroTable{};
     if (size > 0)

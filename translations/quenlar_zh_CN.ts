@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="en">
 <context>
+    <name>ApplyAssignment</name>
+    <message>
+        <source>The path is too long: it can have at most 255 characters.
+</source>
+        <translation>路径太长：最多可以有 255 个字符。
+</translation>
+    </message>
+    <message>
+        <source>The keyboard holds 32 macros: only the first 32 macros can be given to a key.
+</source>
+        <translation>键盘只能存储 32 个宏：只有前 32 个宏可以分配给按键。
+</translation>
+    </message>
+</context>
+<context>
     <name>AssignmentCategory</name>
     <message>
         <source>Single</source>
@@ -152,6 +167,88 @@
     </message>
 </context>
 <context>
+    <name>ConfigurationCheck</name>
+    <message>
+        <source>key %1</source>
+        <translation>按键 %1</translation>
+    </message>
+    <message>
+        <source>matrix position %1</source>
+        <translation>按键矩阵位置 %1</translation>
+    </message>
+    <message>
+        <source>key record %1</source>
+        <translation>按键记录 %1</translation>
+    </message>
+    <message>
+        <source>%1 %2 (the program sets %3)</source>
+        <translation>%1 %2（程序设置 %3）</translation>
+    </message>
+    <message>
+        <source>the action of %1, macro slot %2 (the keyboard has slots 0 to 31)</source>
+        <translation>%1 的动作：宏槽 %2（键盘只有宏槽 0 到 31）</translation>
+    </message>
+    <message>
+        <source>the action of %1, of kind %2 (the program sets kinds 0, 2, 3, 4 and 10)</source>
+        <translation>%1 的动作：类型 %2（程序只设置类型 0、2、3、4、10）</translation>
+    </message>
+    <message>
+        <source>This configuration leaves %1 keys without any function (%2 without an action, %3 disabled).</source>
+        <translation>此配置会使 %1 个按键没有任何功能（%2 个没有动作，%3 个被禁用）。</translation>
+    </message>
+    <message>
+        <source>the file has %1 bytes, a configuration has %2 or %3</source>
+        <translation>文件有 %1 字节，配置文件应有 %2 或 %3 字节</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1、%2</translation>
+    </message>
+    <message>
+        <source>The key records of %1 could not be used (an unknown assignment category, too many captured keys or a path without an end) and were cleared.
+</source>
+        <translation>%1 的按键记录无法使用（未知的分配类别、过多的按键或没有结束符的路径），已被清除。
+</translation>
+    </message>
+    <message>
+        <source>%1 It would send the keyboard a value the program&apos;s own controls never set: %2.</source>
+        <translation>%1此配置会向键盘发送程序自身的控件从不设置的值：%2。</translation>
+    </message>
+    <message>
+        <source>This configuration would send the keyboard a value the program&apos;s own controls never set: %1.</source>
+        <translation>此配置会向键盘发送程序自身的控件从不设置的值：%1。</translation>
+    </message>
+    <message>
+        <source>%1 Use it anyway?
+</source>
+        <translation>%1仍要使用吗？
+</translation>
+    </message>
+</context>
+<context>
+    <name>DataFolderLock</name>
+    <message>
+        <source>%1 (process %2)</source>
+        <translation>%1（进程 %2）</translation>
+    </message>
+    <message>
+        <source>another program</source>
+        <translation>另一个程序</translation>
+    </message>
+    <message>
+        <source>The data folder %1 is in use by %2; try again when it has finished.</source>
+        <translation>数据文件夹 %1 正被 %2 使用，请稍后再试。</translation>
+    </message>
+    <message>
+        <source>The data folder&apos;s lock file %1 cannot be used: %2. Nothing was changed, so that no other program&apos;s change is written over.</source>
+        <translation>数据文件夹的锁文件 %1 无法使用：%2。为免覆盖其他程序的更改，没有做任何更改。</translation>
+    </message>
+    <message>
+        <source>The wait for %1 to release the data folder %2 was cancelled. Nothing was saved.</source>
+        <translation>已取消等待 %1 释放数据文件夹 %2，没有保存任何内容。</translation>
+    </message>
+</context>
+<context>
     <name>FactoryResetResult</name>
     <message>
         <source>%1 The keyboard may not have been reset.</source>
@@ -167,10 +264,96 @@
     </message>
 </context>
 <context>
+    <name>KeptAsideMessages</name>
+    <message>
+        <source>the key settings file</source>
+        <translation>按键设置文件</translation>
+    </message>
+    <message>
+        <source>the settings shown in the window</source>
+        <translation>窗口中显示的设置</translation>
+    </message>
+    <message>
+        <source>the macro library</source>
+        <translation>宏文件</translation>
+    </message>
+    <message>
+        <source>the macros shown in the window</source>
+        <translation>窗口中显示的宏</translation>
+    </message>
+    <message>
+        <source>the default settings</source>
+        <translation>默认设置</translation>
+    </message>
+    <message>
+        <source>no macros</source>
+        <translation>空的宏列表</translation>
+    </message>
+    <message>
+        <source>the file cannot be read</source>
+        <translation>无法读取该文件</translation>
+    </message>
+    <message>
+        <source>Cannot use %1 %2 (%3).
+It was kept as %4 and the program goes on with %5.
+</source>
+        <translation>无法使用%1 %2（%3）。
+该文件已保留为 %4，程序使用%5继续运行。
+</translation>
+    </message>
+    <message>
+        <source>Only the newest %1 damaged copies of it are kept; older ones are removed.
+</source>
+        <translation>该文件只保留最新的 %1 份损坏副本，更早的会被删除。
+</translation>
+    </message>
+    <message>
+        <source>Cannot use %1 %2 (%3), and it cannot be renamed to keep it: it is left as it is and nothing is saved over it.
+</source>
+        <translation>无法使用%1 %2（%3），也无法将其改名保留：该文件保持原样，不会被覆盖。
+</translation>
+    </message>
+</context>
+<context>
+    <name>KeyboardLock</name>
+    <message>
+        <source>its folder %1 %2; remove it, or set XDG_RUNTIME_DIR to a folder of your own</source>
+        <translation>它所在的文件夹 %1 %2，请删除它，或将 XDG_RUNTIME_DIR 设为自己的文件夹</translation>
+    </message>
+    <message>
+        <source>its folder %1 %2; set XDG_RUNTIME_DIR to a folder of your own</source>
+        <translation>它所在的文件夹 %1 %2，请将 XDG_RUNTIME_DIR 设为自己的文件夹</translation>
+    </message>
+</context>
+<context>
     <name>KeymapFile</name>
     <message>
         <source>The keyboard took the change, but keymap.bin could not be saved: %1</source>
         <translation>键盘已接受更改，但无法保存 keymap.bin：%1</translation>
+    </message>
+    <message>
+        <source>Cannot save the key settings file %1.
+%2</source>
+        <translation>无法保存按键设置文件 %1。
+%2</translation>
+    </message>
+    <message>
+        <source>Cannot read the key settings file %1.
+</source>
+        <translation>无法读取按键设置文件 %1。
+</translation>
+    </message>
+    <message>
+        <source>The file as it was is kept as %1.
+</source>
+        <translation>原文件保存为 %1。
+</translation>
+    </message>
+    <message>
+        <source>The file there cannot be used (it cannot be read or is not a configuration), so it is not replaced.
+</source>
+        <translation>现有文件无法使用（无法读取或不是配置文件），因此不会被覆盖。
+</translation>
     </message>
 </context>
 <context>
@@ -288,7 +471,7 @@
     </message>
     <message>
         <source>The keyboard&apos;s lock file %1 cannot be used: %2. The keyboard was left alone rather than used without its lock.</source>
-        <translation>键盘的锁文件 %1 无法使用：%3。为免与其他程序的操作交错，没有使用键盘。</translation>
+        <translation>键盘的锁文件 %1 无法使用：%2。为免与其他程序的操作交错，没有使用键盘。</translation>
     </message>
     <message>
         <source>The wait for %1 to release the keyboard was cancelled. Nothing was sent.</source>
@@ -301,6 +484,336 @@
     <message>
         <source>The wait for the keyboard to acknowledge %1 was cancelled. The changes may not all have been written to the keyboard.</source>
         <translation>已取消等待键盘确认 %1，更改可能没有全部写入键盘。</translation>
+    </message>
+</context>
+<context>
+    <name>LockFile</name>
+    <message>
+        <source>a symbolic link is in its place; remove the link</source>
+        <translation>它的位置上是一个符号链接，请删除该链接</translation>
+    </message>
+    <message>
+        <source>a folder is in its place; remove the folder</source>
+        <translation>它的位置上是一个文件夹，请删除该文件夹</translation>
+    </message>
+    <message>
+        <source>something other than a file is in its place; remove it</source>
+        <translation>它的位置上不是普通文件，请删除它</translation>
+    </message>
+    <message>
+        <source>it belongs to another user (user id %1); remove it</source>
+        <translation>它属于另一个用户（用户 ID %1），请删除它</translation>
+    </message>
+    <message>
+        <source>other users may write to it (mode %1); remove it</source>
+        <translation>其他用户可以写入它（权限 %1），请删除它</translation>
+    </message>
+    <message>
+        <source>it has more than one name (a hard link); remove it</source>
+        <translation>它有多个名称（硬链接），请删除它</translation>
+    </message>
+    <message>
+        <source>its folder does not exist</source>
+        <translation>它所在的文件夹不存在</translation>
+    </message>
+    <message>
+        <source>it cannot be opened or made (%1)</source>
+        <translation>无法打开或创建它（%1）</translation>
+    </message>
+    <message>
+        <source>it cannot be locked (%1)</source>
+        <translation>无法锁定它（%1）</translation>
+    </message>
+    <message>
+        <source>cannot be used (%1)</source>
+        <translation>无法使用（%1）</translation>
+    </message>
+    <message>
+        <source>is a symbolic link</source>
+        <translation>是一个符号链接</translation>
+    </message>
+    <message>
+        <source>is not a folder</source>
+        <translation>不是文件夹</translation>
+    </message>
+    <message>
+        <source>belongs to another user (user id %1)</source>
+        <translation>属于另一个用户（用户 ID %1）</translation>
+    </message>
+    <message>
+        <source>is open to other users (mode %1)</source>
+        <translation>对其他用户开放（权限 %1）</translation>
+    </message>
+</context>
+<context>
+    <name>MacroLibraryCheck</name>
+    <message>
+        <source>the file has %1 bytes, a macro library has %2</source>
+        <translation>文件有 %1 字节，宏文件应有 %2 字节</translation>
+    </message>
+    <message>
+        <source>record %1 has delay flag %2, it can be 0 or 1</source>
+        <translation>第 %1 条记录的延时标志为 %2，只能是 0 或 1</translation>
+    </message>
+    <message>
+        <source>record %1 has a delay of %2 ms, at most 60000 ms fit</source>
+        <translation>第 %1 条记录有 %2 毫秒的延时，最长 60000 毫秒</translation>
+    </message>
+</context>
+<context>
+    <name>MacroMessages</name>
+    <message>
+        <source>Please select a Macro file to record 
+</source>
+        <translation>请选择一个宏指令文件录制
+</translation>
+    </message>
+    <message>
+        <source>Confirm to delete?</source>
+        <translation>确认删除吗？</translation>
+    </message>
+    <message>
+        <source>Please select a Macro file to delete
+</source>
+        <translation>请选择一个宏指令文件删除
+</translation>
+    </message>
+    <message>
+        <source>Please edit current delay
+</source>
+        <translation>请编辑当前延时
+</translation>
+    </message>
+    <message>
+        <source>The macro is full: there is no room for this change.
+</source>
+        <translation>宏已满，没有空间进行此更改。
+</translation>
+    </message>
+    <message>
+        <source>A macro name must have 1 to 254 characters and no line breaks or other control characters.
+</source>
+        <translation>宏名称必须为1到254个字符，且不能包含换行等控制字符。
+</translation>
+    </message>
+    <message>
+        <source>The macro library MacroDefine.bin cannot be read; no macros are loaded.
+</source>
+        <translation>无法读取宏文件 MacroDefine.bin，未载入任何宏。
+</translation>
+    </message>
+    <message>
+        <source>The macro library MacroDefine.bin cannot be created.
+</source>
+        <translation>无法创建宏文件 MacroDefine.bin。
+</translation>
+    </message>
+    <message>
+        <source>The macro library MacroDefine.bin cannot be saved; the file is unchanged.
+</source>
+        <translation>无法保存宏文件 MacroDefine.bin，文件未更改。
+</translation>
+    </message>
+    <message>
+        <source>Macro Manager</source>
+        <translation>宏管理器</translation>
+    </message>
+</context>
+<context>
+    <name>MacroMessagesEditing</name>
+    <message>
+        <source>Macro Manager</source>
+        <translation>宏管理</translation>
+    </message>
+</context>
+<context>
+    <name>PairedWrite</name>
+    <message>
+        <source>is damaged</source>
+        <translation>已损坏</translation>
+    </message>
+    <message>
+        <source>is not a regular file</source>
+        <translation>不是普通文件</translation>
+    </message>
+    <message>
+        <source>belongs to another user</source>
+        <translation>属于另一个用户</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>无法读取</translation>
+    </message>
+    <message>
+        <source>is incomplete or damaged</source>
+        <translation>不完整或已损坏</translation>
+    </message>
+    <message>
+        <source>names files outside its folder or other than the data files</source>
+        <translation>指向其文件夹之外或数据文件以外的文件</translation>
+    </message>
+    <message>
+        <source>names a temporary file that is not a regular file of this user</source>
+        <translation>所指的临时文件不是当前用户的普通文件</translation>
+    </message>
+    <message>
+        <source>The unfinished-write record %1 %2; nothing was renamed and it was kept as %3.</source>
+        <translation>未完成写入的记录 %1 %2；没有重命名任何文件，它已另存为 %3。</translation>
+    </message>
+    <message>
+        <source>The unfinished-write record %1 %2; nothing was renamed, and it could not be moved aside, so it stays where it is.</source>
+        <translation>未完成写入的记录 %1 %2；没有重命名任何文件，也无法将它移开，它仍在原处。</translation>
+    </message>
+    <message>
+        <source>The unfinished write recorded in %1 could not be finished: %2; the record and its temporary files are kept, and the next start tries again.</source>
+        <translation>记录于 %1 的未完成写入无法完成：%2；该记录及其临时文件已保留，下次启动时再试。</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 不是普通文件</translation>
+    </message>
+    <message>
+        <source>cannot replace %1 (%2)</source>
+        <translation>无法替换 %1（%2）</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileMessages</name>
+    <message>
+        <source>Only Create Six Profile mostly
+</source>
+        <translation>最多可以存储6个配置
+</translation>
+    </message>
+    <message>
+        <source>Please select a profile to Save
+</source>
+        <translation>请选择一个配置存储</translation>
+    </message>
+    <message>
+        <source>Please select a profile to Open
+</source>
+        <translation>请选择一个配置打开</translation>
+    </message>
+    <message>
+        <source>Please select a profile to copy
+</source>
+        <translation>请选择一个配置拷贝</translation>
+    </message>
+    <message>
+        <source>Please keep a profile
+</source>
+        <translation>请至少保留一个配置文件</translation>
+    </message>
+    <message>
+        <source>Please select a profile to delete
+</source>
+        <translation>请选择一个配置删除</translation>
+    </message>
+    <message>
+        <source>Delete current profile ?</source>
+        <translation>删除当前配置文件吗</translation>
+    </message>
+    <message>
+        <source>A profile name cannot contain &quot;/&quot;, &quot;\&quot; or &quot;..&quot;
+</source>
+        <translation>配置名称不能包含 &quot;/&quot;、&quot;\&quot; 或 &quot;..&quot;
+</translation>
+    </message>
+    <message>
+        <source>Please enter a profile name
+</source>
+        <translation>请输入配置名称
+</translation>
+    </message>
+    <message>
+        <source>A profile name cannot contain line breaks or other control characters
+</source>
+        <translation>配置名称不能包含换行等控制字符
+</translation>
+    </message>
+    <message>
+        <source>The profile name is too long: a profile file name has at most 255 bytes
+</source>
+        <translation>配置名称太长：配置文件名最多255个字节
+</translation>
+    </message>
+    <message>
+        <source>A profile file of this name already exists
+</source>
+        <translation>已经有同名的配置文件
+</translation>
+    </message>
+    <message>
+        <source>Cannot save the profile file
+</source>
+        <translation>无法保存配置文件
+</translation>
+    </message>
+    <message>
+        <source>Cannot read the profile file
+</source>
+        <translation>无法读取配置文件
+</translation>
+    </message>
+    <message>
+        <source>Cannot delete the profile file
+</source>
+        <translation>无法删除配置文件
+</translation>
+    </message>
+    <message>
+        <source>Cannot rename the profile file
+</source>
+        <translation>无法重命名配置文件
+</translation>
+    </message>
+    <message>
+        <source>This file is not a keyboard configuration, so nothing was changed
+</source>
+        <translation>该文件不是键盘配置，未做任何更改
+</translation>
+    </message>
+    <message>
+        <source>The profile file there could not be used; it was kept as:
+</source>
+        <translation>原配置文件无法使用，已改名保留为：
+</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>配置管理</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileNames</name>
+    <message>
+        <source>Copy of </source>
+        <translation>复制 </translation>
+    </message>
+</context>
+<context>
+    <name>ProfileStore</name>
+    <message>
+        <source>%1
+</source>
+        <translation>%1
+</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>SettableFields</name>
+    <message>
+        <source>an effect code %1</source>
+        <translation>灯效代码 %1</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 到 %2</translation>
     </message>
 </context>
 <context>
@@ -371,6 +884,17 @@
     <message>
         <source>effect %1, speed %2, brightness %3, colour %4, direction %5, report rate step %6, response time %7 ms</source>
         <translation>灯效 %1，速度 %2，亮度 %3，颜色 %4，方向 %5，回报率档位 %6，响应时间 %7 毫秒</translation>
+    </message>
+</context>
+<context>
+    <name>Text</name>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>%1%2</source>
+        <translation>%1%2</translation>
     </message>
 </context>
 <context>

@@ -168,7 +168,7 @@ private:
     bool putOffWhileBusy(std::function<void()> handler);
     void runPutOff();
     // The commands' messages; none once the window is ending.
-    void tell(const std::string &text);
+    void tell(const Text &text);
     void onReadAllFinished(const ReadAllOutcome &outcome);
     void onArrivalFinished(const ArrivalOutcome &outcome);
     // Another program changed keymap.bin or MacroDefine.bin: take what the user did not change.

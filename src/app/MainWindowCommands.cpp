@@ -23,12 +23,12 @@
 namespace quenlar {
 
 void MainWindow::inform(const QString &text) {
-    tell(text.toStdString());
+    tell(untranslated(text.toStdString()));
 }
 
-void MainWindow::tell(const std::string &text) {
+void MainWindow::tell(const Text &text) {
     if (!exitAfterWork_ && !closing_)
-        services_.prompts.inform(text, kWindowTitle);
+        services_.prompts.inform(text, untranslated(kWindowTitle));
 }
 
 void MainWindow::runOnWorker(const QString &activity, const std::function<void(ApplicationState &)> &work) {
@@ -94,14 +94,14 @@ void MainWindow::applyCommand() {
     if (elsewhere.taken)
         setSlidersFromState();
     if (!elsewhere.read.ok())
-        tell(translatedUtf8(elsewhere.read.message()));
+        tell(elsewhere.read.message());
     else if (!outcome.keyboardPresent)
         inform(tr("No keyboard is connected, so nothing was sent. Your changes are kept; apply them again once the "
                   "keyboard is plugged in."));
     else if (!outcome.write.result.ok())
-        tell(translatedUtf8(outcome.write.result.message()));
+        tell(outcome.write.result.message());
     else if (!outcome.saved.ok())
-        tell(translatedUtf8(keyboardTookButNotSaved(outcome.saved.message())));
+        tell(keyboardTookButNotSaved(outcome.saved.message()));
 }
 
 void MainWindow::revertCommand() {
@@ -113,8 +113,8 @@ void MainWindow::revertCommand() {
 }
 
 void MainWindow::factoryResetCommand() {
-    if (!services_.prompts.confirm(tr("Confirm to return Factory Setting?").toStdString(),
-                                   tr("Factory Setting").toStdString()))
+    if (!services_.prompts.confirm(untranslated(tr("Confirm to return Factory Setting?").toStdString()),
+                                   untranslated(tr("Factory Setting").toStdString())))
         return;
     FactoryResetOutcome outcome;
     picture_.setPaintMode(false);
@@ -123,9 +123,9 @@ void MainWindow::factoryResetCommand() {
                 [&](ApplicationState &app) { outcome = factoryReset(app, services_.link); });
     setSlidersFromState();
     if (!outcome.reset.ok())
-        tell(translatedUtf8(outcome.reset.message()));
+        tell(outcome.reset.message());
     else if (!outcome.saved.ok())
-        tell(translatedUtf8(keyboardTookButNotSaved(outcome.saved.message())));
+        tell(keyboardTookButNotSaved(outcome.saved.message()));
 }
 
 void MainWindow::profileCommand() {
@@ -152,14 +152,14 @@ void MainWindow::assignKey(int key) {
         DataFolderLock lock(app.paths.dataFolder, "quenlar-uk");
         if (lock.acquire(app.waits))
             (void)loadKeymapFile(app.paths.keymapFile(), KeymapLoadMode::RecordsOnly, app.images.working,
-                                 app.records.working, app.language);
+                                 app.records.working);
     });
     DialogContext context = dialogContext();
     std::optional<AssignmentRequest> request = services_.dialogs.runKeyAssignment(this, context, key);
     if (!request)
         return;
     const AssignmentTarget target{app_.images.working, app_.records.working, app_.keyChanged};
-    const AssignmentEnvironment environment{app_.keyNames, app_.language,
+    const AssignmentEnvironment environment{app_.keyNames,
                                             [this](KeyboardState &state) { packMacroSlots(app_.macros, state); }};
     Result applied = confirmAssignment(key, *request, target, environment);
     if (applied)

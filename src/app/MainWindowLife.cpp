@@ -50,11 +50,11 @@ void MainWindow::loadMacroLibraryAtStart() {
     {
         DataFolderLock lock(app_.paths.dataFolder, "quenlar-uk");
         if (Result taken = lock.acquire(); !taken)
-            services_.prompts.inform(taken.message(), kWindowTitle);
-        loaded = loadMacroLibrary(app_.paths.macroLibraryFile(), app_.macros, app_.language);
+            services_.prompts.inform(taken.message(), untranslated(kWindowTitle));
+        loaded = loadMacroLibrary(app_.paths.macroLibraryFile(), app_.macros);
     }
     if (!*loaded)
-        services_.prompts.inform(loaded->message(), kWindowTitle);
+        services_.prompts.inform(loaded->message(), untranslated(kWindowTitle));
 }
 
 void MainWindow::loadKeymapAtStart() {
@@ -64,12 +64,12 @@ void MainWindow::loadKeymapAtStart() {
         DataFolderLock lock(app_.paths.dataFolder, "quenlar-uk");
         (void)lock.acquire(); // a busy folder was reported with the macro library
         // A keymap.bin started afresh holds the macro library's macros, as after every save.
-        loaded = loadKeymapFile(app_.paths.keymapFile(), KeymapLoadMode::Full, app_.images.working,
-                                app_.records.working, app_.language, nullptr,
-                                [this](KeyboardState &fresh) { packMacroSlots(app_.macros, fresh); });
+        loaded =
+            loadKeymapFile(app_.paths.keymapFile(), KeymapLoadMode::Full, app_.images.working, app_.records.working,
+                           nullptr, [this](KeyboardState &fresh) { packMacroSlots(app_.macros, fresh); });
     }
     if (!*loaded)
-        services_.prompts.inform(loaded->message(), kWindowTitle);
+        services_.prompts.inform(loaded->message(), untranslated(kWindowTitle));
     app_.images.commit();
     app_.records.commit();
     rememberLoadedFiles(app_);
@@ -140,7 +140,7 @@ void MainWindow::onReadAllFinished(const ReadAllOutcome &outcome) {
         return;
     readAllApplied_ = true;
     if (!outcome.result.ok()) {
-        tell(translatedUtf8(outcome.result.message()));
+        tell(outcome.result.message());
         update();
         return;
     }
@@ -161,7 +161,8 @@ void MainWindow::refresh(RefreshKind kind) {
     setSlidersFromState();
     if (kind != RefreshKind::Full || !firmwareUpdateOffered(app_.device.versionCopy, app_.packaged))
         return;
-    if (services_.prompts.confirm(tr("Update new firmware？").toStdString(), tr("Firmware Update").toStdString()))
+    if (services_.prompts.confirm(untranslated(tr("Update new firmware？").toStdString()),
+                                  untranslated(tr("Firmware Update").toStdString())))
         startUpdater();
 }
 
@@ -207,7 +208,7 @@ void MainWindow::onArrivalFinished(const ArrivalOutcome &outcome) {
             app_.keyboardReportRate = app_.images.working.reportRate;
             reread = true;
         } else {
-            tell(translatedUtf8(outcome.readResult.message()));
+            tell(outcome.readResult.message());
         }
     }
     if (reread)
@@ -222,7 +223,7 @@ bool MainWindow::takeChangesMadeElsewhere() {
     runOnWorker(tr("Reading the keyboard…"),
                 [&](ApplicationState &app) { outcome = quenlar::takeChangesMadeElsewhere(app, services_.link); });
     if (!outcome.read.ok()) {
-        tell(translatedUtf8(outcome.read.message()));
+        tell(outcome.read.message());
         return false;
     }
     if (outcome.taken)

@@ -51,10 +51,10 @@ std::vector<uint8_t> macroImage(const MacroTable &table) {
     return {bytes.begin(), bytes.end()};
 }
 
-constexpr DataFileTexts kKeymapTexts{"the key settings file", "按键设置文件", "the settings shown in the window",
-                                     "窗口中显示的设置"};
-constexpr DataFileTexts kLibraryTexts{"the macro library", "宏文件", "the macros shown in the window",
-                                      "窗口中显示的宏"};
+constexpr DataFileTexts kKeymapTexts{QUENLAR_NOOP("KeptAsideMessages", "the key settings file"),
+                                     QUENLAR_NOOP("KeptAsideMessages", "the settings shown in the window")};
+constexpr DataFileTexts kLibraryTexts{QUENLAR_NOOP("KeptAsideMessages", "the macro library"),
+                                      QUENLAR_NOOP("KeptAsideMessages", "the macros shown in the window")};
 
 // The two data files the window shares with other programs.
 enum class SharedFile { Keymap, MacroLibrary };
@@ -64,17 +64,15 @@ enum class SharedFile { Keymap, MacroLibrary };
 // merged: `problem` says why, and the next save keeps it aside before it writes the window's
 // copy. Nothing to merge (the save writes the window's copy) when the file is missing,
 // unreadable or unusable, or the window has no base for it.
-std::optional<std::vector<uint8_t>> theirCopy(const ApplicationState &app, SharedFile which,
-                                              std::string *problem = nullptr) {
+std::optional<std::vector<uint8_t>> theirCopy(const ApplicationState &app, SharedFile which, Text *problem = nullptr) {
     if (problem)
-        problem->clear();
+        *problem = Text();
     const bool keymap = which == SharedFile::Keymap;
     const std::optional<std::vector<uint8_t>> bytes =
         readWholeFile(keymap ? app.paths.keymapFile() : app.paths.macroLibraryFile());
     if (!bytes)
         return std::nullopt; // a save never replaces an unreadable file
-    if (const auto unusable =
-            keymap ? configurationProblem(*bytes, app.language) : macroLibraryProblem(*bytes, app.language)) {
+    if (const auto unusable = keymap ? configurationProblem(*bytes) : macroLibraryProblem(*bytes)) {
         if (problem)
             *problem = *unusable;
         return std::nullopt;
@@ -87,19 +85,19 @@ std::optional<std::vector<uint8_t>> theirCopy(const ApplicationState &app, Share
 
 // Before a save replaces a file the window cannot use: keeps it aside and returns what to tell the
 // user (nothing when there was no problem).
-std::optional<std::string> keepUnusableAside(const std::filesystem::path &file, const std::string &problem,
-                                             const DataFileTexts &texts, Language language) {
+std::optional<Text> keepUnusableAside(const std::filesystem::path &file, const Text &problem,
+                                      const DataFileTexts &texts) {
     if (problem.empty())
         return std::nullopt;
     if (const auto kept = keepAside(file))
-        return keptAsideMessage(texts, file, *kept, problem, language);
-    return leftInPlaceMessage(texts, file, problem, language);
+        return keptAsideMessage(texts, file, *kept, problem);
+    return leftInPlaceMessage(texts, file, problem);
 }
 
-void tell(const ApplicationState &app, const std::vector<std::string> &notices) {
+void tell(const ApplicationState &app, const std::vector<Text> &notices) {
     if (app.prompts)
-        for (const std::string &notice : notices)
-            app.prompts->inform(notice, kWindowTitle);
+        for (const Text &notice : notices)
+            app.prompts->inform(notice, untranslated(kWindowTitle));
 }
 
 // The user's choice in one file's conflicts. It is asked with the data folder's lock released
@@ -187,7 +185,8 @@ void askPending(const ApplicationState &app, std::initializer_list<Choice *> cho
         if (!choice->pending)
             continue;
         choice->keepMine =
-            !app.prompts || app.prompts->confirm(conflictQuestion(choice->file, choice->conflicts), kWindowTitle);
+            !app.prompts || app.prompts->confirm(untranslated(conflictQuestion(choice->file, choice->conflicts)),
+                                                 untranslated(kWindowTitle));
         choice->answered = true;
         choice->pending = false;
     }
@@ -215,7 +214,7 @@ Result saveKeymapShared(ApplicationState &app, KeyboardState &state, HostKeyReco
         if (Result taken = lock.acquire(app.waits); !taken)
             return taken;
         std::vector<uint8_t> mine = keymapImage(state, records);
-        std::string problem;
+        Text problem;
         const bool merged =
             mergeKeymapInto(mine, app.keymapBase, theirCopy(app, SharedFile::Keymap, &problem), &choice);
         if (round < kAskingRounds && choice.pending) {
@@ -232,10 +231,10 @@ Result saveKeymapShared(ApplicationState &app, KeyboardState &state, HostKeyReco
             if (&records == &app.records.working)
                 recomputeKeyChangedFlags(app.keyChanged, state, records);
         }
-        std::vector<std::string> notices;
-        if (auto notice = keepUnusableAside(app.paths.keymapFile(), problem, kKeymapTexts, app.language))
+        std::vector<Text> notices;
+        if (auto notice = keepUnusableAside(app.paths.keymapFile(), problem, kKeymapTexts))
             notices.push_back(*notice);
-        Result saved = saveKeymapFile(app.paths.keymapFile(), state, records, app.language);
+        Result saved = saveKeymapFile(app.paths.keymapFile(), state, records);
         if (saved)
             app.keymapBase = std::move(mine);
         lock.release();
@@ -253,7 +252,7 @@ Result saveMacrosShared(ApplicationState &app) {
         if (Result taken = lock.acquire(app.waits); !taken)
             return taken;
         std::vector<uint8_t> macroBytes = macroImage(app.macros);
-        std::string macroProblem, keymapProblem;
+        Text macroProblem, keymapProblem;
         mergeInto(macroBytes, app.macroBase, theirCopy(app, SharedFile::MacroLibrary, &macroProblem),
                   macroLibraryUnits(), &macroChoice);
         auto macros = std::make_unique<MacroTable>();
@@ -272,13 +271,12 @@ Result saveMacrosShared(ApplicationState &app) {
         takeKeymapImage(keymap, app.images.working, app.records.working);
         packMacroSlots(app.macros, app.images.working);
         recomputeKeyChangedFlags(app.keyChanged, app.images.working, app.records.working);
-        std::vector<std::string> notices;
-        if (auto notice = keepUnusableAside(app.paths.macroLibraryFile(), macroProblem, kLibraryTexts, app.language))
+        std::vector<Text> notices;
+        if (auto notice = keepUnusableAside(app.paths.macroLibraryFile(), macroProblem, kLibraryTexts))
             notices.push_back(*notice);
-        if (auto notice = keepUnusableAside(app.paths.keymapFile(), keymapProblem, kKeymapTexts, app.language))
+        if (auto notice = keepUnusableAside(app.paths.keymapFile(), keymapProblem, kKeymapTexts))
             notices.push_back(*notice);
-        Result saved =
-            saveKeymapAndMacros(app.paths, app.images.working, app.records.working, app.macros, app.language);
+        Result saved = saveKeymapAndMacros(app.paths, app.images.working, app.records.working, app.macros);
         if (saved) {
             app.keymapBase = keymapImage(app.images.working, app.records.working);
             app.macroBase = std::move(macroBytes);

@@ -33,11 +33,14 @@ private:
     }
 
 public:
-    bool confirm(const std::string &text, const std::string &caption) override {
+    bool confirm(const Text &text, const Text &caption) override {
         return ask([&] { return prompts_.confirm(text, caption); });
     }
-    void inform(const std::string &text, const std::string &caption) override {
+    void inform(const Text &text, const Text &caption) override {
         ask([&] { prompts_.inform(text, caption); });
+    }
+    std::string interfaceText(const Text &text) override {
+        return ask([&] { return prompts_.interfaceText(text); });
     }
     std::optional<std::filesystem::path> chooseFileToOpen(const std::string &filter) override {
         return ask([&] { return prompts_.chooseFileToOpen(filter); });
@@ -49,7 +52,7 @@ public:
     std::optional<std::filesystem::path> chooseActionFile(const ChooserFilter &filter) override {
         return ask([&] { return prompts_.chooseActionFile(filter); });
     }
-    std::optional<std::filesystem::path> chooseFolder(const std::string &title) override {
+    std::optional<std::filesystem::path> chooseFolder(const Text &title) override {
         return ask([&] { return prompts_.chooseFolder(title); });
     }
 

@@ -157,7 +157,7 @@ int main(int argc, char **argv) {
     startup::mark("skins-started");
     if (!dataError.empty())
         std::fprintf(stderr, "quenlar-uk: %s\n", dataError.c_str());
-    const std::string journalProblem = paths.removeStaleTemporaries();
+    const Text journalProblem = paths.removeStaleTemporaries();
     auto app = std::make_unique<ApplicationState>(language, std::move(paths));
 
     const std::unique_ptr<KeyboardConnection> keyboard = connectKeyboard(options);
@@ -177,7 +177,7 @@ int main(int argc, char **argv) {
         [&](const QStringList &requested) {
             window.showFromElsewhere();
             if (const auto differences = SingleInstance::differences(description, requested); !differences.isEmpty())
-                prompts.inform(otherStartNotice(differences).toStdString(), kWindowTitle);
+                prompts.inform(untranslated(otherStartNotice(differences).toStdString()), untranslated(kWindowTitle));
         },
         Qt::QueuedConnection);
     QObject::connect(&window, &MainWindow::finished, &application, &QApplication::quit);
@@ -187,7 +187,7 @@ int main(int argc, char **argv) {
     startup::mark("udev-monitor");
     window.initialise();
     if (!journalProblem.empty()) // an unfinished write's record that could not be trusted
-        QTimer::singleShot(0, &window, [&] { prompts.inform(journalProblem, kWindowTitle); });
+        QTimer::singleShot(0, &window, [&] { prompts.inform(journalProblem, untranslated(kWindowTitle)); });
     const int result = application.exec();
     if (virtualKeyboard)
         virtualKeyboard->setPlugListener({});

@@ -25,7 +25,7 @@ public:
         else if (attempt.busy())
             result_ = LinkResult::busy(attempt.holder.program, attempt.holder.process);
         else if (attempt.unusable())
-            result_ = LinkResult::lockUnusable(attempt.file, attempt.reason, attempt.reasonChinese);
+            result_ = LinkResult::lockUnusable(attempt.file, attempt.reason);
     }
     ~Claim() {
         if (link_.keyboardLock_)

@@ -84,7 +84,7 @@ std::string KeyboardLock::pathFor(const std::string &deviceKey) const {
     return options_.folder + "/quenlar-" + fileNamePart(deviceKey) + ".lock";
 }
 
-std::optional<LockProblem> KeyboardLock::folderProblem() const {
+std::optional<Text> KeyboardLock::folderProblem() const {
     if (!options_.fixedFile.empty())
         return std::nullopt; // beside the user's own state file, wherever the user put it
     if (ownFolder_)
@@ -92,19 +92,21 @@ std::optional<LockProblem> KeyboardLock::folderProblem() const {
     auto problem = lockFolderProblem(options_.folder, ownFolder_);
     if (!problem)
         return std::nullopt;
-    const std::string remedy = ownFolder_ ? "; remove it, or set XDG_RUNTIME_DIR to a folder of your own"
-                                          : "; set XDG_RUNTIME_DIR to a folder of your own";
-    const std::string remedyChinese =
-        ownFolder_ ? "，请删除它，或将 XDG_RUNTIME_DIR 设为自己的文件夹" : "，请将 XDG_RUNTIME_DIR 设为自己的文件夹";
-    return LockProblem{"its folder " + options_.folder + " " + problem->reason + remedy,
-                       "它所在的文件夹 " + options_.folder + " " + problem->reasonChinese + remedyChinese};
+    if (ownFolder_)
+        return QUENLAR_TEXT("KeyboardLock",
+                            "its folder %1 %2; remove it, or set XDG_RUNTIME_DIR to a folder of your own")
+            .arg(options_.folder)
+            .arg(std::move(*problem));
+    return QUENLAR_TEXT("KeyboardLock", "its folder %1 %2; set XDG_RUNTIME_DIR to a folder of your own")
+        .arg(options_.folder)
+        .arg(std::move(*problem));
 }
 
 LockAttempt KeyboardLock::acquire(const std::string &deviceKey, WaitControl *control) {
     release();
     const std::string path = pathFor(deviceKey);
     if (auto problem = folderProblem())
-        return LockAttempt::refused(path, std::move(problem->reason), std::move(problem->reasonChinese));
+        return LockAttempt::refused(path, std::move(*problem));
     LockFileOptions options;
     options.wait = options_.wait;
     options.poll = options_.poll;

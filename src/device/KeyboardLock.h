@@ -73,7 +73,7 @@ public:
 
 private:
     void writeContent();
-    std::optional<LockProblem> folderProblem() const;
+    std::optional<Text> folderProblem() const;
 
     KeyboardLockOptions options_;
     bool ownFolder_ = false; // the folder is <tmpRoot>/quenlar-<user id>, made by the program

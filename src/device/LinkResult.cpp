@@ -47,12 +47,10 @@ Text LinkResult::message() const {
                                           "not all have been written to the keyboard.")
             .arg(step);
     case LinkFailure::KeyboardLockUnusable:
-        // The lock's reason comes as a phrase in each language (%2 English, %3 Chinese).
         return QUENLAR_TEXT("LinkResult", "The keyboard's lock file %1 cannot be used: %2. The keyboard was left "
                                           "alone rather than used without its lock.")
             .arg(step)
-            .arg(lockReason)
-            .arg(lockReasonChinese);
+            .arg(lockReason);
     }
     return {};
 }

@@ -17,7 +17,7 @@ enum class LinkFailure {
     NotTaken,          // the keyboard reads back none of the lighting change the write just sent
     KeyboardBusy,      // another program kept the keyboard past the wait: step names it, process is its id (0: unknown)
     KeyboardLockUnusable,     // the keyboard's lock file cannot be taken safely: step names the file, lockReason
-                              // and lockReasonChinese say why; nothing was sent
+                              // says why; nothing was sent
     LockWaitCancelled,        // the user ended the wait for another program's lock: step names that program,
                               // process is its id (0: unknown); nothing was sent
     AcknowledgementCancelled, // the user ended the wait for the acknowledgement of `step`: as NoAcknowledgement
@@ -29,10 +29,8 @@ struct LinkResult {
     long process = 0; // KeyboardBusy: the holding program's process id
     // NotTaken: the settings the keyboard holds instead (lightingSummary).
     Text holds;
-    // KeyboardLockUnusable: why the lock file cannot be used, as the lock file says it in each
-    // language.
-    std::string lockReason;
-    std::string lockReasonChinese;
+    // KeyboardLockUnusable: why the lock file cannot be used, as the lock file says it.
+    Text lockReason;
 
     bool ok() const { return failure == LinkFailure::None; }
     explicit operator bool() const { return ok(); }
@@ -56,10 +54,9 @@ struct LinkResult {
         result.process = process;
         return result;
     }
-    static LinkResult lockUnusable(std::string file, std::string reason, std::string reasonChinese) {
+    static LinkResult lockUnusable(std::string file, Text reason) {
         LinkResult result = fail(LinkFailure::KeyboardLockUnusable, std::move(file));
         result.lockReason = std::move(reason);
-        result.lockReasonChinese = std::move(reasonChinese);
         return result;
     }
     static LinkResult notTaken(std::string step, Text holds) {

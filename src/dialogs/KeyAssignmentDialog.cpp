@@ -25,7 +25,7 @@ const QString kControlStyle = QStringLiteral("background: rgb(109,109,109); colo
 KeyAssignmentDialog::KeyAssignmentDialog(const QString &programFolder, Language language, const KeyNameTable &names,
                                          UserPrompts &prompts, QWidget *parent)
     : SkinnedDialog(programFolder, language, controls::SkinWindow::KeyAssignment, parent), names_(names),
-      prompts_(prompts), state_(names, language), capture_(new KeyCapture(this)) {
+      prompts_(prompts), state_(names), capture_(new KeyCapture(this)) {
     setObjectName(QStringLiteral("KeyAssignmentDialog"));
     sizeToBackground(QStringLiteral("Custom_BK.png"));
     connect(capture_, &KeyCapture::keyCaptured, this, &KeyAssignmentDialog::onHookKey);
@@ -303,7 +303,7 @@ void KeyAssignmentDialog::click(const QPoint &point) {
             }
             const KeyAssignmentState::SaveResult result = state_.save(macro, choice);
             if (!result.message.empty())
-                prompts_.inform(result.message, applicationCaption());
+                prompts_.inform(untranslated(result.message), untranslated(applicationCaption()));
             closeOk = result.outcome == KeyAssignmentState::Outcome::Ok;
             break;
         }

@@ -71,9 +71,10 @@ void KeyAssignmentDialog::browse(int row) {
     if (row < 3) {
         chosen = prompts_.chooseActionFile(chooserFor(row));
     } else {
-        chosen = prompts_.chooseFolder("modification path");
+        chosen = prompts_.chooseFolder(untranslated("modification path"));
         if (chosen && chosen->empty()) {
-            prompts_.inform(tr("Please select a folder\n").toStdString(), applicationCaption());
+            prompts_.inform(untranslated(tr("Please select a folder\n").toStdString()),
+                            untranslated(applicationCaption()));
             chosen.reset();
         }
     }
@@ -83,8 +84,8 @@ void KeyAssignmentDialog::browse(int row) {
     probe.category = static_cast<AssignmentCategory>(4 + row);
     probe.actionPath = chosen->u16string();
     // A path that does not fit the key's record is refused, never cut short.
-    if (Result fits = checkAssignment(probe, language()); !fits) {
-        prompts_.inform(fits.message(), applicationCaption());
+    if (Result fits = checkAssignment(probe); !fits) {
+        prompts_.inform(fits.message(), untranslated(applicationCaption()));
         return;
     }
     state_.browseChosen(row, probe.actionPath);

@@ -2,6 +2,7 @@
 
 #include "keymap/ApplyAssignment.h"
 #include "keymap/BasicFunction.h"
+#include "translation/Catalogue.h"
 
 #include <QCoreApplication>
 
@@ -217,8 +218,8 @@ KeyAssignmentState::SaveResult KeyAssignmentState::save(int macroSelection, cons
         break;
     }
     // What cannot be stored is refused here, before the dialog closes.
-    if (Result checked = checkAssignment(r, language_); !checked)
-        return {Outcome::Stay, checked.message()};
+    if (Result checked = checkAssignment(r); !checked)
+        return {Outcome::Stay, translatedUtf8(checked.message())};
     return {Outcome::Ok, {}};
 }
 

@@ -11,7 +11,6 @@
 #include "keymap/AssignmentRequest.h"
 #include "keymap/HostKeyRecord.h"
 #include "model/KeyNameTable.h"
-#include "model/Language.h"
 
 #include <optional>
 #include <string>
@@ -39,7 +38,7 @@ public:
         bool isGroup = false;
     };
 
-    KeyAssignmentState(const KeyNameTable &names, Language language) : names_(names), language_(language) {}
+    explicit KeyAssignmentState(const KeyNameTable &names) : names_(names) {}
 
     // Opening for a key with record `record` and the key's enable bit. Afterwards functionName()
     // names the catalogue entry of a Basic record and macroSelection() the macro of a Macro record.
@@ -85,7 +84,6 @@ private:
     std::string name(uint8_t vk) const { return std::string(names_.name(vk)); }
 
     const KeyNameTable &names_;
-    Language language_;
     AssignmentPage page_ = AssignmentPage::SingleCombine;
     AssignmentRequest request_;
     std::string singleText_, combineText_;

@@ -41,7 +41,7 @@ MacroManagerDialog::MacroManagerDialog(const QString &programFolder, Language la
     : SkinnedDialog(programFolder, language, controls::SkinWindow::MacroManager, parent) {
     setObjectName(QStringLiteral("MacroManagerDialog"));
     capture_.setMacroWindow(this);
-    session_ = std::make_unique<MacroEditSession>(names, prompts, capture_, language, std::move(clock));
+    session_ = std::make_unique<MacroEditSession>(names, prompts, capture_, std::move(clock));
     connect(&capture_, &KeyCapture::keyCaptured, this, &MacroManagerDialog::onHookKey);
     sizeToBackground(QStringLiteral("MacroManagement.png"));
 

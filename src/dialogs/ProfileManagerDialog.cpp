@@ -13,7 +13,7 @@ ProfileManagerDialog::ProfileManagerDialog(const QString &programFolder, Languag
                                            KeyboardState &working, HostKeyRecords &records,
                                            const KeyboardState &keyboard, QWidget *parent)
     : SkinnedDialog(programFolder, language, controls::SkinWindow::ProfileManager, parent),
-      store_(profileFolder, language, prompts, working, records, keyboard), prompts_(prompts) {
+      store_(profileFolder, prompts, working, records, keyboard), prompts_(prompts) {
     setObjectName(QStringLiteral("ProfileManagerDialog"));
     escapeCloses_ = true;
     sizeToBackground(QStringLiteral("Config.png"));
@@ -84,7 +84,7 @@ void ProfileManagerDialog::underDataFolderLock(const std::function<void()> &comm
     if (shown && !isVisible()) // closed by the desktop meanwhile
         return;
     if (!taken) {
-        prompts_.inform(taken.message(), windowTitle().toStdString());
+        prompts_.inform(taken.message(), untranslated(windowTitle().toStdString()));
         return;
     }
     store_.reload();

@@ -1,5 +1,7 @@
 #include "dialogs/QtUserPrompts.h"
 
+#include "translation/Catalogue.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -83,13 +85,17 @@ std::string applicationCaption() {
     return name.toStdString();
 }
 
-bool QtUserPrompts::confirm(const std::string &text, const std::string &caption) {
-    return QMessageBox::question(parent_, q(caption), q(text), QMessageBox::Ok | QMessageBox::Cancel,
+bool QtUserPrompts::confirm(const Text &text, const Text &caption) {
+    return QMessageBox::question(parent_, translated(caption), translated(text), QMessageBox::Ok | QMessageBox::Cancel,
                                  QMessageBox::Ok) == QMessageBox::Ok;
 }
 
-void QtUserPrompts::inform(const std::string &text, const std::string &caption) {
-    QMessageBox::information(parent_, q(caption), q(text), QMessageBox::Ok);
+void QtUserPrompts::inform(const Text &text, const Text &caption) {
+    QMessageBox::information(parent_, translated(caption), translated(text), QMessageBox::Ok);
+}
+
+std::string QtUserPrompts::interfaceText(const Text &text) {
+    return translatedUtf8(text);
 }
 
 std::optional<std::filesystem::path> QtUserPrompts::chooseFileToOpen(const std::string &filter) {
@@ -134,8 +140,8 @@ std::optional<std::filesystem::path> QtUserPrompts::chooseActionFile(const Choos
     return chosenFile(*chooser);
 }
 
-std::optional<std::filesystem::path> QtUserPrompts::chooseFolder(const std::string &title) {
-    QFileDialog chooser(parent_, q(title));
+std::optional<std::filesystem::path> QtUserPrompts::chooseFolder(const Text &title) {
+    QFileDialog chooser(parent_, translated(title));
     setUp(chooser);
     chooser.setFileMode(QFileDialog::Directory);
     chooser.setOption(QFileDialog::ShowDirsOnly, true);

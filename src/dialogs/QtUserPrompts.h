@@ -1,6 +1,7 @@
 #pragma once
 // The program's questions as the user sees them: message boxes and Qt's file dialogs, opened
-// over the given window. File choosers start in the user's home folder.
+// over the given window, with the core's texts in the installed catalogue's language. File
+// choosers start in the user's home folder.
 
 #include "model/UserPrompts.h"
 
@@ -14,13 +15,14 @@ public:
     explicit QtUserPrompts(QWidget *parent = nullptr) : parent_(parent) {}
     void setParent(QWidget *parent) { parent_ = parent; }
 
-    bool confirm(const std::string &text, const std::string &caption) override;
-    void inform(const std::string &text, const std::string &caption) override;
+    bool confirm(const Text &text, const Text &caption) override;
+    void inform(const Text &text, const Text &caption) override;
+    std::string interfaceText(const Text &text) override;
     std::optional<std::filesystem::path> chooseFileToOpen(const std::string &filter) override;
     std::optional<std::filesystem::path> chooseFileToSave(const std::string &suggestedName,
                                                           const std::string &filter) override;
     std::optional<std::filesystem::path> chooseActionFile(const ChooserFilter &filter) override;
-    std::optional<std::filesystem::path> chooseFolder(const std::string &title) override;
+    std::optional<std::filesystem::path> chooseFolder(const Text &title) override;
 
 private:
     QPointer<QWidget> parent_;

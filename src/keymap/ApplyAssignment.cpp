@@ -43,16 +43,15 @@ std::u16string_view untilTerminator(const std::u16string &text) {
 
 } // namespace
 
-Result checkAssignment(const AssignmentRequest &request, Language language) {
-    const bool zh = language == Language::Chinese;
+Result checkAssignment(const AssignmentRequest &request) {
     if (isHostAction(static_cast<uint8_t>(request.category)) && request.keyCount != kRestoreDefaultKeyCount &&
         untilTerminator(request.actionPath).size() > static_cast<std::size_t>(kMaxActionPathLength))
-        return Result::failure(zh ? "路径太长：最多可以有 255 个字符。\n"
-                                  : "The path is too long: it can have at most 255 characters.\n");
+        return Result::failure(
+            QUENLAR_TEXT("ApplyAssignment", "The path is too long: it can have at most 255 characters.\n"));
     if (request.category == AssignmentCategory::Macro && request.keyCount != kRestoreDefaultKeyCount &&
         request.macroIndex >= kBindableMacroCount)
-        return Result::failure(zh ? "键盘只能存储 32 个宏：只有前 32 个宏可以分配给按键。\n"
-                                  : "The keyboard holds 32 macros: only the first 32 macros can be given to a key.\n");
+        return Result::failure(QUENLAR_TEXT(
+            "ApplyAssignment", "The keyboard holds 32 macros: only the first 32 macros can be given to a key.\n"));
     return Result::success();
 }
 
@@ -61,7 +60,7 @@ Result applyAssignment(int key, AssignmentRequest &request, const AssignmentTarg
     assert(key >= 0 && key < kKeyCount);
     assert(request.keyCount == kRestoreDefaultKeyCount || (request.keyCount >= 0 && request.keyCount <= 3));
     assert(request.macroIndex >= -1);
-    if (Result checked = checkAssignment(request, environment.language); !checked)
+    if (Result checked = checkAssignment(request); !checked)
         return checked;
 
     const KeyTableEntry &entry = keyAt(key);
@@ -150,7 +149,7 @@ Result applyAssignment(int key, AssignmentRequest &request, const AssignmentTarg
 
 Result confirmAssignment(int key, AssignmentRequest &request, const AssignmentTarget &target,
                          const AssignmentEnvironment &environment) {
-    if (Result checked = checkAssignment(request, environment.language); !checked)
+    if (Result checked = checkAssignment(request); !checked)
         return checked;
     target.changed[key] = 0;
     if (Result applied = applyAssignment(key, request, target, environment); !applied)
@@ -169,7 +168,7 @@ Result applyConfirmedAssignment(int key, AssignmentRequest &request, const Assig
                                 const AssignmentEnvironment &environment, const std::filesystem::path &keymapFile) {
     if (Result confirmed = confirmAssignment(key, request, target, environment); !confirmed)
         return confirmed;
-    return saveKeymapFile(keymapFile, target.state, target.records, environment.language);
+    return saveKeymapFile(keymapFile, target.state, target.records);
 }
 
 } // namespace quenlar

@@ -8,7 +8,6 @@
 #include "keymap/KeyChanged.h"
 #include "model/KeyNameTable.h"
 #include "model/KeyboardState.h"
-#include "model/Language.h"
 #include "model/Result.h"
 
 #include <filesystem>
@@ -29,14 +28,13 @@ struct AssignmentTarget {
 // What an assignment reads.
 struct AssignmentEnvironment {
     const KeyNameTable &names; // a virtual key's device code is names.usage(vk)
-    Language language;         // the language of the messages
     // Rebuilds the image's macro slots from the macro library; run after a key is bound to a macro.
     std::function<void(KeyboardState &)> packMacroSlots;
 };
 
 // Refuses what cannot be stored: an action path longer than 255 UTF-16 units, a macro beyond
-// the keyboard's 32 slots. The message is in the interface language.
-Result checkAssignment(const AssignmentRequest &request, Language language);
+// the keyboard's 32 slots.
+Result checkAssignment(const AssignmentRequest &request);
 
 // Applies the request to KeyTable index key (0..112): writes the key's KeyAction, its record and
 // its changed flag, and for a macro rebinds the macro slots. "Restore default" (keyCount 255)

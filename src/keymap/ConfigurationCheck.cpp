@@ -16,17 +16,17 @@ std::string number(int n) {
 }
 
 // "key Esc" for a slot of the key table, "matrix position 3" for a spare one.
-std::string slotName(int slot, bool zh) {
+Text slotName(int slot) {
     for (const auto &key : keyTable())
         if (key.matrixSlot() == slot)
-            return (zh ? "按键 " : "key ") + std::string(key.label);
-    return (zh ? "按键矩阵位置 " : "matrix position ") + number(slot);
+            return QUENLAR_TEXT("ConfigurationCheck", "key %1").arg(std::string(key.label));
+    return QUENLAR_TEXT("ConfigurationCheck", "matrix position %1").arg(number(slot));
 }
 
-std::string recordName(int index, bool zh) {
+Text recordName(int index) {
     if (index < kKeyCount)
-        return (zh ? "按键 " : "key ") + std::string(keyAt(index).label);
-    return (zh ? "按键记录 " : "key record ") + number(index);
+        return QUENLAR_TEXT("ConfigurationCheck", "key %1").arg(std::string(keyAt(index).label));
+    return QUENLAR_TEXT("ConfigurationCheck", "key record %1").arg(number(index));
 }
 
 bool recordUsable(const HostKeyRecord &record) {
@@ -56,38 +56,39 @@ bool assignable(const KeyAction &action) {
 
 // The first value `toSend` would change on the keyboard to one the program's controls never set,
 // as a phrase: "lightBrightness 215 (the program sets 0 to 50)".
-std::optional<std::string> firstValueOutsideControls(const KeyboardState &toSend, const KeyboardState &keyboard,
-                                                     Language language) {
-    const bool zh = language == Language::Chinese;
+std::optional<Text> firstValueOutsideControls(const KeyboardState &toSend, const KeyboardState &keyboard) {
     for (const auto &field : settableFields()) {
         const int value = toSend.*field.member;
         if (value == keyboard.*field.member || field.accepts(value))
             continue;
-        return std::string(field.name) + " " + number(value) + (zh ? "（程序设置 " : " (the program sets ") +
-               field.rangeText(language) + (zh ? "）" : ")");
+        return QUENLAR_TEXT("ConfigurationCheck", "%1 %2 (the program sets %3)")
+            .arg(std::string(field.name))
+            .arg(number(value))
+            .arg(field.rangeText());
     }
     for (int slot = 0; slot < kMatrixSlots; ++slot) {
         const KeyAction action = toSend.keyAction(slot);
         if (action == keyboard.keyAction(slot) || assignable(action))
             continue;
         if (action.kind == KeyAction::kMacroKind)
-            return zh ? slotName(slot, true) + " 的动作：宏槽 " + number(action.p2) + "（键盘只有宏槽 0 到 31）"
-                      : "the action of " + slotName(slot, false) + ", macro slot " + number(action.p2) +
-                            " (the keyboard has slots 0 to 31)";
-        return zh ? slotName(slot, true) + " 的动作：类型 " + number(action.kind) + "（程序只设置类型 0、2、3、4、10）"
-                  : "the action of " + slotName(slot, false) + ", of kind " + number(action.kind) +
-                        " (the program sets kinds 0, 2, 3, 4 and 10)";
+            return QUENLAR_TEXT("ConfigurationCheck",
+                                "the action of %1, macro slot %2 (the keyboard has slots 0 to 31)")
+                .arg(slotName(slot))
+                .arg(number(action.p2));
+        return QUENLAR_TEXT("ConfigurationCheck",
+                            "the action of %1, of kind %2 (the program sets kinds 0, 2, 3, 4 and 10)")
+            .arg(slotName(slot))
+            .arg(number(action.kind));
     }
     return std::nullopt;
 }
 
-std::string keysSentence(const KeysWithoutFunction &keys, Language language) {
-    const int count = keys.emptyAction + keys.disabled;
-    if (language == Language::Chinese)
-        return "此配置会使 " + number(count) + " 个按键没有任何功能（" + number(keys.emptyAction) + " 个没有动作，" +
-               number(keys.disabled) + " 个被禁用）。";
-    return "This configuration leaves " + number(count) + " keys without any function (" + number(keys.emptyAction) +
-           " without an action, " + number(keys.disabled) + " disabled).";
+Text keysSentence(const KeysWithoutFunction &keys) {
+    return QUENLAR_TEXT("ConfigurationCheck",
+                        "This configuration leaves %1 keys without any function (%2 without an action, %3 disabled).")
+        .arg(number(keys.emptyAction + keys.disabled))
+        .arg(number(keys.emptyAction))
+        .arg(number(keys.disabled));
 }
 
 } // namespace
@@ -96,14 +97,13 @@ bool isConfigurationFileSize(std::size_t size) {
     return size == kKeymapFileSize || size == kKeyboardStateSize;
 }
 
-std::optional<std::string> configurationProblem(std::span<const uint8_t> image, Language language) {
+std::optional<Text> configurationProblem(std::span<const uint8_t> image) {
     if (isConfigurationFileSize(image.size()))
         return std::nullopt;
-    const std::string sizes = std::to_string(kKeymapFileSize) + (language == Language::Chinese ? " 或 " : " or ") +
-                              std::to_string(kKeyboardStateSize);
-    if (language == Language::Chinese)
-        return "文件有 " + std::to_string(image.size()) + " 字节，配置文件应有 " + sizes + " 字节";
-    return "the file has " + std::to_string(image.size()) + " bytes, a configuration has " + sizes;
+    return QUENLAR_TEXT("ConfigurationCheck", "the file has %1 bytes, a configuration has %2 or %3")
+        .arg(std::to_string(image.size()))
+        .arg(std::to_string(kKeymapFileSize))
+        .arg(std::to_string(kKeyboardStateSize));
 }
 
 std::vector<int> unusableHostKeyRecords(const HostKeyRecords &records) {
@@ -114,16 +114,16 @@ std::vector<int> unusableHostKeyRecords(const HostKeyRecords &records) {
     return unusable;
 }
 
-std::string clearedRecordsMessage(const std::vector<int> &records, Language language) {
-    const bool zh = language == Language::Chinese;
-    std::string names;
-    for (std::size_t i = 0; i < records.size(); ++i)
-        names += (i == 0 ? "" : zh ? "、" : ", ") + recordName(records[i], zh);
-    if (zh)
-        return names + " 的按键记录无法使用（未知的分配类别、过多的按键或没有结束符的路径），已被清除。\n";
-    return "The key records of " + names +
-           " could not be used (an unknown assignment category, too many captured keys or a path without an end) "
-           "and were cleared.\n";
+Text clearedRecordsMessage(const std::vector<int> &records) {
+    Text names;
+    for (const int record : records)
+        names = names.empty()
+                    ? recordName(record)
+                    : QUENLAR_TEXT("ConfigurationCheck", "%1, %2").arg(std::move(names)).arg(recordName(record));
+    return QUENLAR_TEXT("ConfigurationCheck",
+                        "The key records of %1 could not be used (an unknown assignment category, "
+                        "too many captured keys or a path without an end) and were cleared.\n")
+        .arg(std::move(names));
 }
 
 KeysWithoutFunction keysWithoutFunction(const KeyboardState &toSend, const KeyboardState &keyboard) {
@@ -151,19 +151,25 @@ bool needsConfirmationToSend(const KeysWithoutFunction &keys) {
     return keys.emptyAction > 0 || 2 * keys.disabled >= keysWithFunction;
 }
 
-std::optional<std::string> questionBeforeSending(const KeyboardState &toSend, const KeyboardState &keyboard,
-                                                 Language language) {
-    const bool zh = language == Language::Chinese;
+std::optional<Text> questionBeforeSending(const KeyboardState &toSend, const KeyboardState &keyboard) {
     const KeysWithoutFunction keys = keysWithoutFunction(toSend, keyboard);
-    const auto value = firstValueOutsideControls(toSend, keyboard, language);
-    if (!needsConfirmationToSend(keys) && !value)
+    const bool keysLost = needsConfirmationToSend(keys);
+    const auto value = firstValueOutsideControls(toSend, keyboard);
+    if (!keysLost && !value)
         return std::nullopt;
-    std::string question = needsConfirmationToSend(keys) ? keysSentence(keys, language) : "";
-    if (value)
-        question += zh ? "此配置会向键盘发送程序自身的控件从不设置的值：" + *value + "。"
-                       : std::string(question.empty() ? "This configuration" : " It") +
-                             " would send the keyboard a value the program's own controls never set: " + *value + ".";
-    return question + (zh ? "仍要使用吗？\n" : " Use it anyway?\n");
+    Text question;
+    if (keysLost && value)
+        question = QUENLAR_TEXT("ConfigurationCheck",
+                                "%1 It would send the keyboard a value the program's own controls never set: %2.")
+                       .arg(keysSentence(keys))
+                       .arg(*value);
+    else if (value)
+        question = QUENLAR_TEXT("ConfigurationCheck", "This configuration would send the keyboard a value the "
+                                                      "program's own controls never set: %1.")
+                       .arg(*value);
+    else
+        question = keysSentence(keys);
+    return QUENLAR_TEXT("ConfigurationCheck", "%1 Use it anyway?\n").arg(std::move(question));
 }
 
 } // namespace quenlar

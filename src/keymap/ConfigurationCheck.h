@@ -15,7 +15,7 @@
 
 #include "keymap/HostKeyRecord.h"
 #include "model/KeyboardState.h"
-#include "model/Language.h"
+#include "model/Text.h"
 
 #include <cstdint>
 #include <optional>
@@ -29,15 +29,15 @@ namespace quenlar {
 bool isConfigurationFileSize(std::size_t size);
 
 // Why the bytes of a file are not a configuration ("the file has 1234 bytes, a configuration has
-// 206916 or 10056"), in the interface language; nullopt for a file of a configuration's size.
-std::optional<std::string> configurationProblem(std::span<const uint8_t> image, Language language);
+// 206916 or 10056"); nullopt for a file of a configuration's size.
+std::optional<Text> configurationProblem(std::span<const uint8_t> image);
 
 // The indexes of the records that cannot be used safely, in order.
 std::vector<int> unusableHostKeyRecords(const HostKeyRecords &records);
 
-// "The key records of F1 and key record 200 could not be used and were cleared." in the interface
-// language, for a non-empty list of record indexes.
-std::string clearedRecordsMessage(const std::vector<int> &records, Language language);
+// "The key records of key F1, key record 200 could not be used (...) and were cleared.", for a
+// non-empty list of record indexes.
+Text clearedRecordsMessage(const std::vector<int> &records);
 
 // Keys of the key table that have a function at the factory and would lose every function by
 // sending `toSend` to a keyboard that holds `keyboard`: their action becomes empty (kind 0
@@ -54,13 +54,12 @@ KeysWithoutFunction keysWithoutFunction(const KeyboardState &toSend, const Keybo
 // disabled is a damaged or blank configuration).
 bool needsConfirmationToSend(const KeysWithoutFunction &keys);
 
-// The question to ask before `toSend` goes to a keyboard that holds `keyboard`, in the interface
-// language; nullopt when nothing needs the user's yes. It is asked when keys would be left without
+// The question to ask before `toSend` goes to a keyboard that holds `keyboard`; nullopt when
+// nothing needs the user's yes. It is asked when keys would be left without
 // any function (needsConfirmationToSend), or when a value would be sent that the program's own
 // controls never produce (a lighting or option field outside its control's range, a key action
 // of a kind the program never assigns); the first such value is named. Only what differs from
 // `keyboard` would be sent, so values the keyboard already holds never lead to a question.
-std::optional<std::string> questionBeforeSending(const KeyboardState &toSend, const KeyboardState &keyboard,
-                                                 Language language);
+std::optional<Text> questionBeforeSending(const KeyboardState &toSend, const KeyboardState &keyboard);
 
 } // namespace quenlar

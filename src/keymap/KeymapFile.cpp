@@ -12,33 +12,27 @@
 namespace quenlar {
 
 namespace {
-std::string cannotSave(const std::filesystem::path &file, Language language, const std::string &detail) {
-    const std::string name = file.filename().string();
-    if (language == Language::Chinese)
-        return "无法保存按键设置文件 " + name + "。\n" + detail;
-    return "Cannot save the key settings file " + name + ".\n" + detail;
+Text cannotSave(const std::filesystem::path &file, const Text &detail) {
+    return QUENLAR_TEXT("KeymapFile", "Cannot save the key settings file %1.\n%2")
+        .arg(file.filename().string())
+        .arg(detail);
 }
 
-std::string cannotRead(const std::filesystem::path &file, Language language) {
-    const std::string name = file.filename().string();
-    if (language == Language::Chinese)
-        return "无法读取按键设置文件 " + name + "。\n";
-    return "Cannot read the key settings file " + name + ".\n";
+Text cannotRead(const std::filesystem::path &file) {
+    return QUENLAR_TEXT("KeymapFile", "Cannot read the key settings file %1.\n").arg(file.filename().string());
 }
 
 // "The file as it was is kept as PATH.\n"
-std::string keptAsFileMessage(const std::filesystem::path &kept, Language language) {
-    if (language == Language::Chinese)
-        return "原文件保存为 " + kept.string() + "。\n";
-    return "The file as it was is kept as " + kept.string() + ".\n";
+Text keptAsFileMessage(const std::filesystem::path &kept) {
+    return QUENLAR_TEXT("KeymapFile", "The file as it was is kept as %1.\n").arg(kept.string());
 }
 
-constexpr DataFileTexts kKeymapTexts{"the key settings file", "按键设置文件", "the default settings", "默认设置"};
+constexpr DataFileTexts kKeymapTexts{QUENLAR_NOOP("KeptAsideMessages", "the key settings file"),
+                                     QUENLAR_NOOP("KeptAsideMessages", "the default settings")};
 
-std::string notReplacedDetail(Language language) {
-    return language == Language::Chinese ? "现有文件无法使用（无法读取或不是配置文件），因此不会被覆盖。\n"
-                                         : "The file there cannot be used (it cannot be read or is not a "
-                                           "configuration), so it is not replaced.\n";
+Text notReplacedDetail() {
+    return QUENLAR_TEXT("KeymapFile", "The file there cannot be used (it cannot be read or is not a configuration), "
+                                      "so it is not replaced.\n");
 }
 
 std::span<uint8_t> recordBytes(HostKeyRecords &records) {
@@ -82,12 +76,12 @@ std::vector<int> takeKeymapFileBytes(std::span<const uint8_t> bytes, KeymapLoadM
 }
 
 Result loadKeymapFile(const std::filesystem::path &file, KeymapLoadMode mode, KeyboardState &state,
-                      HostKeyRecords &records, Language language, std::optional<std::filesystem::path> *keptAside,
+                      HostKeyRecords &records, std::optional<std::filesystem::path> *keptAside,
                       const std::function<void(KeyboardState &)> &startingAfresh) {
     Result result = Result::success();
     std::error_code error;
     const auto bytes = readConfigurationFile(file);
-    const auto problem = bytes ? configurationProblem(*bytes, language) : std::nullopt;
+    const auto problem = bytes ? configurationProblem(*bytes) : std::nullopt;
     const bool missing = !bytes && !std::filesystem::exists(file, error) && !error;
     if (bytes && !problem) {
         KeyboardState loadedState = state;
@@ -97,19 +91,19 @@ Result loadKeymapFile(const std::filesystem::path &file, KeymapLoadMode mode, Ke
         if (cleared.empty() || mode == KeymapLoadMode::RecordsOnly) {
             state = loadedState;
             records = *loadedRecords;
-            return cleared.empty() ? result : Result::failure(clearedRecordsMessage(cleared, language));
+            return cleared.empty() ? result : Result::failure(clearedRecordsMessage(cleared));
         }
         // The file as it was stays beside, and keymap.bin holds what was taken of it. (Where it
         // cannot be renamed, the next save replaces it: only the unusable records are lost.)
         state = loadedState;
         records = *loadedRecords;
-        std::string message = clearedRecordsMessage(cleared, language);
+        Text message = clearedRecordsMessage(cleared);
         if (const auto kept = keepAside(file)) {
             if (keptAside)
                 *keptAside = *kept;
-            message += keptAsFileMessage(*kept, language);
+            message = joined(std::move(message), keptAsFileMessage(*kept));
             if (const Result written = writeFileAtomically(file, keymapFileBytes(state, records)); !written)
-                message += cannotSave(file, language, written.message());
+                message = joined(std::move(message), cannotSave(file, written.message()));
         }
         return Result::failure(message);
     }
@@ -117,45 +111,41 @@ Result loadKeymapFile(const std::filesystem::path &file, KeymapLoadMode mode, Ke
     if (!missing && (mode == KeymapLoadMode::RecordsOnly || !std::filesystem::is_regular_file(file, error))) {
         // Kept aside at the start if it was damaged then; a file damaged since is left alone.
         fillVirtualKeys(records);
-        return Result::failure(cannotRead(file, language));
+        return Result::failure(cannotRead(file));
     }
     if (!missing) {
-        const std::string what = problem ? *problem : unreadableFileProblem(language);
+        const Text what = problem ? *problem : unreadableFileProblem();
         const auto kept = keepAside(file);
         if (!kept) {
             fillVirtualKeys(records);
-            return Result::failure(leftInPlaceMessage(kKeymapTexts, file, what, language));
+            return Result::failure(leftInPlaceMessage(kKeymapTexts, file, what));
         }
         if (keptAside)
             *keptAside = *kept;
-        result = Result::failure(keptAsideMessage(kKeymapTexts, file, *kept, what, language));
+        result = Result::failure(keptAsideMessage(kKeymapTexts, file, *kept, what));
     }
     // A first start, or a start after the file was kept aside.
     records = HostKeyRecords{};
     if (startingAfresh)
         startingAfresh(state);
     if (const Result written = writeFileAtomically(file, keymapFileBytes(state, records)); !written)
-        result = Result::failure((result.ok() ? "" : result.message()) + cannotSave(file, language, written.message()));
+        result = Result::failure(joined(result.ok() ? Text() : result.message(), cannotSave(file, written.message())));
     fillVirtualKeys(records);
     return result;
 }
 
-Result saveKeymapFile(const std::filesystem::path &file, const KeyboardState &state, const HostKeyRecords &records,
-                      Language language) {
+Result saveKeymapFile(const std::filesystem::path &file, const KeyboardState &state, const HostKeyRecords &records) {
     if (holdsUnusableFile(writeTarget(file), {kKeymapFileSize, kKeyboardStateSize}))
-        return Result::failure(cannotSave(file, language, notReplacedDetail(language)));
+        return Result::failure(cannotSave(file, notReplacedDetail()));
     const Result written = writeFileAtomically(file, keymapFileBytes(state, records));
     if (!written)
-        return Result::failure(cannotSave(file, language, written.message()));
+        return Result::failure(cannotSave(file, written.message()));
     return written;
 }
 
-Text keyboardTookButNotSaved(const std::string &saveMessage) {
-    std::string detail = saveMessage;
-    while (!detail.empty() && detail.back() == '\n')
-        detail.pop_back();
+Text keyboardTookButNotSaved(const Text &saveMessage) {
     return QUENLAR_TEXT("KeymapFile", "The keyboard took the change, but keymap.bin could not be saved: %1")
-        .arg(std::move(detail));
+        .arg(saveMessage.withoutTrailingLineBreaks());
 }
 
 } // namespace quenlar

@@ -12,7 +12,6 @@
 
 #include "keymap/HostKeyRecord.h"
 #include "model/KeyboardState.h"
-#include "model/Language.h"
 #include "model/Result.h"
 #include "model/Text.h"
 
@@ -62,21 +61,19 @@ std::vector<int> takeKeymapFileBytes(std::span<const uint8_t> bytes, KeymapLoadM
 //  - something other than a file (a folder, a device) is left where it is in either mode.
 // A file whose key records are partly unusable is taken with those records cleared; in mode Full
 // the file as it was is kept aside first and keymap.bin written anew, so nothing is lost.
-// Those cases and a failed creation fail with a message in the interface language (the loaded
+// Those cases and a failed creation fail with a message (the loaded
 // content is in memory all the same where the text above says so).
 Result loadKeymapFile(const std::filesystem::path &file, KeymapLoadMode mode, KeyboardState &state,
-                      HostKeyRecords &records, Language language,
-                      std::optional<std::filesystem::path> *keptAside = nullptr,
+                      HostKeyRecords &records, std::optional<std::filesystem::path> *keptAside = nullptr,
                       const std::function<void(KeyboardState &)> &startingAfresh = {});
 
 // Writes the state and the records to keymap.bin through a temporary file, so a failed write
 // leaves the previous file whole. A keymap.bin that cannot be read or has the wrong size (one
-// that could not be kept aside) is not replaced. Fails with a message in the interface language.
-Result saveKeymapFile(const std::filesystem::path &file, const KeyboardState &state, const HostKeyRecords &records,
-                      Language language);
+// that could not be kept aside) is not replaced. Fails with a message.
+Result saveKeymapFile(const std::filesystem::path &file, const KeyboardState &state, const HostKeyRecords &records);
 
 // After the keyboard took a change that keymap.bin could not then record: says both, with the
-// save's own message (`saveMessage`, already in the interface language).
-Text keyboardTookButNotSaved(const std::string &saveMessage);
+// save's own message.
+Text keyboardTookButNotSaved(const Text &saveMessage);
 
 } // namespace quenlar

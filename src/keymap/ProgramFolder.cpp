@@ -32,7 +32,7 @@ DataPaths dataPathsIn(const std::string &dataFolder, const std::string &programF
     return {withTrailingSlash(programFolder), withTrailingSlash(dataFolder.empty() ? programFolder : dataFolder)};
 }
 
-std::string DataPaths::removeStaleTemporaries() const {
+Text DataPaths::removeStaleTemporaries() const {
     // A paired write that a crash stopped is finished first (taking the lock does it), so that
     // its temporaries are files again. The lock is tried once, without waiting: a folder busy with
     // another program is left to it, and its temporaries to the next start (they are only a

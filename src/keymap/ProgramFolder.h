@@ -7,6 +7,7 @@
 // unless --data-dir=DIR names another folder for them.
 
 #include "model/Language.h"
+#include "model/Text.h"
 
 #include <filesystem>
 #include <string>
@@ -38,7 +39,7 @@ struct DataPaths {
     // At start: a paired write a crash stopped is finished, and what writes killed before they
     // finished left in the data folder and the profile folder goes. Returns what is wrong with an
     // unfinished write's journal (kept aside, nothing renamed), for the user; empty otherwise.
-    std::string removeStaleTemporaries() const;
+    Text removeStaleTemporaries() const;
 };
 
 // The paths of a program living in `programFolder` whose data files are in `dataFolder` (the

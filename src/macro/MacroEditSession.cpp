@@ -8,8 +8,8 @@
 namespace quenlar {
 
 MacroEditSession::MacroEditSession(const KeyNameTable &keyNames, UserPrompts &prompts, MacroKeyHook &hook,
-                                   Language language, MacroClock clock)
-    : keyNames_(keyNames), prompts_(prompts), hook_(hook), language_(language), clock_(std::move(clock)),
+                                   MacroClock clock)
+    : keyNames_(keyNames), prompts_(prompts), hook_(hook), clock_(std::move(clock)),
       table_(std::make_unique<MacroTable>()) {
     assert(clock_);
 }
@@ -101,7 +101,7 @@ bool MacroEditSession::newMacro() {
 }
 
 void MacroEditSession::deleteMacro() {
-    const MacroMessage question = macroMessage(MacroMessageId::ConfirmDelete, language_);
+    const MacroMessage question = macroMessage(MacroMessageId::ConfirmDelete);
     if (!prompts_.confirm(question.text, question.caption))
         return;
     if (!selectedMacro_) {
@@ -176,7 +176,7 @@ void MacroEditSession::storeCurrentMacro() {
 }
 
 void MacroEditSession::inform(MacroMessageId id) {
-    const MacroMessage message = macroMessage(id, language_);
+    const MacroMessage message = macroMessage(id);
     prompts_.inform(message.text, message.caption);
 }
 

@@ -5,7 +5,7 @@
 // forwards its clicks, menu commands, in-place edits and captured keys to the methods below.
 //
 // Every change to the selected macro's events is written back to its record at once
-// (storeCurrentMacro). Messages go to the user through UserPrompts in the interface language.
+// (storeCurrentMacro). Messages go to the user through UserPrompts.
 //
 // The hook and the prompts must outlive the session; the session removes the hook when it ends.
 
@@ -15,7 +15,6 @@
 #include "macro/MacroMessages.h"
 #include "macro/MacroRecord.h"
 #include "model/KeyNameTable.h"
-#include "model/Language.h"
 #include "model/UserPrompts.h"
 
 #include <memory>
@@ -31,8 +30,7 @@ enum class MouseKeyAction { Down, Up, Click };
 
 class MacroEditSession {
 public:
-    MacroEditSession(const KeyNameTable &keyNames, UserPrompts &prompts, MacroKeyHook &hook, Language language,
-                     MacroClock clock);
+    MacroEditSession(const KeyNameTable &keyNames, UserPrompts &prompts, MacroKeyHook &hook, MacroClock clock);
     ~MacroEditSession();
     MacroEditSession(const MacroEditSession &) = delete;
     MacroEditSession &operator=(const MacroEditSession &) = delete;
@@ -124,7 +122,6 @@ private:
     const KeyNameTable &keyNames_;
     UserPrompts &prompts_;
     MacroKeyHook &hook_;
-    Language language_;
     MacroClock clock_;
 
     std::unique_ptr<MacroTable> table_;

@@ -22,27 +22,27 @@ std::optional<int> longDelayTooLong(const MacroStream &stream) {
 
 } // namespace
 
-std::optional<std::string> macroLibraryProblem(std::span<const uint8_t> image, Language language) {
-    const bool zh = language == Language::Chinese;
+std::optional<Text> macroLibraryProblem(std::span<const uint8_t> image) {
     if (image.size() != kMacroTableSize)
-        return zh ? "文件有 " + std::to_string(image.size()) + " 字节，宏文件应有 " + std::to_string(kMacroTableSize) +
-                        " 字节"
-                  : "the file has " + std::to_string(image.size()) + " bytes, a macro library has " +
-                        std::to_string(kMacroTableSize);
+        return QUENLAR_TEXT("MacroLibraryCheck", "the file has %1 bytes, a macro library has %2")
+            .arg(std::to_string(image.size()))
+            .arg(std::to_string(kMacroTableSize));
     auto table = std::make_unique<MacroTable>();
     std::memcpy(static_cast<void *>(table->data()), image.data(), kMacroTableSize);
     for (int i = 0; i < kMacroRecordCount; ++i) {
         const MacroRecord &record = (*table)[i];
-        const std::string which = (zh ? "第 " : "record ") + std::to_string(i + 1) + (zh ? " 条记录" : "");
+        const std::string which = std::to_string(i + 1);
         if ((record.delayFlag & ~kDelayFlagBit) != 0)
-            return zh ? which + "的延时标志为 " + std::to_string(record.delayFlag) + "，只能是 0 或 1"
-                      : which + " has delay flag " + std::to_string(record.delayFlag) + ", it can be 0 or 1";
+            return QUENLAR_TEXT("MacroLibraryCheck", "record %1 has delay flag %2, it can be 0 or 1")
+                .arg(which)
+                .arg(std::to_string(record.delayFlag));
         if (!record.named())
             continue;
         for (const MacroStream *stream : {&record.deviceEvents, &record.hostEvents})
             if (const auto ms = longDelayTooLong(*stream))
-                return zh ? which + "有 " + std::to_string(*ms) + " 毫秒的延时，最长 60000 毫秒"
-                          : which + " has a delay of " + std::to_string(*ms) + " ms, at most 60000 ms fit";
+                return QUENLAR_TEXT("MacroLibraryCheck", "record %1 has a delay of %2 ms, at most 60000 ms fit")
+                    .arg(which)
+                    .arg(std::to_string(*ms));
     }
     return std::nullopt;
 }

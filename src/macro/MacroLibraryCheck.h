@@ -4,16 +4,15 @@
 // named record event streams whose long delays stay within 60000 ms. Names are taken as they come
 // (a name filling all 255 units without a terminator is read whole).
 
-#include "model/Language.h"
+#include "model/Text.h"
 
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 
 namespace quenlar {
 
-// The first problem in words a user understands, in the interface language; nullopt when sound.
-std::optional<std::string> macroLibraryProblem(std::span<const uint8_t> image, Language language);
+// The first problem in words a user understands; nullopt when sound.
+std::optional<Text> macroLibraryProblem(std::span<const uint8_t> image);
 
 } // namespace quenlar

@@ -7,7 +7,6 @@
 
 #include "macro/MacroRecord.h"
 #include "model/KeyboardState.h"
-#include "model/Language.h"
 #include "model/Result.h"
 
 #include <filesystem>
@@ -22,8 +21,8 @@ inline constexpr const char *kMacroLibraryFileName = "MacroDefine.bin";
 // but cannot be read or is not a sound library is kept aside (keepAside; its new path lands in
 // *keptAside when asked for), the table stays empty and a new empty library is created, so a
 // later save cannot destroy it; when it cannot even be renamed it stays as it is. Those cases and
-// a failed creation return a message in the interface language.
-Result loadMacroLibrary(const std::filesystem::path &file, MacroTable &table, Language language,
+// a failed creation return a message.
+Result loadMacroLibrary(const std::filesystem::path &file, MacroTable &table,
                         std::optional<std::filesystem::path> *keptAside = nullptr);
 
 // Packs the macros of the library in `file` into the macro slots of `state` (packMacroSlots), as
@@ -35,6 +34,6 @@ void packSlotsFromLibrary(const std::filesystem::path &file, KeyboardState &stat
 // Writes the whole table to file through a temporary file and a rename, so a failed save leaves
 // the old file as it was. A file there that cannot be read or has the wrong size (one that could
 // not be kept aside) is not replaced.
-Result saveMacroLibrary(const std::filesystem::path &file, const MacroTable &table, Language language);
+Result saveMacroLibrary(const std::filesystem::path &file, const MacroTable &table);
 
 } // namespace quenlar

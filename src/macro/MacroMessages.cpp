@@ -3,48 +3,49 @@
 namespace quenlar {
 
 namespace {
-struct Texts {
-    const char *englishText;
-    const char *englishCaption;
-    const char *chineseText;
-    const char *chineseCaption;
-};
-
-Texts textsOf(MacroMessageId id) {
+Text text(MacroMessageId id) {
     switch (id) {
     case MacroMessageId::SelectMacroToRecord:
-        return {"Please select a Macro file to record \n", "Macro Manager", "请选择一个宏指令文件录制\n", "宏管理器"};
+        return QUENLAR_TEXT("MacroMessages", "Please select a Macro file to record \n");
     case MacroMessageId::ConfirmDelete:
-        return {"Confirm to delete?", "Macro Manager", "确认删除吗？", "宏管理"};
+        return QUENLAR_TEXT("MacroMessages", "Confirm to delete?");
     case MacroMessageId::SelectMacroToDelete:
-        return {"Please select a Macro file to delete\n", "Macro Manager", "请选择一个宏指令文件删除\n", "宏管理"};
+        return QUENLAR_TEXT("MacroMessages", "Please select a Macro file to delete\n");
     case MacroMessageId::EditCurrentDelay:
-        return {"Please edit current delay\n", "Macro Manager", "请编辑当前延时\n", "宏管理"};
+        return QUENLAR_TEXT("MacroMessages", "Please edit current delay\n");
     case MacroMessageId::MacroFull:
-        return {"The macro is full: there is no room for this change.\n", "Macro Manager",
-                "宏已满，没有空间进行此更改。\n", "宏管理器"};
+        return QUENLAR_TEXT("MacroMessages", "The macro is full: there is no room for this change.\n");
     case MacroMessageId::BadMacroName:
-        return {"A macro name must have 1 to 254 characters and no line breaks or other control characters.\n",
-                "Macro Manager", "宏名称必须为1到254个字符，且不能包含换行等控制字符。\n", "宏管理器"};
+        return QUENLAR_TEXT("MacroMessages", "A macro name must have 1 to 254 characters and no line breaks or other "
+                                             "control characters.\n");
     case MacroMessageId::LibraryUnreadable:
-        return {"The macro library MacroDefine.bin cannot be read; no macros are loaded.\n", "Macro Manager",
-                "无法读取宏文件 MacroDefine.bin，未载入任何宏。\n", "宏管理器"};
+        return QUENLAR_TEXT("MacroMessages",
+                            "The macro library MacroDefine.bin cannot be read; no macros are loaded.\n");
     case MacroMessageId::LibraryNotCreated:
-        return {"The macro library MacroDefine.bin cannot be created.\n", "Macro Manager",
-                "无法创建宏文件 MacroDefine.bin。\n", "宏管理器"};
+        return QUENLAR_TEXT("MacroMessages", "The macro library MacroDefine.bin cannot be created.\n");
     case MacroMessageId::LibraryNotSaved:
-        return {"The macro library MacroDefine.bin cannot be saved; the file is unchanged.\n", "Macro Manager",
-                "无法保存宏文件 MacroDefine.bin，文件未更改。\n", "宏管理器"};
+        return QUENLAR_TEXT("MacroMessages",
+                            "The macro library MacroDefine.bin cannot be saved; the file is unchanged.\n");
     }
-    return {"", "", "", ""};
+    return {};
+}
+
+// The caption of the boxes. The questions and notices of deleting and of delays have the
+// shorter Chinese caption, so their caption is filed under a context of its own.
+Text caption(MacroMessageId id) {
+    switch (id) {
+    case MacroMessageId::ConfirmDelete:
+    case MacroMessageId::SelectMacroToDelete:
+    case MacroMessageId::EditCurrentDelay:
+        return QUENLAR_TEXT("MacroMessagesEditing", "Macro Manager");
+    default:
+        return QUENLAR_TEXT("MacroMessages", "Macro Manager");
+    }
 }
 } // namespace
 
-MacroMessage macroMessage(MacroMessageId id, Language language) {
-    const Texts texts = textsOf(id);
-    if (language == Language::Chinese)
-        return {texts.chineseText, texts.chineseCaption};
-    return {texts.englishText, texts.englishCaption};
+MacroMessage macroMessage(MacroMessageId id) {
+    return {text(id), caption(id)};
 }
 
 } // namespace quenlar

@@ -1,9 +1,7 @@
 #pragma once
-// Every text the macro manager's logic shows to the user, in both interface languages.
+// Every text the macro manager's logic shows to the user.
 
-#include "model/Language.h"
-
-#include <string>
+#include "model/Text.h"
 
 namespace quenlar {
 
@@ -20,10 +18,10 @@ enum class MacroMessageId {
 };
 
 struct MacroMessage {
-    std::string text;
-    std::string caption;
+    Text text;
+    Text caption;
 };
 
-MacroMessage macroMessage(MacroMessageId id, Language language);
+MacroMessage macroMessage(MacroMessageId id);
 
 } // namespace quenlar

@@ -8,7 +8,6 @@
 #include "keymap/ProgramFolder.h"
 #include "macro/MacroRecord.h"
 #include "model/KeyboardState.h"
-#include "model/Language.h"
 #include "model/PairedWrite.h"
 #include "model/Result.h"
 
@@ -16,10 +15,9 @@
 
 namespace quenlar {
 
-// Call with the data folder's lock held. Fails with a message in the interface language; the
-// files then are as they were, or the next start finishes the write.
+// Call with the data folder's lock held. Fails with a message; the files then are as they were,
+// or the next start finishes the write.
 Result saveKeymapAndMacros(const DataPaths &paths, const KeyboardState &state, const HostKeyRecords &records,
-                           const MacroTable &table, Language language,
-                           const std::function<void(PairedWriteStep)> &atStep = {});
+                           const MacroTable &table, const std::function<void(PairedWriteStep)> &atStep = {});
 
 } // namespace quenlar

@@ -15,12 +15,11 @@ DataFolderLock::~DataFolderLock() {
 }
 
 namespace {
-// The program that holds the lock, with its process, in English and Chinese.
-std::pair<std::string, std::string> holderNames(const LockHolder &h) {
+// The program that holds the lock, with its process while it runs.
+Text holderText(const LockHolder &h) {
     if (h.process <= 0)
-        return {h.program, "另一个程序"};
-    return {h.program + " (process " + std::to_string(h.process) + ")",
-            h.program + "（进程 " + std::to_string(h.process) + "）"};
+        return QUENLAR_TEXT("DataFolderLock", "another program");
+    return QUENLAR_TEXT("DataFolderLock", "%1 (process %2)").arg(h.program).arg(std::to_string(h.process));
 }
 } // namespace
 
@@ -34,23 +33,23 @@ Result DataFolderLock::acquire(WaitControl *control) {
     const LockAttempt attempt = file_.acquire(folder_ / kDataFolderLockName, options);
     const std::string folder = folder_.string();
     switch (attempt.outcome) {
-    case LockOutcome::Busy: {
-        const auto [holder, holderChinese] = holderNames(attempt.holder);
-        return Result::failure("The data folder " + folder + " is in use by " + holder +
-                               "; try again when it has finished.\n数据文件夹 " + folder + " 正被 " + holderChinese +
-                               " 使用，请稍后再试。");
-    }
-    case LockOutcome::Cancelled: {
-        const auto [holder, holderChinese] = holderNames(attempt.holder);
-        return Result::failure("The wait for " + holder + " to release the data folder " + folder +
-                               " was cancelled. Nothing was saved.\n等待 " + holderChinese + " 释放数据文件夹 " +
-                               folder + " 已取消，没有保存任何内容。");
-    }
-    case LockOutcome::Unusable:
+    case LockOutcome::Busy:
         return Result::failure(
-            "The data folder's lock file " + attempt.file + " cannot be used: " + attempt.reason +
-            ". Nothing was changed, so that no other program's change is written over.\n数据文件夹的锁文件 " +
-            attempt.file + " 无法使用：" + attempt.reasonChinese + "。为免覆盖其他程序的更改，没有做任何更改。");
+            QUENLAR_TEXT("DataFolderLock", "The data folder %1 is in use by %2; try again when it has finished.")
+                .arg(folder)
+                .arg(holderText(attempt.holder)));
+    case LockOutcome::Cancelled:
+        return Result::failure(
+            QUENLAR_TEXT("DataFolderLock", "The wait for %1 to release the data folder %2 was cancelled. Nothing was "
+                                           "saved.")
+                .arg(holderText(attempt.holder))
+                .arg(folder));
+    case LockOutcome::Unusable:
+        return Result::failure(QUENLAR_TEXT("DataFolderLock", "The data folder's lock file %1 cannot be used: %2. "
+                                                              "Nothing was changed, so that no other program's "
+                                                              "change is written over.")
+                                   .arg(attempt.file)
+                                   .arg(attempt.reason));
     case LockOutcome::Held:
         file_.write(std::to_string(::getpid()) + " " + program_ + "\n");
         break;

@@ -42,22 +42,22 @@ public:
 
     // Takes the lock, waiting up to the bound while another program holds it. Success also
     // without a lock where none can be had (no file locks, a read-only folder: see above; held()
-    // is false then). A failure, in English and then Chinese, names the holder (a program whose
+    // is false then). A failure names the holder (a program whose
     // process still runs, otherwise "another program"), or says why the lock cannot be used.
     // With a `control`, the wait says whom it waits for and ends (a failure) when cancelled.
     Result acquire(WaitControl *control = nullptr);
     void release();
     bool held() const { return file_.held(); }
-    // What the last acquire() found wrong with an unfinished write's journal (English, then
-    // Chinese); empty when it found nothing wrong. The program tells the user.
-    const std::string &journalProblem() const { return journalProblem_; }
+    // What the last acquire() found wrong with an unfinished write's journal; empty when it found
+    // nothing wrong. The program tells the user.
+    const Text &journalProblem() const { return journalProblem_; }
 
 private:
     std::filesystem::path folder_;
     std::string program_;
     std::chrono::milliseconds wait_;
     LockFile file_;
-    std::string journalProblem_;
+    Text journalProblem_;
 };
 
 } // namespace quenlar

@@ -16,6 +16,14 @@
 
 namespace quenlar {
 
+namespace {
+// A write that the system refused: the file and the system's reason, in English in every
+// language, as the system's own messages are.
+Result systemFailure(std::string message) {
+    return Result::failure(untranslated(std::move(message)));
+}
+} // namespace
+
 std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path &path, std::size_t maxBytes) {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -276,13 +284,13 @@ Result writeTemporaryBeside(const std::string &target, mode_t mode, std::span<co
     std::string temp = target + std::string(kTemporaryMarker) + "XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
-        return Result::failure("Cannot create a file beside " + target + ": " + std::strerror(errno));
+        return systemFailure("Cannot create a file beside " + target + ": " + std::strerror(errno));
 
     auto fail = [&](const char *what) {
         const int err = errno;
         ::close(fd);
         ::unlink(temp.c_str());
-        return Result::failure(std::string("Cannot ") + what + " " + target + ": " + std::strerror(err));
+        return systemFailure(std::string("Cannot ") + what + " " + target + ": " + std::strerror(err));
     };
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -298,7 +306,7 @@ Result writeTemporaryBeside(const std::string &target, mode_t mode, std::span<co
         return fail("write");
     if (::close(fd) != 0) {
         ::unlink(temp.c_str());
-        return Result::failure("Cannot write " + target + ": " + std::strerror(errno));
+        return systemFailure("Cannot write " + target + ": " + std::strerror(errno));
     }
     temporary = temp;
     return Result::success();
@@ -308,7 +316,7 @@ Result renameInto(const std::string &temporary, const std::string &target) {
     if (std::rename(temporary.c_str(), target.c_str()) != 0) {
         const int err = errno;
         ::unlink(temporary.c_str());
-        return Result::failure("Cannot replace " + target + ": " + std::strerror(err));
+        return systemFailure("Cannot replace " + target + ": " + std::strerror(err));
     }
     return Result::success();
 }
@@ -319,8 +327,8 @@ Result replaceableFile(const std::filesystem::path &path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode))
         return Result::success(); // missing, or the write itself says what is wrong
-    return Result::failure("Cannot write " + path.string() + ": it is " + kindOf(info.st_mode) +
-                           ", not a file, and is left as it is");
+    return systemFailure("Cannot write " + path.string() + ": it is " + kindOf(info.st_mode) +
+                         ", not a file, and is left as it is");
 }
 
 Result writeTemporaryFor(const std::filesystem::path &path, std::span<const uint8_t> bytes, std::string &temporary) {
@@ -358,8 +366,8 @@ Result writeOwnFileAtomically(const std::filesystem::path &path, std::span<const
     const std::string target = path.string();
     struct stat info {};
     if (::lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode))
-        return Result::failure("Cannot write " + target + ": it is " + kindOf(info.st_mode) +
-                               ", not a file, and is left as it is");
+        return systemFailure("Cannot write " + target + ": it is " + kindOf(info.st_mode) +
+                             ", not a file, and is left as it is");
     std::string temp;
     if (Result written = writeTemporaryBeside(target, 0600, bytes, temp); !written)
         return written;

@@ -1,32 +1,29 @@
 #pragma once
 // What the user is told when a data file the program cannot use (keymap.bin, MacroDefine.bin) was
-// kept aside under a new name, or could not even be renamed, in both interface languages.
+// kept aside under a new name, or could not even be renamed.
 
-#include "model/Language.h"
+#include "model/Text.h"
 
 #include <filesystem>
-#include <string>
-#include <string_view>
 
 namespace quenlar {
 
+// The words for one data file, marked QUENLAR_NOOP(kKeptAsideContext, ...).
+inline constexpr const char *kKeptAsideContext = "KeptAsideMessages";
 struct DataFileTexts {
-    std::string_view english;       // "the key settings file"
-    std::string_view chinese;       // "按键设置文件"
-    std::string_view englishGoesOn; // "the default settings"
-    std::string_view chineseGoesOn; // "默认设置"
+    const char *file;   // "the key settings file"
+    const char *goesOn; // "the default settings"
 };
 
 // The problem named for a file that cannot be read at all.
-std::string unreadableFileProblem(Language language);
+Text unreadableFileProblem();
 
 // "Cannot use the key settings file keymap.bin (PROBLEM).\nIt was kept as PATH and the program goes
 // on with the default settings.\n"
-std::string keptAsideMessage(const DataFileTexts &texts, const std::filesystem::path &file,
-                             const std::filesystem::path &kept, const std::string &problem, Language language);
+Text keptAsideMessage(const DataFileTexts &texts, const std::filesystem::path &file, const std::filesystem::path &kept,
+                      const Text &problem);
 
 // The file could not be renamed: it stays, and nothing is saved over it.
-std::string leftInPlaceMessage(const DataFileTexts &texts, const std::filesystem::path &file,
-                               const std::string &problem, Language language);
+Text leftInPlaceMessage(const DataFileTexts &texts, const std::filesystem::path &file, const Text &problem);
 
 } // namespace quenlar

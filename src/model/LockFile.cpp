@@ -28,45 +28,38 @@ std::string modeText(mode_t mode) {
 }
 
 // Why the file `st` describes must not be used as a lock file; nullopt when it may.
-std::optional<LockProblem> fileProblem(const struct stat &st) {
+std::optional<Text> fileProblem(const struct stat &st) {
     if (S_ISLNK(st.st_mode))
-        return LockProblem{"a symbolic link is in its place; remove the link",
-                           "它的位置上是一个符号链接，请删除该链接"};
+        return QUENLAR_TEXT("LockFile", "a symbolic link is in its place; remove the link");
     if (S_ISDIR(st.st_mode))
-        return LockProblem{"a folder is in its place; remove the folder", "它的位置上是一个文件夹，请删除该文件夹"};
+        return QUENLAR_TEXT("LockFile", "a folder is in its place; remove the folder");
     if (!S_ISREG(st.st_mode))
-        return LockProblem{"something other than a file is in its place; remove it",
-                           "它的位置上不是普通文件，请删除它"};
-    if (st.st_uid != ::geteuid()) {
-        const std::string user = std::to_string(st.st_uid);
-        return LockProblem{"it belongs to another user (user id " + user + "); remove it",
-                           "它属于另一个用户（用户 ID " + user + "），请删除它"};
-    }
+        return QUENLAR_TEXT("LockFile", "something other than a file is in its place; remove it");
+    if (st.st_uid != ::geteuid())
+        return QUENLAR_TEXT("LockFile", "it belongs to another user (user id %1); remove it")
+            .arg(std::to_string(st.st_uid));
     if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return LockProblem{"other users may write to it (mode " + modeText(st.st_mode) + "); remove it",
-                           "其他用户可以写入它（权限 " + modeText(st.st_mode) + "），请删除它"};
+        return QUENLAR_TEXT("LockFile", "other users may write to it (mode %1); remove it").arg(modeText(st.st_mode));
     if (st.st_nlink > 1)
-        return LockProblem{"it has more than one name (a hard link); remove it", "它有多个名称（硬链接），请删除它"};
+        return QUENLAR_TEXT("LockFile", "it has more than one name (a hard link); remove it");
     return std::nullopt;
 }
 
-LockProblem openProblem(int error) {
+Text openProblem(int error) {
     switch (error) {
     case ELOOP:
-        return {"a symbolic link is in its place; remove the link", "它的位置上是一个符号链接，请删除该链接"};
+        return QUENLAR_TEXT("LockFile", "a symbolic link is in its place; remove the link");
     case EISDIR:
-        return {"a folder is in its place; remove the folder", "它的位置上是一个文件夹，请删除该文件夹"};
+        return QUENLAR_TEXT("LockFile", "a folder is in its place; remove the folder");
     case ENOENT:
-        return {"its folder does not exist", "它所在的文件夹不存在"};
-    default: {
-        const std::string why = std::strerror(error);
-        return {"it cannot be opened or made (" + why + ")", "无法打开或创建它（" + why + "）"};
-    }
+        return QUENLAR_TEXT("LockFile", "its folder does not exist");
+    default:
+        return QUENLAR_TEXT("LockFile", "it cannot be opened or made (%1)").arg(std::strerror(error));
     }
 }
 
-LockAttempt refused(const std::filesystem::path &path, LockProblem problem) {
-    return LockAttempt::refused(path.string(), std::move(problem.reason), std::move(problem.reasonChinese));
+LockAttempt refused(const std::filesystem::path &path, Text problem) {
+    return LockAttempt::refused(path.string(), std::move(problem));
 }
 
 std::string readContent(int fd) {
@@ -141,7 +134,7 @@ LockAttempt LockFile::acquire(const std::filesystem::path &path, const LockFileO
     if (fd < 0) {
         const int error = errno;
         if (options.readOnlyFolderGoesOnUnlocked && (error == EROFS || (error == EACCES && missing(path))))
-            return LockAttempt{LockOutcome::Unlocked, path.string(), {}, {}, {}};
+            return LockAttempt{LockOutcome::Unlocked, path.string(), {}, {}};
         return refused(path, openProblem(error));
     }
     if (::fstat(fd, &st) != 0) {
@@ -164,14 +157,13 @@ LockAttempt LockFile::acquire(const std::filesystem::path &path, const LockFileO
         if (error != EWOULDBLOCK) {
             ::close(fd);
             if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL)
-                return LockAttempt{LockOutcome::Unlocked, path.string(), {}, {}, {}}; // no file locks here
-            const std::string why = std::strerror(error);
-            return LockAttempt::refused(path.string(), "it cannot be locked (" + why + ")",
-                                        "无法锁定它（" + why + "）");
+                return LockAttempt{LockOutcome::Unlocked, path.string(), {}, {}}; // no file locks here
+            return LockAttempt::refused(path.string(),
+                                        QUENLAR_TEXT("LockFile", "it cannot be locked (%1)").arg(std::strerror(error)));
         }
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) {
-            LockAttempt busy{LockOutcome::Busy, path.string(), lockHolderFrom(readContent(fd)), {}, {}};
+            LockAttempt busy{LockOutcome::Busy, path.string(), lockHolderFrom(readContent(fd)), {}};
             ::close(fd);
             stopWaiting(options);
             return busy;
@@ -180,7 +172,7 @@ LockAttempt LockFile::acquire(const std::filesystem::path &path, const LockFileO
         if (options.control) {
             options.control->setLockWait(LockWait{options.thing, lockHolderFrom(readContent(fd))});
             if (!options.control->pause(nap)) {
-                LockAttempt cancelled{LockOutcome::Cancelled, path.string(), lockHolderFrom(readContent(fd)), {}, {}};
+                LockAttempt cancelled{LockOutcome::Cancelled, path.string(), lockHolderFrom(readContent(fd)), {}};
                 ::close(fd);
                 stopWaiting(options);
                 return cancelled;
@@ -192,7 +184,7 @@ LockAttempt LockFile::acquire(const std::filesystem::path &path, const LockFileO
     }
     stopWaiting(options);
     fd_ = fd;
-    return LockAttempt{LockOutcome::Held, path.string(), {}, {}, {}};
+    return LockAttempt{LockOutcome::Held, path.string(), {}, {}};
 }
 
 void LockFile::release() {
@@ -231,23 +223,18 @@ std::optional<std::string> peekLockFile(const std::filesystem::path &path, bool 
     return text;
 }
 
-std::optional<LockProblem> lockFolderProblem(const std::filesystem::path &folder, bool privateOnly) {
+std::optional<Text> lockFolderProblem(const std::filesystem::path &folder, bool privateOnly) {
     struct stat st;
-    if (::lstat(folder.c_str(), &st) != 0) {
-        const std::string why = std::strerror(errno);
-        return LockProblem{"cannot be used (" + why + ")", "无法使用（" + why + "）"};
-    }
+    if (::lstat(folder.c_str(), &st) != 0)
+        return QUENLAR_TEXT("LockFile", "cannot be used (%1)").arg(std::strerror(errno));
     if (S_ISLNK(st.st_mode))
-        return LockProblem{"is a symbolic link", "是一个符号链接"};
+        return QUENLAR_TEXT("LockFile", "is a symbolic link");
     if (!S_ISDIR(st.st_mode))
-        return LockProblem{"is not a folder", "不是文件夹"};
-    if (st.st_uid != ::geteuid()) {
-        const std::string user = std::to_string(st.st_uid);
-        return LockProblem{"belongs to another user (user id " + user + ")", "属于另一个用户（用户 ID " + user + "）"};
-    }
+        return QUENLAR_TEXT("LockFile", "is not a folder");
+    if (st.st_uid != ::geteuid())
+        return QUENLAR_TEXT("LockFile", "belongs to another user (user id %1)").arg(std::to_string(st.st_uid));
     if (privateOnly && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        return LockProblem{"is open to other users (mode " + modeText(st.st_mode) + ")",
-                           "对其他用户开放（权限 " + modeText(st.st_mode) + "）"};
+        return QUENLAR_TEXT("LockFile", "is open to other users (mode %1)").arg(modeText(st.st_mode));
     return std::nullopt;
 }
 

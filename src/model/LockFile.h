@@ -22,6 +22,8 @@
 // flock() locks belong to an open file: two LockFile objects exclude each other even inside one
 // process.
 
+#include "model/Text.h"
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -51,10 +53,9 @@ enum class LockOutcome {
 
 struct LockAttempt {
     LockOutcome outcome = LockOutcome::Unusable;
-    std::string file;   // the lock file
-    LockHolder holder;  // Busy
-    std::string reason; // Unusable: why, a phrase ("a symbolic link is in its place; remove it")
-    std::string reasonChinese;
+    std::string file;  // the lock file
+    LockHolder holder; // Busy
+    Text reason;       // Unusable: why, a phrase ("a symbolic link is in its place; remove it")
 
     bool held() const { return outcome == LockOutcome::Held; }
     bool busy() const { return outcome == LockOutcome::Busy; }
@@ -62,11 +63,10 @@ struct LockAttempt {
     // Held or Unlocked: the caller may do what the lock protects.
     bool mayGoOn() const { return outcome == LockOutcome::Held || outcome == LockOutcome::Unlocked; }
 
-    static LockAttempt refused(std::string file, std::string reason, std::string reasonChinese) {
+    static LockAttempt refused(std::string file, Text reason) {
         LockAttempt attempt;
         attempt.file = std::move(file);
         attempt.reason = std::move(reason);
-        attempt.reasonChinese = std::move(reasonChinese);
         return attempt;
     }
 };
@@ -107,16 +107,10 @@ private:
 // regular file of the user's). nullopt when there is none (*missing set) or it fails the checks.
 std::optional<std::string> peekLockFile(const std::filesystem::path &path, bool *missing = nullptr);
 
-// Why a lock file or its folder cannot be used, as a phrase in each language.
-struct LockProblem {
-    std::string reason;
-    std::string reasonChinese;
-};
-
 // Whether `folder` may hold the user's lock files: a folder (not a link to one) owned by the
 // effective user; with privateOnly, also closed to group and others. nullopt when it may;
 // otherwise why not, as a phrase about the folder ("belongs to another user (user id 65534)").
-std::optional<LockProblem> lockFolderProblem(const std::filesystem::path &folder, bool privateOnly);
+std::optional<Text> lockFolderProblem(const std::filesystem::path &folder, bool privateOnly);
 
 inline constexpr std::size_t kHolderNameBytes = 64;
 

@@ -136,53 +136,48 @@ Journal readJournal(const fs::path &folder) {
 
 // The user's message about a damaged journal, which is kept aside as `kept` (nullopt: it could not
 // be moved and stays).
-std::string damagedMessage(const fs::path &journal, Damage damage, const std::optional<fs::path> &kept) {
-    const char *english = "is damaged";
-    const char *chinese = "已损坏";
+Text damagedMessage(const fs::path &journal, Damage damage, const std::optional<fs::path> &kept) {
+    Text what = QUENLAR_TEXT("PairedWrite", "is damaged");
     switch (damage) {
     case Damage::None:
         break;
     case Damage::NotAFile:
-        english = "is not a regular file";
-        chinese = "不是普通文件";
+        what = QUENLAR_TEXT("PairedWrite", "is not a regular file");
         break;
     case Damage::NotTheUsers:
-        english = "belongs to another user";
-        chinese = "属于另一个用户";
+        what = QUENLAR_TEXT("PairedWrite", "belongs to another user");
         break;
     case Damage::Unreadable:
-        english = "cannot be read";
-        chinese = "无法读取";
+        what = QUENLAR_TEXT("PairedWrite", "cannot be read");
         break;
     case Damage::Malformed:
-        english = "is incomplete or damaged";
-        chinese = "不完整或已损坏";
+        what = QUENLAR_TEXT("PairedWrite", "is incomplete or damaged");
         break;
     case Damage::ForeignNames:
-        english = "names files outside its folder or other than the data files";
-        chinese = "指向其文件夹之外或数据文件以外的文件";
+        what = QUENLAR_TEXT("PairedWrite", "names files outside its folder or other than the data files");
         break;
     case Damage::ForeignTemporary:
-        english = "names a temporary file that is not a regular file of this user";
-        chinese = "所指的临时文件不是当前用户的普通文件";
+        what = QUENLAR_TEXT("PairedWrite", "names a temporary file that is not a regular file of this user");
         break;
     }
-    const std::string path = journal.string();
     if (kept)
-        return "The unfinished-write record " + path + " " + english + "; nothing was renamed and it was kept as " +
-               kept->string() + ".\n未完成写入的记录 " + path + " " + chinese + "；没有重命名任何文件，它已另存为 " +
-               kept->string() + "。";
-    return "The unfinished-write record " + path + " " + english +
-           "; nothing was renamed, and it could not be moved aside, so it stays where it is.\n未完成写入的记录 " +
-           path + " " + chinese + "；没有重命名任何文件，也无法将它移开，它仍在原处。";
+        return QUENLAR_TEXT("PairedWrite",
+                            "The unfinished-write record %1 %2; nothing was renamed and it was kept as %3.")
+            .arg(journal.string())
+            .arg(std::move(what))
+            .arg(kept->string());
+    return QUENLAR_TEXT("PairedWrite", "The unfinished-write record %1 %2; nothing was renamed, and it could not be "
+                                       "moved aside, so it stays where it is.")
+        .arg(journal.string())
+        .arg(std::move(what));
 }
 
 // The user's message about a write that could not be finished and is tried again at the next start.
-std::string stuckMessage(const fs::path &journal, const std::string &english, const std::string &chinese) {
-    const std::string path = journal.string();
-    return "The unfinished write recorded in " + path + " could not be finished: " + english +
-           "; the record and its temporary files are kept, and the next start tries again.\n记录于 " + path +
-           " 的未完成写入无法完成：" + chinese + "；该记录及其临时文件已保留，下次启动时再试。";
+Text stuckMessage(const fs::path &journal, Text why) {
+    return QUENLAR_TEXT("PairedWrite", "The unfinished write recorded in %1 could not be finished: %2; the record "
+                                       "and its temporary files are kept, and the next start tries again.")
+        .arg(journal.string())
+        .arg(std::move(why));
 }
 
 } // namespace
@@ -199,8 +194,9 @@ Result writeFilesTogether(const std::filesystem::path &folder, std::span<const F
         const std::string name = content.file.filename().string();
         if (!isPairedFileName(name) || std::find(names.begin(), names.end(), name) != names.end() ||
             absoluteNormal(content.file) != absoluteNormal(folder / name))
-            return Result::failure("Cannot write " + content.file.string() + " together with the data files of " +
-                                   folder.string() + ": it is not one of them.");
+            return Result::failure(untranslated("Cannot write " + content.file.string() +
+                                                " together with the data files of " + folder.string() +
+                                                ": it is not one of them."));
         names.push_back(name);
     }
     std::vector<Rename> renames;
@@ -230,8 +226,8 @@ Result writeFilesTogether(const std::filesystem::path &folder, std::span<const F
     step(PairedWriteStep::JournalWritten);
     for (const auto &rename : renames) {
         if (std::rename(rename.temporary.c_str(), rename.file.c_str()) != 0)
-            return Result::failure("Cannot replace " + rename.file.string() + ": " + std::strerror(errno) +
-                                   "; the next start of the program finishes the write.");
+            return Result::failure(untranslated("Cannot replace " + rename.file.string() + ": " + std::strerror(errno) +
+                                                "; the next start of the program finishes the write."));
         step(PairedWriteStep::FileRenamed);
     }
     step(PairedWriteStep::AllRenamed);
@@ -253,8 +249,8 @@ JournalFinish finishPairedWrite(const std::filesystem::path &folder) {
     for (const auto &rename : journal.renames) {
         struct stat info {};
         if (rename.present && ::stat(rename.file.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-            return {0, stuckMessage(path, rename.file.string() + " is not a regular file",
-                                    rename.file.string() + " 不是普通文件")};
+            return {0, stuckMessage(path,
+                                    QUENLAR_TEXT("PairedWrite", "%1 is not a regular file").arg(rename.file.string()))};
     }
     JournalFinish finish;
     for (const auto &rename : journal.renames) {
@@ -263,9 +259,9 @@ JournalFinish finishPairedWrite(const std::filesystem::path &folder) {
         if (std::rename(rename.temporary.c_str(), rename.file.c_str()) == 0) {
             ++finish.replaced;
         } else if (finish.problem.empty()) { // the journal stays for a later try; its temporaries are kept
-            const std::string reason = std::strerror(errno);
-            finish.problem = stuckMessage(path, "cannot replace " + rename.file.string() + " (" + reason + ")",
-                                          "无法替换 " + rename.file.string() + "（" + reason + "）");
+            finish.problem = stuckMessage(path, QUENLAR_TEXT("PairedWrite", "cannot replace %1 (%2)")
+                                                    .arg(rename.file.string())
+                                                    .arg(std::strerror(errno)));
         }
     }
     if (finish.problem.empty()) {

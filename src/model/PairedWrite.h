@@ -24,6 +24,7 @@
 // (not a link) of the user; anything else renames nothing and is kept aside (keepAside).
 
 #include "model/Result.h"
+#include "model/Text.h"
 
 #include <array>
 #include <cstdint>
@@ -64,8 +65,8 @@ Result writeFilesTogether(const std::filesystem::path &folder, std::span<const F
 
 // What finishPairedWrite did.
 struct JournalFinish {
-    int replaced = 0;    // how many data files it replaced
-    std::string problem; // empty when all went well; else a message for the user, English then Chinese
+    int replaced = 0; // how many data files it replaced
+    Text problem;     // empty when all went well; else a message for the user
 };
 
 // Finishes a paired write that stopped after its journal was written: the temporaries that still

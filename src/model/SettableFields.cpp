@@ -26,8 +26,7 @@ bool SettableField::accepts(int value) const {
     return !effectCode || findLightingEffect(static_cast<uint8_t>(value)) != nullptr;
 }
 
-std::string SettableField::rangeText(Language language) const {
-    const bool zh = language == Language::Chinese;
+Text SettableField::rangeText() const {
     if (effectCode) {
         // The table's codes as runs: "1-6, 10-16, 51-55".
         std::string runs;
@@ -41,9 +40,9 @@ std::string SettableField::rangeText(Language language) const {
                 runs += "-" + std::to_string(effects[last].code);
             i = last;
         }
-        return (zh ? "灯效代码 " : "an effect code ") + runs;
+        return QUENLAR_TEXT("SettableFields", "an effect code %1").arg(std::move(runs));
     }
-    return std::to_string(min) + (zh ? " 到 " : " to ") + std::to_string(max);
+    return QUENLAR_TEXT("SettableFields", "%1 to %2").arg(std::to_string(min)).arg(std::to_string(max));
 }
 
 std::span<const SettableField> settableFields() {

@@ -6,7 +6,7 @@
 // other values; the program carries them.
 
 #include "model/KeyboardState.h"
-#include "model/Language.h"
+#include "model/Text.h"
 
 #include <span>
 #include <string>
@@ -24,7 +24,7 @@ struct SettableField {
 
     bool accepts(int value) const;
     // "0 to 9", or for lightEffect the list of its codes.
-    std::string rangeText(Language language) const;
+    Text rangeText() const;
 };
 
 std::span<const SettableField> settableFields();

@@ -27,6 +27,12 @@ Text Text::arg(Text value) && {
     return std::move(*this);
 }
 
+Text Text::withoutTrailingLineBreaks() const {
+    Text copy = *this;
+    copy.trimEnd_ = true;
+    return copy;
+}
+
 std::string Text::english() const {
     return filled([](const char *, const char *words) { return std::string(words); });
 }
@@ -38,12 +44,27 @@ std::string Text::filled(const Lookup &lookup) const {
     values.reserve(arguments_.size());
     for (const Argument &argument : arguments_)
         values.push_back(argument.text ? argument.text->filled(lookup) : argument.value);
-    return fillPlaceholders(lookup(context_, words_), values);
+    std::string text = fillPlaceholders(lookup(context_, words_), values);
+    while (trimEnd_ && !text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
 }
 
 bool operator==(const Text &a, const Text &b) {
     return std::strcmp(a.context_, b.context_) == 0 && std::strcmp(a.words_, b.words_) == 0 &&
            a.english() == b.english();
+}
+
+Text untranslated(std::string words) {
+    return QUENLAR_TEXT("Text", "%1").arg(std::move(words));
+}
+
+Text joined(Text first, Text second) {
+    if (first.empty())
+        return second;
+    if (second.empty())
+        return first;
+    return QUENLAR_TEXT("Text", "%1%2").arg(std::move(first)).arg(std::move(second));
 }
 
 std::ostream &operator<<(std::ostream &out, const Text &text) {

@@ -34,6 +34,10 @@ public:
     Text arg(Text value) const &;
     Text arg(Text value) &&;
 
+    // The same text without the line breaks it ends with once filled in (a message that goes
+    // inside another one's sentence).
+    Text withoutTrailingLineBreaks() const;
+
     const char *context() const { return context_; }
     const char *words() const { return words_; }
     bool empty() const { return words_[0] == '\0'; }
@@ -56,7 +60,15 @@ private:
     const char *context_ = "";
     const char *words_ = "";
     std::vector<Argument> arguments_;
+    bool trimEnd_ = false;
 };
+
+// Words shown as they are in every language: a name, a path, a reason the system gave, or a
+// text the window has translated already.
+Text untranslated(std::string words);
+
+// Two texts shown one after the other, as one message (each ends its own sentence or line).
+Text joined(Text first, Text second);
 
 // The English text, for traces and test output.
 std::ostream &operator<<(std::ostream &out, const Text &text);

@@ -1,7 +1,10 @@
 #pragma once
 // Everything the program asks of the user: questions, notices, file and folder choosers. The
 // program answers with message boxes and file dialogs (QtUserPrompts); tests answer from a
-// script. Texts arrive already in the interface language.
+// script. Questions and notices arrive as Texts, which the answering side shows in the
+// interface language; the choosers' filters are patterns with the window's own words.
+
+#include "model/Text.h"
 
 #include <filesystem>
 #include <optional>
@@ -39,9 +42,12 @@ class UserPrompts {
 public:
     virtual ~UserPrompts() = default;
     // A yes/no (or OK/Cancel) question; true for yes/OK.
-    virtual bool confirm(const std::string &text, const std::string &caption) = 0;
+    virtual bool confirm(const Text &text, const Text &caption) = 0;
     // A notice with an OK button.
-    virtual void inform(const std::string &text, const std::string &caption) = 0;
+    virtual void inform(const Text &text, const Text &caption) = 0;
+    // A text in the interface language, for words that become data the user sees later (the
+    // name of a profile's copy).
+    virtual std::string interfaceText(const Text &text) = 0;
     // File choosers; nullopt when the user cancels. filter is e.g. "Profile (*.bin)". Both take
     // only a file that exists: the save chooser picks a file to overwrite, and its name field
     // starts with suggestedName (a name or a pattern such as "*.bin").
@@ -52,7 +58,7 @@ public:
     virtual std::optional<std::filesystem::path> chooseActionFile(const ChooserFilter &filter) = 0;
     // A folder browser with this title and a field to type the folder in. nullopt on cancel; an
     // empty path when the user confirmed without a folder.
-    virtual std::optional<std::filesystem::path> chooseFolder(const std::string &title) = 0;
+    virtual std::optional<std::filesystem::path> chooseFolder(const Text &title) = 0;
 };
 
 } // namespace quenlar

@@ -1,10 +1,7 @@
 #pragma once
-// The texts the profile store shows, in both interface languages. The caption of every one is
-// "Profile" / "配置管理".
+// The texts the profile store shows. The caption of every one is profileCaption().
 
-#include "model/Language.h"
-
-#include <string>
+#include "model/Text.h"
 
 namespace quenlar {
 
@@ -29,7 +26,7 @@ enum class ProfileMessage {
     KeptAside,         // a damaged profile file about to be replaced was renamed; the detail is its new path
 };
 
-std::string profileMessage(ProfileMessage message, Language language);
-std::string profileCaption(Language language);
+Text profileMessage(ProfileMessage message);
+Text profileCaption();
 
 } // namespace quenlar

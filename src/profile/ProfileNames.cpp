@@ -39,8 +39,11 @@ std::string makeProfileName(const NameTaken &taken) {
     }
 }
 
-std::string makeCopyName(const std::string &source, Language language, const NameTaken &taken) {
-    const std::string prefix = language == Language::Chinese ? "复制 " : "Copy of ";
+Text copyNamePrefix() {
+    return QUENLAR_TEXT("ProfileNames", "Copy of ");
+}
+
+std::string makeCopyName(const std::string &source, const std::string &prefix, const NameTaken &taken) {
     const std::string base = prefix + " " + source;
     if (!taken(base))
         return base;

@@ -3,7 +3,7 @@
 // folder; the name shown for a file is its file name without the final ".bin", so that every
 // listed name stands for one file of its own ("x" is x.bin, "x.bin" is x.bin.bin).
 
-#include "model/Language.h"
+#include "model/Text.h"
 
 #include <functional>
 #include <string>
@@ -29,9 +29,13 @@ bool profileNamesClash(std::string_view a, std::string_view b);
 // is not taken.
 std::string makeProfileName(const NameTaken &taken);
 
+// The words a copy's name starts with, "Copy of " (ending in a blank); a copy's name is made in
+// the interface language, so the caller gives these words in it.
+Text copyNamePrefix();
+
 // "Copy of  NAME" (two blanks: the prefix ends in one), then "Copy of  NAME 1", "... 2" and so
-// on; the Chinese prefix is "复制 ". The first that is not taken.
-std::string makeCopyName(const std::string &source, Language language, const NameTaken &taken);
+// on, with `prefix` the interface language's copyNamePrefix(). The first that is not taken.
+std::string makeCopyName(const std::string &source, const std::string &prefix, const NameTaken &taken);
 
 // The longest profile file name the system keeps (bytes of UTF-8, ".bin" included).
 inline constexpr std::size_t kMaxProfileFileNameBytes = 255;

@@ -14,16 +14,15 @@ namespace fs = std::filesystem;
 
 namespace quenlar {
 
-ProfileStore::ProfileStore(fs::path profileFolder, Language language, UserPrompts &prompts, KeyboardState &working,
+ProfileStore::ProfileStore(fs::path profileFolder, UserPrompts &prompts, KeyboardState &working,
                            HostKeyRecords &records, const KeyboardState &keyboard)
-    : folder_(std::move(profileFolder)), language_(language), prompts_(prompts), working_(working), records_(records),
-      keyboard_(keyboard) {}
+    : folder_(std::move(profileFolder)), prompts_(prompts), working_(working), records_(records), keyboard_(keyboard) {}
 
-void ProfileStore::tell(ProfileMessage message, const std::string &detail) {
-    std::string text = profileMessage(message, language_);
+void ProfileStore::tell(ProfileMessage message, const Text &detail) {
+    Text text = profileMessage(message);
     if (!detail.empty())
-        text += detail + "\n";
-    prompts_.inform(text, profileCaption(language_));
+        text = joined(std::move(text), QUENLAR_TEXT("ProfileStore", "%1\n").arg(detail));
+    prompts_.inform(text, profileCaption());
 }
 
 bool ProfileStore::listed(const std::string &name) const {
@@ -40,7 +39,7 @@ bool ProfileStore::ensureFolder() {
     std::error_code error;
     fs::create_directories(folder_, error);
     if (error) {
-        tell(ProfileMessage::CannotWrite, error.message());
+        tell(ProfileMessage::CannotWrite, untranslated(error.message()));
         return false;
     }
     return true;
@@ -60,10 +59,10 @@ bool ProfileStore::writeProfile(const fs::path &file, const std::vector<uint8_t>
     if (holdsUnusableFile(writeTarget(file), {kKeymapFileSize, kKeyboardStateSize})) {
         const auto kept = keepAside(file);
         if (!kept) {
-            tell(ProfileMessage::CannotWrite, file.string());
+            tell(ProfileMessage::CannotWrite, untranslated(file.string()));
             return false;
         }
-        tell(ProfileMessage::KeptAside, kept->string());
+        tell(ProfileMessage::KeptAside, untranslated(kept->string()));
     }
     return write(file, bytes);
 }
@@ -115,16 +114,18 @@ void ProfileStore::copyProfile(int selection) {
     const ProfileEntry source = entries_[selection];
     const auto bytes = readConfigurationFile(source.file);
     if (!bytes) {
-        tell(ProfileMessage::CannotRead, source.file.filename().string());
+        tell(ProfileMessage::CannotRead, untranslated(source.file.filename().string()));
         return;
     }
-    if (const auto problem = configurationProblem(*bytes, language_)) {
-        tell(ProfileMessage::NotAConfiguration, source.file.filename().string() + ": " + *problem);
+    if (const auto problem = configurationProblem(*bytes)) {
+        tell(ProfileMessage::NotAConfiguration,
+             QUENLAR_TEXT("ProfileStore", "%1: %2").arg(source.file.filename().string()).arg(*problem));
         return;
     }
     const std::vector<uint8_t> &copy = *bytes;
 
-    const std::string name = makeCopyName(source.name, language_, [&](const std::string &candidate) {
+    const std::string prefix = prompts_.interfaceText(copyNamePrefix());
+    const std::string name = makeCopyName(source.name, prefix, [&](const std::string &candidate) {
         std::error_code error;
         return listed(candidate) || fs::exists(folder_ / profileFileName(candidate), error);
     });
@@ -142,11 +143,11 @@ void ProfileStore::deleteProfile(int selection) {
         tell(ProfileMessage::SelectToDelete);
         return;
     }
-    if (prompts_.confirm(profileMessage(ProfileMessage::ConfirmDelete, language_), profileCaption(language_))) {
+    if (prompts_.confirm(profileMessage(ProfileMessage::ConfirmDelete), profileCaption())) {
         std::error_code error;
         fs::remove(entries_[selection].file, error);
         if (error)
-            tell(ProfileMessage::CannotDelete, error.message());
+            tell(ProfileMessage::CannotDelete, untranslated(error.message()));
     }
     reload();
 }
@@ -181,7 +182,7 @@ void ProfileStore::renameProfile(int index, const std::string &newName) {
     }
     fs::rename(oldFile, newFile, error);
     if (error)
-        tell(ProfileMessage::CannotRename, error.message());
+        tell(ProfileMessage::CannotRename, untranslated(error.message()));
     reload();
 }
 
@@ -210,19 +211,20 @@ void ProfileStore::loadProfile(int selection) {
         return;
     const auto bytes = readConfigurationFile(*chosen);
     if (!bytes) {
-        tell(ProfileMessage::CannotRead, chosen->filename().string());
+        tell(ProfileMessage::CannotRead, untranslated(chosen->filename().string()));
         return;
     }
-    if (const auto problem = configurationProblem(*bytes, language_)) {
-        tell(ProfileMessage::NotAConfiguration, chosen->filename().string() + ": " + *problem);
+    if (const auto problem = configurationProblem(*bytes)) {
+        tell(ProfileMessage::NotAConfiguration,
+             QUENLAR_TEXT("ProfileStore", "%1: %2").arg(chosen->filename().string()).arg(*problem));
         return;
     }
     // A file of the state alone keeps the working records, as it leaves them in keymap.bin.
     KeyboardState loaded = working_;
     auto records = std::make_unique<HostKeyRecords>(records_);
     const std::vector<int> cleared = takeKeymapFileBytes(*bytes, KeymapLoadMode::Full, loaded, *records);
-    if (const auto question = questionBeforeSending(loaded, keyboard_, language_);
-        question && !prompts_.confirm(*question, profileCaption(language_)))
+    if (const auto question = questionBeforeSending(loaded, keyboard_);
+        question && !prompts_.confirm(*question, profileCaption()))
         return;
     fillVirtualKeys(*records);
     if (!writeProfile(target.file, keymapFileBytes(loaded, *records)))
@@ -230,7 +232,7 @@ void ProfileStore::loadProfile(int selection) {
     working_ = loaded;
     records_ = *records;
     if (!cleared.empty())
-        prompts_.inform(clearedRecordsMessage(cleared, language_), profileCaption(language_));
+        prompts_.inform(clearedRecordsMessage(cleared), profileCaption());
 }
 
 } // namespace quenlar

@@ -3,7 +3,8 @@
 // laid out like keymap.bin) kept as NAME.bin files in the profile folder.
 //
 // The store keeps the list the profile manager shows, sorted by name, and carries out its
-// commands. Every question and notice goes through UserPrompts in the interface language.
+// commands. Every question and notice goes through UserPrompts, which shows it in the interface
+// language.
 // Profiles never go to the keyboard from here: Load changes the working configuration and
 // the keyboard receives it with the next apply.
 //
@@ -15,7 +16,6 @@
 
 #include "keymap/HostKeyRecord.h"
 #include "model/KeyboardState.h"
-#include "model/Language.h"
 #include "model/UserPrompts.h"
 #include "profile/ProfileMessages.h"
 
@@ -41,7 +41,7 @@ public:
     // working and records are the working configuration that New and Save store and Load
     // replaces; keyboard is what the keyboard was last known to hold (the values a load may
     // carry without a question).
-    ProfileStore(std::filesystem::path profileFolder, Language language, UserPrompts &prompts, KeyboardState &working,
+    ProfileStore(std::filesystem::path profileFolder, UserPrompts &prompts, KeyboardState &working,
                  HostKeyRecords &records, const KeyboardState &keyboard);
 
     // The profiles in list order.
@@ -78,7 +78,7 @@ public:
     void loadProfile(int selection);
 
 private:
-    void tell(ProfileMessage message, const std::string &detail = {});
+    void tell(ProfileMessage message, const Text &detail = {});
     bool listed(const std::string &name) const;
     bool validSelection(int selection) const;
     bool ensureFolder();
@@ -87,7 +87,6 @@ private:
     bool writeProfile(const std::filesystem::path &file, const std::vector<uint8_t> &bytes);
 
     std::filesystem::path folder_;
-    Language language_;
     UserPrompts &prompts_;
     KeyboardState &working_;
     HostKeyRecords &records_;

@@ -615,7 +615,8 @@ bool VirtualKeyboard::saveStateFile() {
     const auto *raw = reinterpret_cast<const uint8_t *>(&memory_);
     bytes.insert(bytes.end(), raw, raw + sizeof memory_);
     if (Result written = writeFileAtomically(stateFile_, bytes); !written) {
-        saveError_ = "The virtual keyboard's state file " + stateFile_ + " could not be saved: " + written.message();
+        saveError_ =
+            "The virtual keyboard's state file " + stateFile_ + " could not be saved: " + written.message().english();
         return false;
     }
     saveError_.clear();

@@ -41,6 +41,7 @@ KeyboardLockOptions fixtureLockOptions(const QTemporaryDir &folder, std::string 
 WindowFixture::WindowFixture(Language language, const VirtualKeyboardMemory *memory, HidTransport *transport,
                              Sleeper *pauses) {
     installCatalogue(language);    // as the program does at start
+    prompts.show = translatedUtf8; // the texts as the boxes show them
     prompts.confirmAnswer = false; // a question nobody scripted is cancelled
     if (memory)
         keyboard.setMemory(*memory);

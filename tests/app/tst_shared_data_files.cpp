@@ -51,11 +51,11 @@ void otherProgram(const DataPaths &paths, const std::function<void(Files &)> &ch
     DataFolderLock lock(paths.dataFolder, "quenlar-ctl");
     QVERIFY(lock.acquire());
     Files files;
-    QVERIFY(loadMacroLibrary(paths.macroLibraryFile(), *files.macros, Language::English));
-    QVERIFY(loadKeymapFile(paths.keymapFile(), KeymapLoadMode::Full, files.state, *files.records, Language::English));
+    QVERIFY(loadMacroLibrary(paths.macroLibraryFile(), *files.macros));
+    QVERIFY(loadKeymapFile(paths.keymapFile(), KeymapLoadMode::Full, files.state, *files.records));
     change(files);
     packMacroSlots(*files.macros, files.state);
-    QVERIFY(saveKeymapAndMacros(paths, files.state, *files.records, *files.macros, Language::English));
+    QVERIFY(saveKeymapAndMacros(paths, files.state, *files.records, *files.macros));
 }
 
 void assignF6AndAddMacro(Files &files) {
@@ -278,7 +278,7 @@ void SharedDataFilesTest::aDamagedFileFromAnotherProgramIsKeptAsideNotTaken() {
     QVERIFY(f.working().lightSpeed != 54);
     const auto saved = readWholeFile(paths.keymapFile());
     QVERIFY(saved);
-    QVERIFY2(!configurationProblem(*saved, Language::English), "the window saved a damaged keymap.bin");
+    QVERIFY2(!configurationProblem(*saved), "the window saved a damaged keymap.bin");
     std::optional<std::filesystem::path> kept;
     for (const auto &entry : std::filesystem::directory_iterator(paths.dataFolder))
         if (entry.path().filename().string().starts_with("keymap.bin.damaged-"))

@@ -54,24 +54,22 @@ void assignLikeTheWindow(const fs::path &stateFile, const fs::path &dataDir, int
     ASSERT_TRUE(link.open(nullptr));
     KeyboardImages images;
     auto records = std::make_unique<HostKeyRecords>();
-    ASSERT_TRUE(
-        loadKeymapFile(dataDir / "keymap.bin", KeymapLoadMode::Full, images.working, *records, Language::English));
+    ASSERT_TRUE(loadKeymapFile(dataDir / "keymap.bin", KeymapLoadMode::Full, images.working, *records));
     const auto read = link.readAll(images.working);
     ASSERT_TRUE(read.result);
     images.working = read.state;
     images.commit();
     auto macros = std::make_unique<MacroTable>();
     if (fs::exists(dataDir / "MacroDefine.bin")) {
-        ASSERT_TRUE(loadMacroLibrary(dataDir / "MacroDefine.bin", *macros, Language::English));
+        ASSERT_TRUE(loadMacroLibrary(dataDir / "MacroDefine.bin", *macros));
     }
     KeyNameTable names;
     KeyChangedFlags changed{};
     const AssignmentTarget target{images.working, *records, changed};
-    const AssignmentEnvironment environment{names, Language::English,
-                                            [&](KeyboardState &state) { packMacroSlots(*macros, state); }};
+    const AssignmentEnvironment environment{names, [&](KeyboardState &state) { packMacroSlots(*macros, state); }};
     ASSERT_TRUE(applyConfirmedAssignment(key, request, target, environment, dataDir / "keymap.bin"));
     ASSERT_TRUE(link.writeAll(images).result);
-    ASSERT_TRUE(saveKeymapFile(dataDir / "keymap.bin", images.working, *records, Language::English));
+    ASSERT_TRUE(saveKeymapFile(dataDir / "keymap.bin", images.working, *records));
     link.closeLink();
 }
 

@@ -72,8 +72,7 @@ TEST_F(KeyboardOwnValues, EveryCommandCarriesWhatTheKeyboardHolds) {
     {
         KeyboardState state;
         auto records = std::make_unique<HostKeyRecords>();
-        const Result loaded =
-            loadKeymapFile(folders.keymapFile(), KeymapLoadMode::Full, state, *records, Language::English);
+        const Result loaded = loadKeymapFile(folders.keymapFile(), KeymapLoadMode::Full, state, *records);
         ASSERT_TRUE(loaded) << loaded.message();
         EXPECT_EQ((*records)[keyIndex("F1")].actionPathText(), first.u16string());
         EXPECT_EQ((*records)[keyIndex("F2")].actionPathText(), second.u16string());

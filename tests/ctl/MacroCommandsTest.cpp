@@ -42,7 +42,7 @@ std::string withoutAnnotations(const std::string &text) {
 
 std::unique_ptr<MacroTable> library(const CtlFixtureFolders &folders) {
     auto table = std::make_unique<MacroTable>();
-    EXPECT_TRUE(loadMacroLibrary(folders.macroFile(), *table, Language::English));
+    EXPECT_TRUE(loadMacroLibrary(folders.macroFile(), *table));
     return table;
 }
 

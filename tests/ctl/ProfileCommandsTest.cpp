@@ -25,13 +25,12 @@ public:
     void step(const std::function<void(ProfileStore &, ScriptedPrompts &)> &action) {
         KeyboardState working;
         auto records = std::make_unique<HostKeyRecords>();
-        ASSERT_TRUE(
-            loadKeymapFile(dataDir_ / "keymap.bin", KeymapLoadMode::Full, working, *records, Language::English));
+        ASSERT_TRUE(loadKeymapFile(dataDir_ / "keymap.bin", KeymapLoadMode::Full, working, *records));
         ScriptedPrompts prompts;
-        ProfileStore store(dataDir_ / "Configure", Language::English, prompts, working, *records, working);
+        ProfileStore store(dataDir_ / "Configure", prompts, working, *records, working);
         store.reload();
         action(store, prompts);
-        ASSERT_TRUE(saveKeymapFile(dataDir_ / "keymap.bin", working, *records, Language::English));
+        ASSERT_TRUE(saveKeymapFile(dataDir_ / "keymap.bin", working, *records));
     }
 
     static int indexOf(const ProfileStore &store, const std::string &name) {
@@ -147,7 +146,20 @@ INSTANTIATE_TEST_SUITE_P(
                               "This file is not a keyboard configuration, so nothing was changed; services: the file "
                               "has "},
         RefusedProfileCommand{
-            "RenameToANameListedAlike", 2, {"profile", "rename", "Profile_1", "Profile_2.bin"}, "exists already"}),
+            "RenameToANameListedAlike", 2, {"profile", "rename", "Profile_1", "Profile_2.bin"}, "exists already"},
+        // The profile store's messages in the language the options chose.
+        RefusedProfileCommand{"DeleteTheLastOneInChinese",
+                              1,
+                              {"--language=chinese", "--yes", "profile", "delete", "Profile_1"},
+                              "quenlar-ctl: 请至少保留一个配置文件\n"},
+        RefusedProfileCommand{"DeleteUnconfirmedInChinese",
+                              2,
+                              {"--language=chinese", "profile", "delete", "Profile_1"},
+                              "\"删除当前配置文件吗\" was not confirmed"},
+        RefusedProfileCommand{"LoadFromATextFileInChinese",
+                              1,
+                              {"--language=chinese", "profile", "load", "Profile_1", "--from=/etc/services"},
+                              "该文件不是键盘配置，未做任何更改; services: 文件有 "}),
     [](const ::testing::TestParamInfo<RefusedProfileCommand> &info) { return std::string(info.param.name); });
 
 } // namespace

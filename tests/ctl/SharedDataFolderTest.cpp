@@ -53,7 +53,7 @@ TEST(SharedDataFolder, CommandsRunningAtOnceLoseNoChange) {
     c.join();
 
     auto macros = std::make_unique<MacroTable>();
-    ASSERT_TRUE(loadMacroLibrary(folders.macroFile(), *macros, Language::English));
+    ASSERT_TRUE(loadMacroLibrary(folders.macroFile(), *macros));
     const std::regex reported(R"(Imported as macro (\d+) \((\w+)\)\.)");
     int imported = 0;
     for (const auto *runs : {&first, &second})
@@ -72,7 +72,7 @@ TEST(SharedDataFolder, CommandsRunningAtOnceLoseNoChange) {
 
     KeyboardState state;
     auto records = std::make_unique<HostKeyRecords>();
-    ASSERT_TRUE(loadKeymapFile(folders.keymapFile(), KeymapLoadMode::Full, state, *records, Language::English));
+    ASSERT_TRUE(loadKeymapFile(folders.keymapFile(), KeymapLoadMode::Full, state, *records));
     for (std::size_t i = 0; i < keys.size(); ++i) {
         ASSERT_EQ(assigns[i].status, 0) << "key " << keys[i] << ": " << assigns[i].err;
         EXPECT_EQ(utf16ToUtf8((*records)[keys[i]].actionPathText()), "/opt/run-" + std::to_string(keys[i]))

@@ -249,8 +249,10 @@ TEST(KeyboardLock, TheFolderInTmpIsMadePrivateAndRefusedWhenItIsNotTheUsers) {
         }
         ASSERT_TRUE(attempt.unusable());
         EXPECT_FALSE(lock.held());
-        EXPECT_EQ(attempt.reason.find("its folder " + own.string() + " " + c.reason), 0u) << attempt.reason;
-        EXPECT_NE(attempt.reasonChinese.find(own.string()), std::string::npos) << attempt.reasonChinese;
+        EXPECT_EQ(attempt.reason.english().find("its folder " + own.string() + " " + c.reason), 0u) << attempt.reason;
+        if (const auto chinese = quenlar::testing::chinese(attempt.reason)) {
+            EXPECT_EQ(chinese->find("它所在的文件夹 " + own.string() + " "), 0u) << *chinese;
+        }
         if (fs::exists(tmp / "elsewhere")) {
             EXPECT_TRUE(fs::is_empty(tmp / "elsewhere")) << "nothing made behind the link";
         }
@@ -310,8 +312,12 @@ TEST(KeyboardLock, ALockFileThatIsNotTheUsersOwnIsUnusable) {
         ASSERT_TRUE(attempt.unusable());
         EXPECT_FALSE(lock.held());
         EXPECT_EQ(attempt.file, lockFile.string());
-        EXPECT_EQ(attempt.reason.find(c.reason), 0u) << attempt.reason;
-        EXPECT_FALSE(attempt.reasonChinese.empty());
+        EXPECT_EQ(attempt.reason.english().find(c.reason), 0u) << attempt.reason;
+        if (const auto chinese = quenlar::testing::chinese(attempt.reason)) {
+            EXPECT_TRUE(chinese->ends_with("请删除它") || chinese->ends_with("请删除该链接") ||
+                        chinese->ends_with("请删除该文件夹"))
+                << *chinese;
+        }
         EXPECT_EQ(lock.peekWriteCount("k"), std::nullopt) << "nor read through";
         if (fs::exists(folder / "victim")) {
             EXPECT_EQ(readText(folder / "victim"), "precious") << "the file behind it is untouched";

@@ -65,17 +65,17 @@ TEST_F(KeyboardValuesRoundTrip, WhatTheKeyboardReportsLoadsAgainUnchanged) {
         auto records = std::make_unique<HostKeyRecords>();
         randomUsableRecords(*records, engine);
 
-        ASSERT_TRUE(saveKeymapFile(file, read.state, *records, Language::English));
+        ASSERT_TRUE(saveKeymapFile(file, read.state, *records));
         KeyboardState loaded;
         auto loadedRecords = std::make_unique<HostKeyRecords>();
-        const Result full = loadKeymapFile(file, KeymapLoadMode::Full, loaded, *loadedRecords, Language::English);
+        const Result full = loadKeymapFile(file, KeymapLoadMode::Full, loaded, *loadedRecords);
         ASSERT_TRUE(full) << full.message();
         EXPECT_TRUE(std::ranges::equal(loaded.bytes(), read.state.bytes()));
         EXPECT_TRUE(*loadedRecords == *records);
 
         // The reload before the assignment dialog opens takes the same records.
         auto reloaded = std::make_unique<HostKeyRecords>();
-        ASSERT_TRUE(loadKeymapFile(file, KeymapLoadMode::RecordsOnly, loaded, *reloaded, Language::English));
+        ASSERT_TRUE(loadKeymapFile(file, KeymapLoadMode::RecordsOnly, loaded, *reloaded));
         EXPECT_TRUE(*reloaded == *records);
 
         std::vector<std::string> names;

@@ -27,7 +27,8 @@ struct KeyAssignmentFixture : KeyboardTestRig {
 
     explicit KeyAssignmentFixture(Language lang = Language::English) {
         language = lang;
-        installCatalogue(lang); // as the program does at start
+        installCatalogue(lang);        // as the program does at start
+        prompts.show = translatedUtf8; // the texts as the boxes show them
     }
 
     void open(int key) {
@@ -55,7 +56,7 @@ struct KeyAssignmentFixture : KeyboardTestRig {
     AssignmentRequest request() const { return dialog->request(); }
     void applyRequest(int key) {
         const Result applied = apply(key, request());
-        QVERIFY2(applied.ok(), applied.message().c_str());
+        QVERIFY2(applied.ok(), applied.message().english().c_str());
     }
 };
 

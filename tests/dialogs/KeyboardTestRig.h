@@ -8,6 +8,7 @@
 #include "keymap/KeymapFile.h"
 #include "macro/MacroSlots.h"
 #include "model/KeyTable.h"
+#include "model/Language.h"
 #include "support/PollUntil.h"
 #include "virtual/VirtualKeyboard.h"
 
@@ -70,8 +71,7 @@ struct KeyboardTestRig {
     // What the main window does after the key assignment dialog's OK.
     Result apply(int key, AssignmentRequest request) {
         const AssignmentTarget target{images.working, records.working, changed};
-        const AssignmentEnvironment environment{names, language,
-                                                [this](KeyboardState &state) { packMacroSlots(macros, state); }};
+        const AssignmentEnvironment environment{names, [this](KeyboardState &state) { packMacroSlots(macros, state); }};
         return applyConfirmedAssignment(key, request, target, environment, keymapFile());
     }
 

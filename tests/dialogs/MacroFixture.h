@@ -25,7 +25,8 @@ struct MacroFixture {
     std::unique_ptr<MacroManagerDialog> dialog;
 
     explicit MacroFixture(int macros = 1, Language lang = Language::English) : language(lang) {
-        installCatalogue(lang); // as the program does at start
+        installCatalogue(lang);        // as the program does at start
+        prompts.show = translatedUtf8; // the texts as the boxes show them
         for (int i = 0; i < macros; ++i)
             appendNewMacro(master);
     }

@@ -131,7 +131,7 @@ private slots:
         QTemporaryDir dir;
         const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "MacroDefine.bin";
         MacroFixture f(1);
-        QVERIFY(saveMacroLibrary(file, f.master, Language::English).ok());
+        QVERIFY(saveMacroLibrary(file, f.master).ok());
         const auto before = readWholeFile(file);
         whenModalOpens(QStringLiteral("MacroManagerDialog"), [ok](QWidget &dialog) {
             QTest::mouseClick(&dialog, Qt::LeftButton, {},
@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(accepted, ok);
         // What the main window does after OK; Cancel leaves the file alone.
         if (accepted)
-            QVERIFY(saveMacroLibrary(file, context.macros, Language::English).ok());
+            QVERIFY(saveMacroLibrary(file, context.macros).ok());
         const auto after = readWholeFile(file);
         QVERIFY(after.has_value());
         if (ok) {

@@ -43,7 +43,8 @@ struct ProfileFixture {
     std::unique_ptr<ProfileManagerDialog> dialog;
 
     explicit ProfileFixture(Language lang = Language::English) : language(lang) {
-        installCatalogue(lang); // as the program does at start
+        installCatalogue(lang);        // as the program does at start
+        prompts.show = translatedUtf8; // the texts as the boxes show them
         images.working.lightEffect = 7;
         records.working[3].category = 6;
     }

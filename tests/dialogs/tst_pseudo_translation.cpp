@@ -108,6 +108,15 @@ private slots:
                             kModalDeadlineMs);
         QVERIFY2(texts.size() >= 8, "the dialog's texts were found");
         QVERIFY2(untranslated(texts).isEmpty(), qPrintable(untranslated(texts)));
+
+        // The profile store's own messages reach the boxes as texts of the catalogue too.
+        prompts.show = translatedUtf8; // as the message boxes show them
+        dialog.store().copyProfile(ProfileStore::kNoSelection);
+        QCOMPARE(prompts.notices.size(), std::size_t{1});
+        const QString notice = QString::fromStdString(prompts.notices[0]);
+        QCOMPARE(notice, kPseudoOpen + QStringLiteral("Please select a profile to copy\n") + kPseudoClose);
+        QVERIFY2(pseudoTranslated(QString::fromStdString(prompts.noticeCaptions[0])),
+                 prompts.noticeCaptions[0].c_str());
     }
 
 private:

@@ -3,6 +3,8 @@
 #include "DialogTestSupport.h"
 
 #include "dialogs/QtUserPrompts.h"
+#include "profile/ProfileMessages.h"
+#include "translation/Catalogue.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -18,21 +20,45 @@ using namespace quenlar::testing;
 class DialogServicesTest : public QObject {
     Q_OBJECT
 private slots:
+    // A core message and its caption arrive as texts and are shown in the installed catalogue's
+    // language; words given untranslated are shown as they are.
+    void informShowsTheTextAndCaption_data() {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<Text>("message");
+        QTest::addColumn<Text>("title");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("untranslated") << Language::Chinese << untranslated("请选择子项") << untranslated("Quenlar")
+                                      << QStringLiteral("请选择子项") << QStringLiteral("Quenlar");
+        QTest::newRow("English") << Language::English << profileMessage(ProfileMessage::SelectToCopy)
+                                 << profileCaption() << QStringLiteral("Please select a profile to copy\n")
+                                 << QStringLiteral("Profile");
+        QTest::newRow("Chinese") << Language::Chinese << profileMessage(ProfileMessage::SelectToCopy)
+                                 << profileCaption() << QStringLiteral("请选择一个配置拷贝")
+                                 << QStringLiteral("配置管理");
+    }
     void informShowsTheTextAndCaption() {
+        QFETCH(Language, language);
+        QFETCH(Text, message);
+        QFETCH(Text, title);
+        QFETCH(QString, shown);
+        QFETCH(QString, caption);
+        QVERIFY(installCatalogue(language));
         QtUserPrompts services;
-        QString text, caption;
+        QString text, boxCaption;
         whenModalOpens(
             {},
             [&](QWidget &box) {
-                auto &message = static_cast<QMessageBox &>(box);
-                text = message.text();
-                caption = message.windowTitle();
-                message.button(QMessageBox::Ok)->click();
+                auto &messageBox = static_cast<QMessageBox &>(box);
+                text = messageBox.text();
+                boxCaption = messageBox.windowTitle();
+                messageBox.button(QMessageBox::Ok)->click();
             },
             "QMessageBox");
-        services.inform("请选择子项", "Quenlar");
-        QCOMPARE(text, QStringLiteral("请选择子项"));
-        QCOMPARE(caption, QStringLiteral("Quenlar"));
+        services.inform(message, title);
+        QVERIFY(installCatalogue(Language::English));
+        QCOMPARE(text, shown);
+        QCOMPARE(boxCaption, caption);
     }
 
     void confirmAnswersOkAndCancel_data() {
@@ -49,7 +75,7 @@ private slots:
                 static_cast<QMessageBox &>(box).button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
             },
             "QMessageBox");
-        QCOMPARE(services.confirm("Delete current profile ?", "Profile"), ok);
+        QCOMPARE(services.confirm(profileMessage(ProfileMessage::ConfirmDelete), profileCaption()), ok);
     }
 
     void actionFileChooserShowsItsFiltersAndTakesTheNameAsTyped() {
@@ -91,7 +117,7 @@ private slots:
                 static_cast<QFileDialog &>(window).reject();
             },
             "QFileDialog");
-        QVERIFY(!services.chooseFolder("modification path").has_value());
+        QVERIFY(!services.chooseFolder(untranslated("modification path")).has_value());
         QCOMPARE(title, QStringLiteral("modification path"));
     }
 };

@@ -1,4 +1,5 @@
 #include "keymap/ApplyAssignment.h"
+#include "support/CatalogueText.h"
 
 #include "keymap/KeymapFile.h"
 #include "keymap/TempFolder.h"
@@ -32,8 +33,8 @@ protected:
     }
 
     AssignmentTarget target() { return {state, *records, changed}; }
-    AssignmentEnvironment environment(Language language = Language::English) {
-        return {names, language, [this](KeyboardState &) { ++packs; }};
+    AssignmentEnvironment environment() {
+        return {names, [this](KeyboardState &) { ++packs; }};
     }
     KeyAction actionOf(int key) const { return state.keyAction(keyAt(key).matrixSlot()); }
     std::array<uint8_t, 4> keyDataHead(int key) const {
@@ -86,7 +87,6 @@ struct Case {
     const char *name;
     int key;
     AssignmentRequest request;
-    Language language;
     KeyAction action; // the key's KeyAction afterwards
     uint8_t category; // its record's category afterwards
     uint8_t keyCount;
@@ -103,7 +103,6 @@ std::vector<Case> cases() {
         {"single: F1 on Esc",
          kEsc,
          request(AssignmentCategory::Single, {kVkF1}),
-         Language::English,
          {0, 0, 0x3A, 0},
          0,
          1,
@@ -113,7 +112,6 @@ std::vector<Case> cases() {
         {"single: the key's own key empties the record",
          kEsc,
          request(AssignmentCategory::Single, {27}),
-         Language::English,
          kEscDefault,
          0,
          0,
@@ -123,7 +121,6 @@ std::vector<Case> cases() {
         {"single: media player key is consumer 0x0183",
          kEsc,
          request(AssignmentCategory::Single, {kVkMediaPlayer}),
-         Language::English,
          {3, 0, 0x83, 1},
          0,
          1,
@@ -133,7 +130,6 @@ std::vector<Case> cases() {
         {"single: play/pause is a consumer control",
          kEsc,
          request(AssignmentCategory::Single, {kVkPlayPause}),
-         Language::English,
          {3, 0, 0xCD, 0},
          0,
          1,
@@ -143,7 +139,6 @@ std::vector<Case> cases() {
         {"single: volume up is a consumer control",
          kEsc,
          request(AssignmentCategory::Single, {kVkVolumeUp}),
-         Language::English,
          {3, 0, 0xE9, 0},
          0,
          1,
@@ -153,7 +148,6 @@ std::vector<Case> cases() {
         {"single with two keys stores them but keeps the action",
          kEsc,
          request(AssignmentCategory::Single, {kVkF1, kVkC}),
-         Language::English,
          kEscDefault,
          0,
          2,
@@ -163,7 +157,6 @@ std::vector<Case> cases() {
         {"combine: left Control then C",
          kEsc,
          request(AssignmentCategory::Combine, {kVkLeftControl, kVkC}),
-         Language::English,
          {0, 0xE0, 0x06, 0},
          1,
          2,
@@ -173,7 +166,6 @@ std::vector<Case> cases() {
         {"combine: one key is not a change",
          kEsc,
          request(AssignmentCategory::Combine, {kVkC}),
-         Language::English,
          {0, 0x06, 0, 0},
          1,
          1,
@@ -183,29 +175,18 @@ std::vector<Case> cases() {
         {"combine: three keys",
          kKeyA,
          request(AssignmentCategory::Combine, {kVkLeftControl, 164, 46}),
-         Language::English,
          {0, 0xE0, 0xE2, 0x4C},
          1,
          3,
          {kVkLeftControl, 164, 46, 0},
          1,
          0},
-        {"macro 3", kEsc, withMacro(3), Language::English, {4, 1, 3, 0}, 2, 0, {4, 1, 3, 0}, 1, 1},
-        {"macro 31, the last slot", kEsc, withMacro(31), Language::English, {4, 1, 31, 0}, 2, 0, {4, 1, 31, 0}, 1, 1},
-        {"macro without a macro keeps the action",
-         kEsc,
-         withMacro(-1),
-         Language::English,
-         kEscDefault,
-         2,
-         0,
-         {4, 1, 0xFF, 0},
-         0,
-         0},
+        {"macro 3", kEsc, withMacro(3), {4, 1, 3, 0}, 2, 0, {4, 1, 3, 0}, 1, 1},
+        {"macro 31, the last slot", kEsc, withMacro(31), {4, 1, 31, 0}, 2, 0, {4, 1, 31, 0}, 1, 1},
+        {"macro without a macro keeps the action", kEsc, withMacro(-1), kEscDefault, 2, 0, {4, 1, 0xFF, 0}, 0, 0},
         {"basic: Task Management",
          kEsc,
          withFunction("Task Management"),
-         Language::English,
          {0, 0xE0, 0xE2, 0x4C},
          3,
          0,
@@ -213,40 +194,20 @@ std::vector<Case> cases() {
          1,
          0},
         // The request names the function by its English name in either interface language.
-        {"basic: English name in Chinese",
-         kEsc,
-         withFunction("Mute"),
-         Language::Chinese,
-         {3, 0, 0xE2, 0},
-         3,
-         0,
-         {3, 0, 0xE2, 0},
-         1,
-         0},
+        {"basic: English name in Chinese", kEsc, withFunction("Mute"), {3, 0, 0xE2, 0}, 3, 0, {3, 0, 0xE2, 0}, 1, 0},
         {"basic: a translated name is not a function's name",
          kEsc,
          withFunction("静音"),
-         Language::Chinese,
          kEscDefault,
          3,
          0,
          {0, 0, 0, 0},
          1,
          0},
-        {"basic: names are case-sensitive",
-         kEsc,
-         withFunction("mute"),
-         Language::English,
-         kEscDefault,
-         3,
-         0,
-         {0, 0, 0, 0},
-         1,
-         0},
+        {"basic: names are case-sensitive", kEsc, withFunction("mute"), kEscDefault, 3, 0, {0, 0, 0, 0}, 1, 0},
         {"open folder on F1",
          kF1,
          withPath(AssignmentCategory::OpenFolder, u"/home/ann/Music"),
-         Language::English,
          {10, 0, 0x70, 0},
          7,
          0,
@@ -256,7 +217,6 @@ std::vector<Case> cases() {
         {"play sound on Esc",
          kEsc,
          withPath(AssignmentCategory::PlaySound, u"/m/a.mp3"),
-         Language::English,
          {10, 0, 27, 0},
          4,
          0,
@@ -266,7 +226,6 @@ std::vector<Case> cases() {
         {"startup reports the key's own code even from a damaged record",
          kEsc,
          withPath(AssignmentCategory::Startup, u"/opt/game/run"),
-         Language::English,
          {10, 0, 27, 0},
          5,
          0,
@@ -277,7 +236,6 @@ std::vector<Case> cases() {
         {"default on a key bound to a macro",
          kEsc,
          restoreDefault(AssignmentCategory::Macro),
-         Language::English,
          kEscDefault,
          0,
          0,
@@ -292,7 +250,6 @@ std::vector<Case> cases() {
         {"default gives a media key its consumer control back",
          16,
          restoreDefault(AssignmentCategory::None),
-         Language::English,
          {3, 0, 0xEA, 0},
          0,
          0,
@@ -305,7 +262,6 @@ std::vector<Case> cases() {
         {"restore key empties a combination",
          kEsc,
          request(AssignmentCategory::RestoreKey),
-         Language::English,
          kEscDefault,
          0,
          0,
@@ -321,7 +277,6 @@ std::vector<Case> cases() {
         {"nothing chosen changes nothing",
          kEsc,
          request(AssignmentCategory::None),
-         Language::English,
          kEscDefault,
          0,
          0,
@@ -346,7 +301,7 @@ TEST_F(AssignmentTest, EachCategoryWritesTheKeyActionAndTheRecord) {
         const KeyboardState before = state;
         AssignmentRequest r = c.request;
 
-        ASSERT_TRUE(applyAssignment(c.key, r, target(), environment(c.language)));
+        ASSERT_TRUE(applyAssignment(c.key, r, target(), environment()));
 
         EXPECT_EQ(actionOf(c.key), c.action);
         const HostKeyRecord &record = records->at(c.key);
@@ -387,15 +342,16 @@ TEST_F(AssignmentTest, PathsThatDoNotFitAreRefusedAndChangeNothing) {
     const auto recordsBefore = std::make_unique<HostKeyRecords>(*records);
     const KeyboardState stateBefore = state;
     const KeyChangedFlags changedBefore = changed;
-    for (Language language : {Language::English, Language::Chinese}) {
-        auto tooLong = withPath(AssignmentCategory::Startup, std::u16string(256, u'y'));
-        const Result result = applyAssignment(kEsc, tooLong, target(), environment(language));
-        ASSERT_FALSE(result);
-        EXPECT_NE(result.message().find("255"), std::string::npos);
-        EXPECT_EQ(*records, *recordsBefore);
-        EXPECT_EQ(state, stateBefore);
-        EXPECT_EQ(changed, changedBefore);
+    auto tooLong = withPath(AssignmentCategory::Startup, std::u16string(256, u'y'));
+    const Result result = applyAssignment(kEsc, tooLong, target(), environment());
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.message().english(), "The path is too long: it can have at most 255 characters.\n");
+    if (const auto chinese = quenlar::testing::chinese(result.message())) {
+        EXPECT_EQ(*chinese, "路径太长：最多可以有 255 个字符。\n");
     }
+    EXPECT_EQ(*records, *recordsBefore);
+    EXPECT_EQ(state, stateBefore);
+    EXPECT_EQ(changed, changedBefore);
 }
 
 TEST_F(AssignmentTest, MacroBeyondTheKeyboardsSlotsIsRefused) {
@@ -403,6 +359,9 @@ TEST_F(AssignmentTest, MacroBeyondTheKeyboardsSlotsIsRefused) {
     auto macro = withMacro(kBindableMacroCount);
     const Result result = applyAssignment(kEsc, macro, target(), environment());
     EXPECT_FALSE(result);
+    if (const auto chinese = quenlar::testing::chinese(result.message())) {
+        EXPECT_EQ(*chinese, "键盘只能存储 32 个宏：只有前 32 个宏可以分配给按键。\n");
+    }
     EXPECT_EQ(state, before);
     EXPECT_EQ(records->at(kEsc).category, 0);
     EXPECT_EQ(packs, 0);

@@ -7,6 +7,7 @@
 #include "model/FactoryConfiguration.h"
 #include "model/FileIo.h"
 #include "model/KeyTable.h"
+#include "support/CatalogueText.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ TEST(ConfigurationCheck, OnlyTheSizeMakesAFileUnusable) {
     TempFolder folder{"quenlar-check"};
     KeyboardState firstStart;
     auto records = std::make_unique<HostKeyRecords>();
-    ASSERT_TRUE(loadKeymapFile(folder / "keymap.bin", KeymapLoadMode::Full, firstStart, *records, Language::English));
+    ASSERT_TRUE(loadKeymapFile(folder / "keymap.bin", KeymapLoadMode::Full, firstStart, *records));
     const auto written = readWholeFile(folder / "keymap.bin");
     ASSERT_TRUE(written);
     std::vector<uint8_t> ownValues = factoryImage();
@@ -51,16 +52,17 @@ TEST(ConfigurationCheck, OnlyTheSizeMakesAFileUnusable) {
                  {"values of the keyboard's own", ownValues},
                  {"the state alone, as New used to make it", std::vector<uint8_t>(kKeyboardStateSize, 0)}};
     for (const auto &row : sound)
-        EXPECT_EQ(configurationProblem(row.bytes, Language::English), std::nullopt) << row.name;
+        EXPECT_EQ(configurationProblem(row.bytes), std::nullopt) << row.name;
 
     for (const std::size_t size : {std::size_t{0}, std::size_t{1234}, kKeyboardStateSize - 1, kKeyboardStateSize + 1,
                                    kKeymapFileSize - 1, kKeymapFileSize + 1}) {
-        const auto problem = configurationProblem(std::vector<uint8_t>(size, 0), Language::English);
+        const auto problem = configurationProblem(std::vector<uint8_t>(size, 0));
         ASSERT_TRUE(problem) << size;
-        EXPECT_EQ(*problem, "the file has " + std::to_string(size) + " bytes, a configuration has 206916 or 10056");
-        const auto chinese = configurationProblem(std::vector<uint8_t>(size, 0), Language::Chinese);
-        ASSERT_TRUE(chinese);
-        EXPECT_NE(*chinese, *problem) << "the Chinese interface gets its own text";
+        EXPECT_EQ(problem->english(),
+                  "the file has " + std::to_string(size) + " bytes, a configuration has 206916 or 10056");
+        if (const auto chinese = quenlar::testing::chinese(*problem)) {
+            EXPECT_EQ(*chinese, "文件有 " + std::to_string(size) + " 字节，配置文件应有 206916 或 10056 字节");
+        }
     }
 }
 
@@ -95,8 +97,16 @@ TEST(ConfigurationCheck, UnusableRecordsAreClearedAlone) {
         EXPECT_TRUE(*records == *golden);
         EXPECT_TRUE(std::ranges::equal(state.bytes(), goldenState.bytes()));
     }
-    EXPECT_EQ(clearedRecordsMessage({1, 200}, Language::English).substr(0, 48),
-              "The key records of key F1, key record 200 could ");
+    // The list of keys is joined as each language writes a list.
+    const Text cleared = clearedRecordsMessage({1, 200, 3});
+    EXPECT_EQ(cleared.english(), "The key records of key F1, key record 200, key F3 could not be used (an unknown "
+                                 "assignment category, too many captured keys or a path without an end) and were "
+                                 "cleared.\n");
+    if (const auto chinese = quenlar::testing::chinese(cleared)) {
+        EXPECT_EQ(*chinese,
+                  "按键 F1、按键记录 200、按键 F3 的按键记录无法使用（未知的分配类别、过多的按键或没有结束符的"
+                  "路径），已被清除。\n");
+    }
 }
 
 // What a key loses only counts when the keyboard does not already hold it that way.
@@ -108,12 +118,18 @@ TEST(ConfigurationCheck, KeysWithoutFunctionNeedTheUsersYes) {
     const KeysWithoutFunction zero = keysWithoutFunction(KeyboardState{}, factory);
     EXPECT_EQ(zero.emptyAction, 109);
     EXPECT_TRUE(needsConfirmationToSend(zero));
-    const auto question = questionBeforeSending(KeyboardState{}, factory, Language::English);
+    const auto question = questionBeforeSending(KeyboardState{}, factory);
     ASSERT_TRUE(question);
     // Effect code 0 is not one the program sets either: both are said, the first such field named.
-    EXPECT_EQ(*question, "This configuration leaves 109 keys without any function (109 without an action, 0 disabled). "
-                         "It would send the keyboard a value the program's own controls never set: lightEffect 0 (the "
-                         "program sets an effect code 1-6, 10-16, 51-55). Use it anyway?\n");
+    EXPECT_EQ(question->english(),
+              "This configuration leaves 109 keys without any function (109 without an action, 0 disabled). "
+              "It would send the keyboard a value the program's own controls never set: lightEffect 0 (the "
+              "program sets an effect code 1-6, 10-16, 51-55). Use it anyway?\n");
+    if (const auto chinese = quenlar::testing::chinese(*question)) {
+        EXPECT_EQ(*chinese,
+                  "此配置会使 109 个按键没有任何功能（109 个没有动作，0 个被禁用）。此配置会向键盘发送程序自身的控件"
+                  "从不设置的值：lightEffect 0（程序设置 灯效代码 1-6, 10-16, 51-55）。仍要使用吗？\n");
+    }
     // A keyboard that already holds those empty actions is sent nothing about them.
     EXPECT_EQ(keysWithoutFunction(KeyboardState{}, KeyboardState{}).emptyAction, 0);
 
@@ -179,25 +195,27 @@ TEST(ConfigurationCheck, ValuesNoControlSetsAreAskedAboutUnlessTheKeyboardHoldsT
         SCOPED_TRACE(row.name);
         KeyboardState toSend = keyboard;
         row.change(toSend);
-        const auto question = questionBeforeSending(toSend, keyboard, Language::English);
+        const auto question = questionBeforeSending(toSend, keyboard);
         ASSERT_TRUE(question);
-        EXPECT_NE(question->find("This configuration would send the keyboard a value the program's own controls "
-                                 "never set: " +
-                                 row.english),
+        EXPECT_NE(question->english().find("This configuration would send the keyboard a value the program's own "
+                                           "controls never set: " +
+                                           row.english),
                   std::string::npos)
             << *question;
-        const auto chinese = questionBeforeSending(toSend, keyboard, Language::Chinese);
-        ASSERT_TRUE(chinese);
-        EXPECT_NE(*chinese, *question);
+        EXPECT_TRUE(question->english().ends_with(". Use it anyway?\n")) << *question;
+        if (const auto chinese = quenlar::testing::chinese(*question)) {
+            EXPECT_TRUE(chinese->starts_with("此配置会向键盘发送程序自身的控件从不设置的值：")) << *chinese;
+            EXPECT_TRUE(chinese->ends_with("。仍要使用吗？\n")) << *chinese;
+        }
         // The keyboard's own value is carried back to it without a question.
-        EXPECT_EQ(questionBeforeSending(toSend, toSend, Language::English), std::nullopt);
+        EXPECT_EQ(questionBeforeSending(toSend, toSend), std::nullopt);
     }
     // Both reasons at once: one question naming both.
     KeyboardState blank;
     blank.lightBrightness = 99;
-    const auto both = questionBeforeSending(blank, keyboard, Language::English);
+    const auto both = questionBeforeSending(blank, keyboard);
     ASSERT_TRUE(both);
-    EXPECT_NE(both->find("leaves 109 keys without any function"), std::string::npos) << *both;
-    EXPECT_NE(both->find("It would send the keyboard a value"), std::string::npos) << *both;
-    EXPECT_NE(both->find("lightEffect 0"), std::string::npos) << "the first such field: " << *both;
+    EXPECT_NE(both->english().find("leaves 109 keys without any function"), std::string::npos) << *both;
+    EXPECT_NE(both->english().find("It would send the keyboard a value"), std::string::npos) << *both;
+    EXPECT_NE(both->english().find("lightEffect 0"), std::string::npos) << "the first such field: " << *both;
 }

@@ -1,9 +1,11 @@
 #include "keymap/KeymapFile.h"
 
+#include "keymap/ConfigurationCheck.h"
 #include "keymap/KeymapGolden.h"
 #include "keymap/TempFolder.h"
 #include "model/FileIo.h"
 #include "model/KeyTable.h"
+#include "support/CatalogueText.h"
 #include "support/RandomBytes.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +47,7 @@ void expectVirtualKeysFilled(const HostKeyRecords &records) {
 TEST_F(KeymapFileTest, GoldenFileLoadsIntoTheFieldsAndSavesBackByteForByte) {
     const auto golden = goldenKeymapFile();
     writeFile(golden);
-    ASSERT_TRUE(loadKeymapFile(file, KeymapLoadMode::Full, state, *records, Language::English));
+    ASSERT_TRUE(loadKeymapFile(file, KeymapLoadMode::Full, state, *records));
 
     EXPECT_EQ(state.headerReserved[10], 0xAA);
     EXPECT_EQ(state.reportRate, 2);
@@ -86,12 +88,12 @@ TEST_F(KeymapFileTest, GoldenFileLoadsIntoTheFieldsAndSavesBackByteForByte) {
     EXPECT_EQ(records->at(254).actionPath[511], 0xEF);
 
     const auto copy = folder / "copy.bin";
-    ASSERT_TRUE(saveKeymapFile(copy, state, *records, Language::English));
+    ASSERT_TRUE(saveKeymapFile(copy, state, *records));
     EXPECT_EQ(readWholeFile(copy), golden);
 }
 
 TEST_F(KeymapFileTest, MissingFileIsCreatedFromTheStateAndEmptyRecords) {
-    ASSERT_TRUE(loadKeymapFile(file, KeymapLoadMode::Full, state, *records, Language::English));
+    ASSERT_TRUE(loadKeymapFile(file, KeymapLoadMode::Full, state, *records));
 
     const auto bytes = readWholeFile(file);
     ASSERT_TRUE(bytes);
@@ -104,16 +106,20 @@ TEST_F(KeymapFileTest, MissingFileIsCreatedFromTheStateAndEmptyRecords) {
     expectVirtualKeysFilled(*records);
 }
 
-TEST_F(KeymapFileTest, FileThatCannotBeCreatedIsReportedInTheInterfaceLanguage) {
+TEST_F(KeymapFileTest, FileThatCannotBeCreatedIsReportedInEitherLanguage) {
     const auto nowhere = folder / "missing-folder" / "keymap.bin";
-    const Result english = loadKeymapFile(nowhere, KeymapLoadMode::Full, state, *records, Language::English);
-    ASSERT_FALSE(english);
-    EXPECT_NE(english.message().find("Cannot save the key settings file keymap.bin"), std::string::npos);
+    const Result loaded = loadKeymapFile(nowhere, KeymapLoadMode::Full, state, *records);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.message().english().find("Cannot save the key settings file keymap.bin.\nCannot "), 0u)
+        << loaded.message();
     expectVirtualKeysFilled(*records);
 
-    const Result chinese = saveKeymapFile(nowhere, state, *records, Language::Chinese);
-    ASSERT_FALSE(chinese);
-    EXPECT_NE(chinese.message().find("无法保存按键设置文件 keymap.bin"), std::string::npos);
+    const Result saved = saveKeymapFile(nowhere, state, *records);
+    ASSERT_FALSE(saved);
+    if (const auto chinese = quenlar::testing::chinese(saved.message())) {
+        // The system's reason stays as the system gave it.
+        EXPECT_EQ(chinese->find("无法保存按键设置文件 keymap.bin。\nCannot "), 0u) << *chinese;
+    }
 }
 
 // A file that cannot be read is kept aside whole, and the program starts as at a first start.
@@ -125,10 +131,10 @@ TEST_F(KeymapFileTest, UnreadableFileIsKeptAside) {
     std::filesystem::permissions(file, std::filesystem::perms::none);
 
     std::optional<std::filesystem::path> kept;
-    const Result result = loadKeymapFile(file, KeymapLoadMode::Full, state, *records, Language::English, &kept);
+    const Result result = loadKeymapFile(file, KeymapLoadMode::Full, state, *records, &kept);
     ASSERT_FALSE(result);
     ASSERT_TRUE(kept);
-    EXPECT_NE(result.message().find("(the file cannot be read)"), std::string::npos) << result.message();
+    EXPECT_NE(result.message().english().find("(the file cannot be read)"), std::string::npos) << result.message();
     EXPECT_EQ(records->at(7).category, 0);
     std::filesystem::permissions(*kept, std::filesystem::perms::owner_read);
     EXPECT_EQ(readWholeFile(*kept), original);
@@ -139,14 +145,14 @@ TEST_F(KeymapFileTest, FolderInPlaceOfTheFileIsReportedNotReplaced) {
     std::filesystem::create_directory(file);
     const KeyboardState before = state;
 
-    const Result loaded = loadKeymapFile(file, KeymapLoadMode::Full, state, *records, Language::English);
+    const Result loaded = loadKeymapFile(file, KeymapLoadMode::Full, state, *records);
     ASSERT_FALSE(loaded);
-    EXPECT_EQ(loaded.message(), "Cannot read the key settings file keymap.bin.\n");
+    EXPECT_EQ(loaded.message().english(), "Cannot read the key settings file keymap.bin.\n");
     EXPECT_EQ(state, before);
     EXPECT_EQ(records->at(7).category, 3);
     expectVirtualKeysFilled(*records);
 
-    EXPECT_FALSE(saveKeymapFile(file, state, *records, Language::Chinese));
+    EXPECT_FALSE(saveKeymapFile(file, state, *records));
     EXPECT_TRUE(std::filesystem::is_directory(file));
     EXPECT_EQ(fileCount(folder.path()), 1) << "no temporary file is left behind";
 }
@@ -154,7 +160,7 @@ TEST_F(KeymapFileTest, FolderInPlaceOfTheFileIsReportedNotReplaced) {
 TEST_F(KeymapFileTest, RecordsOnlyNeverTouchesTheState) {
     writeFile(goldenKeymapFile());
     const KeyboardState before = state;
-    ASSERT_TRUE(loadKeymapFile(file, KeymapLoadMode::RecordsOnly, state, *records, Language::English));
+    ASSERT_TRUE(loadKeymapFile(file, KeymapLoadMode::RecordsOnly, state, *records));
     EXPECT_EQ(state, before);
     EXPECT_EQ(records->at(1).category, 7);
     EXPECT_EQ(records->at(7).category, 0);
@@ -185,16 +191,17 @@ TEST_F(KeymapFileTest, DamagedFilesAreKeptAside) {
         const KeyboardState before = state;
 
         std::optional<std::filesystem::path> kept;
-        const Result loaded = loadKeymapFile(rowFile, KeymapLoadMode::Full, state, *records, Language::English, &kept);
+        const Result loaded = loadKeymapFile(rowFile, KeymapLoadMode::Full, state, *records, &kept);
 
         ASSERT_FALSE(loaded);
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->parent_path(), rowFolder.path());
         EXPECT_TRUE(kept->filename().string().starts_with("keymap.bin.damaged-")) << *kept;
-        EXPECT_EQ(loaded.message().rfind("Cannot use the key settings file keymap.bin (", 0), 0u) << loaded.message();
-        EXPECT_NE(loaded.message().find(row.problem), std::string::npos) << loaded.message();
-        EXPECT_NE(loaded.message().find("It was kept as " + kept->string() +
-                                        " and the program goes on with the default settings."),
+        EXPECT_EQ(loaded.message().english().rfind("Cannot use the key settings file keymap.bin (", 0), 0u)
+            << loaded.message();
+        EXPECT_NE(loaded.message().english().find(row.problem), std::string::npos) << loaded.message();
+        EXPECT_NE(loaded.message().english().find("It was kept as " + kept->string() +
+                                                  " and the program goes on with the default settings."),
                   std::string::npos)
             << loaded.message();
         EXPECT_EQ(readWholeFile(*kept), row.bytes);
@@ -204,7 +211,7 @@ TEST_F(KeymapFileTest, DamagedFilesAreKeptAside) {
         expectVirtualKeysFilled(*records);
 
         // The next start finds the new file and keeps nothing else aside.
-        EXPECT_TRUE(loadKeymapFile(rowFile, KeymapLoadMode::Full, state, *records, Language::English));
+        EXPECT_TRUE(loadKeymapFile(rowFile, KeymapLoadMode::Full, state, *records));
         EXPECT_EQ(fileCount(rowFolder.path()), 2);
     }
 }
@@ -214,7 +221,7 @@ TEST_F(KeymapFileTest, DamagedFilesAreKeptAside) {
 TEST_F(KeymapFileTest, ReloadLeavesADamagedFileAlone) {
     const std::vector<uint8_t> damaged(3000, 0x77);
     writeFile(damaged);
-    const Result loaded = loadKeymapFile(file, KeymapLoadMode::RecordsOnly, state, *records, Language::Chinese);
+    const Result loaded = loadKeymapFile(file, KeymapLoadMode::RecordsOnly, state, *records);
     EXPECT_FALSE(loaded);
     EXPECT_EQ(records->at(7).category, 3);
     EXPECT_EQ(readWholeFile(file), damaged);
@@ -225,11 +232,15 @@ TEST_F(KeymapFileTest, ReloadLeavesADamagedFileAlone) {
 TEST_F(KeymapFileTest, SaveNeverReplacesAFileOfTheWrongSize) {
     const std::vector<uint8_t> damaged(3000, 0x77);
     writeFile(damaged);
-    const Result saved = saveKeymapFile(file, state, *records, Language::English);
+    const Result saved = saveKeymapFile(file, state, *records);
     ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.message(), "Cannot save the key settings file keymap.bin.\n"
-                               "The file there cannot be used (it cannot be read or is not a configuration), so it is "
-                               "not replaced.\n");
+    EXPECT_EQ(saved.message().english(),
+              "Cannot save the key settings file keymap.bin.\n"
+              "The file there cannot be used (it cannot be read or is not a configuration), so it is not replaced.\n");
+    if (const auto chinese = quenlar::testing::chinese(saved.message())) {
+        EXPECT_EQ(*chinese,
+                  "无法保存按键设置文件 keymap.bin。\n现有文件无法使用（无法读取或不是配置文件），因此不会被覆盖。\n");
+    }
     EXPECT_EQ(readWholeFile(file), damaged);
 }
 
@@ -237,12 +248,18 @@ TEST_F(KeymapFileTest, SaveNeverReplacesAFileOfTheWrongSize) {
 TEST_F(KeymapFileTest, KeptAsideMessageInChinese) {
     writeFile(std::vector<uint8_t>(12, 1));
     std::optional<std::filesystem::path> kept;
-    const Result loaded = loadKeymapFile(file, KeymapLoadMode::Full, state, *records, Language::Chinese, &kept);
+    const Result loaded = loadKeymapFile(file, KeymapLoadMode::Full, state, *records, &kept);
     ASSERT_TRUE(kept);
-    EXPECT_EQ(
-        loaded.message(),
-        "无法使用按键设置文件 keymap.bin（文件有 12 字节，配置文件应有 206916 或 10056 字节）。\n该文件已保留为 " +
-            kept->string() + "，程序使用默认设置继续运行。\n");
+    EXPECT_EQ(loaded.message().english(),
+              "Cannot use the key settings file keymap.bin (the file has 12 bytes, a configuration has 206916 or "
+              "10056).\nIt was kept as " +
+                  kept->string() + " and the program goes on with the default settings.\n");
+    if (const auto chinese = quenlar::testing::chinese(loaded.message())) {
+        EXPECT_EQ(
+            *chinese,
+            "无法使用按键设置文件 keymap.bin（文件有 12 字节，配置文件应有 206916 或 10056 字节）。\n该文件已保留为 " +
+                kept->string() + "，程序使用默认设置继续运行。\n");
+    }
 }
 
 // The state alone (10056 bytes, a profile without key records) replaces the
@@ -252,13 +269,13 @@ TEST_F(KeymapFileTest, FilesOfEitherSizeAreTakenWhateverTheyHold) {
     quenlar::testing::RandomBytes randomBytes(20261213);
     const std::vector<uint8_t> stateAlone = randomBytes(kKeyboardStateSize);
     writeFile(stateAlone);
-    ASSERT_TRUE(loadKeymapFile(file, KeymapLoadMode::Full, state, *records, Language::English));
+    ASSERT_TRUE(loadKeymapFile(file, KeymapLoadMode::Full, state, *records));
     EXPECT_TRUE(std::ranges::equal(state.bytes(), stateAlone));
     EXPECT_EQ(records->at(7).category, 3) << "the records keep what they held";
     expectVirtualKeysFilled(*records);
     EXPECT_EQ(readWholeFile(file), stateAlone) << "loading changes no file";
     // A save writes the whole configuration over it.
-    ASSERT_TRUE(saveKeymapFile(file, state, *records, Language::English));
+    ASSERT_TRUE(saveKeymapFile(file, state, *records));
     EXPECT_EQ(readWholeFile(file)->size(), kKeymapFileSize);
 
     std::vector<uint8_t> whole = randomBytes(kKeymapFileSize);
@@ -268,7 +285,7 @@ TEST_F(KeymapFileTest, FilesOfEitherSizeAreTakenWhateverTheyHold) {
             whole[record + field] = 0;
     }
     writeFile(whole);
-    ASSERT_TRUE(loadKeymapFile(file, KeymapLoadMode::Full, state, *records, Language::English));
+    ASSERT_TRUE(loadKeymapFile(file, KeymapLoadMode::Full, state, *records));
     EXPECT_TRUE(std::ranges::equal(state.bytes(), std::span(whole).first(kKeyboardStateSize)));
     EXPECT_EQ(fileCount(folder.path()), 1) << "nothing was kept aside";
 }
@@ -281,11 +298,12 @@ TEST_F(KeymapFileTest, UnusableRecordsAreClearedAndTheFileKeptAside) {
     writeFile(bytes);
 
     std::optional<std::filesystem::path> kept;
-    const Result loaded = loadKeymapFile(file, KeymapLoadMode::Full, state, *records, Language::English, &kept);
+    const Result loaded = loadKeymapFile(file, KeymapLoadMode::Full, state, *records, &kept);
     ASSERT_FALSE(loaded);
-    EXPECT_EQ(loaded.message().rfind("The key records of key F5 could not be used", 0), 0u) << loaded.message();
+    EXPECT_EQ(loaded.message().english().rfind("The key records of key F5 could not be used", 0), 0u)
+        << loaded.message();
     ASSERT_TRUE(kept);
-    EXPECT_NE(loaded.message().find("The file as it was is kept as " + kept->string()), std::string::npos)
+    EXPECT_NE(loaded.message().english().find("The file as it was is kept as " + kept->string()), std::string::npos)
         << loaded.message();
     EXPECT_EQ(readWholeFile(*kept), bytes);
     EXPECT_EQ(records->at(5).category, 0);
@@ -295,15 +313,18 @@ TEST_F(KeymapFileTest, UnusableRecordsAreClearedAndTheFileKeptAside) {
     // The new keymap.bin loads without a word.
     KeyboardState again;
     auto againRecords = std::make_unique<HostKeyRecords>();
-    EXPECT_TRUE(loadKeymapFile(file, KeymapLoadMode::Full, again, *againRecords, Language::English));
+    EXPECT_TRUE(loadKeymapFile(file, KeymapLoadMode::Full, again, *againRecords));
     EXPECT_TRUE(*againRecords == *records);
 
     // While the program runs, the reload clears them in memory and leaves the file alone.
     writeFile(bytes);
     auto reloaded = std::make_unique<HostKeyRecords>();
-    const Result reload = loadKeymapFile(file, KeymapLoadMode::RecordsOnly, state, *reloaded, Language::Chinese);
+    const Result reload = loadKeymapFile(file, KeymapLoadMode::RecordsOnly, state, *reloaded);
     EXPECT_FALSE(reload);
-    EXPECT_NE(reload.message().find("已被清除"), std::string::npos) << reload.message();
+    EXPECT_EQ(reload.message(), clearedRecordsMessage({5}));
+    if (const auto chinese = quenlar::testing::chinese(reload.message())) {
+        EXPECT_EQ(*chinese, "按键 F5 的按键记录无法使用（未知的分配类别、过多的按键或没有结束符的路径），已被清除。\n");
+    }
     EXPECT_EQ(reloaded->at(5).category, 0);
     EXPECT_EQ(readWholeFile(file), bytes);
 }

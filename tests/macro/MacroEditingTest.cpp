@@ -30,7 +30,7 @@ protected:
         (*master)[0].loopCount = 1;
         (*master)[0].hostEvents = host;
         (*master)[0].deviceEvents = device;
-        session = std::make_unique<MacroEditSession>(keys, prompts, hook, Language::English, clock.function());
+        session = std::make_unique<MacroEditSession>(keys, prompts, hook, clock.function());
         session->open(*master);
         ASSERT_EQ(session->buffer().usedBytes, bytes);
     }
@@ -257,10 +257,11 @@ TEST_F(MacroEditing, InsertDelay) {
 
 TEST_F(MacroEditing, InsertDelayOnADelayLineAsksForAnEditInstead) {
     for (const Language language : {Language::English, Language::Chinese}) {
+        if (language == Language::Chinese && !quenlar::testing::kHaveCatalogue)
+            continue;
         prompts = ScriptedPrompts{};
         openSample();
-        session = std::make_unique<MacroEditSession>(keys, prompts, hook, language, clock.function());
-        session->open(*master);
+        prompts.show = [language](const Text &text) { return quenlar::testing::textIn(language, text); };
         session->selectLine(1);
         session->insertDelay();
         EXPECT_EQ(lineTexts(), kSampleLines);

@@ -80,7 +80,7 @@ std::vector<uint8_t> goldenLibrary() {
 TEST_F(MacroLibraryFile, GoldenFileLoadsIntoItsFieldsAndSavesBackByteForByte) {
     const std::vector<uint8_t> golden = goldenLibrary();
     writeRaw(golden);
-    ASSERT_TRUE(loadMacroLibrary(file, *table, Language::English));
+    ASSERT_TRUE(loadMacroLibrary(file, *table));
 
     const MacroRecord &first = (*table)[0];
     EXPECT_EQ(first.nameView(), u"Macro_001");
@@ -103,14 +103,14 @@ TEST_F(MacroLibraryFile, GoldenFileLoadsIntoItsFieldsAndSavesBackByteForByte) {
     EXPECT_EQ(namedMacroCount(*table), 3);
 
     fs::remove(file);
-    ASSERT_TRUE(saveMacroLibrary(file, *table, Language::English));
+    ASSERT_TRUE(saveMacroLibrary(file, *table));
     EXPECT_EQ(readWholeFile(file), golden);
     EXPECT_EQ(filesInDir(), 1) << "no temporary file is left beside the library";
 }
 
 TEST_F(MacroLibraryFile, MissingFileIsCreatedEmpty) {
     (*table)[0].loopCount = 7; // whatever the table held before
-    ASSERT_TRUE(loadMacroLibrary(file, *table, Language::English));
+    ASSERT_TRUE(loadMacroLibrary(file, *table));
     EXPECT_EQ(*table, MacroTable{});
     EXPECT_EQ(readWholeFile(file), std::vector<uint8_t>(169860, 0));
     EXPECT_EQ(namedMacroCount(*table), 0);
@@ -157,21 +157,22 @@ TEST_F(MacroLibraryFile, DamagedLibrariesAreKeptAside) {
         (*table)[0].loopCount = 7;
 
         std::optional<fs::path> kept;
-        const Result loaded = loadMacroLibrary(file, *table, Language::English, &kept);
+        const Result loaded = loadMacroLibrary(file, *table, &kept);
 
         ASSERT_FALSE(loaded);
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->parent_path(), dir);
-        EXPECT_EQ(loaded.message().rfind("Cannot use the macro library MacroDefine.bin (", 0), 0u) << loaded.message();
-        EXPECT_NE(loaded.message().find(row.problem), std::string::npos) << loaded.message();
-        EXPECT_NE(
-            loaded.message().find("It was kept as " + kept->string() + " and the program goes on with no macros."),
-            std::string::npos)
+        EXPECT_EQ(loaded.message().english().rfind("Cannot use the macro library MacroDefine.bin (", 0), 0u)
+            << loaded.message();
+        EXPECT_NE(loaded.message().english().find(row.problem), std::string::npos) << loaded.message();
+        EXPECT_NE(loaded.message().english().find("It was kept as " + kept->string() +
+                                                  " and the program goes on with no macros."),
+                  std::string::npos)
             << loaded.message();
         EXPECT_EQ(readWholeFile(*kept), row.bytes);
         EXPECT_EQ(*table, MacroTable{});
         EXPECT_EQ(readWholeFile(file), std::vector<uint8_t>(169860, 0));
-        EXPECT_TRUE(loadMacroLibrary(file, *table, Language::English));
+        EXPECT_TRUE(loadMacroLibrary(file, *table));
         EXPECT_EQ(filesInDir(), 2);
     }
 }
@@ -184,10 +185,10 @@ TEST_F(MacroLibraryFile, UnreadableLibraryIsKeptAsideBeforeAnySave) {
     writeRaw(goldenLibrary());
     fs::permissions(file, fs::perms::none);
     std::optional<fs::path> kept;
-    EXPECT_FALSE(loadMacroLibrary(file, *table, Language::Chinese, &kept));
+    EXPECT_FALSE(loadMacroLibrary(file, *table, &kept));
     ASSERT_TRUE(kept);
     setMacroName((*table)[0], u"Macro_001");
-    ASSERT_TRUE(saveMacroLibrary(file, *table, Language::English));
+    ASSERT_TRUE(saveMacroLibrary(file, *table));
     fs::permissions(*kept, fs::perms::owner_read);
     EXPECT_EQ(readWholeFile(*kept), goldenLibrary());
 }
@@ -195,7 +196,7 @@ TEST_F(MacroLibraryFile, UnreadableLibraryIsKeptAsideBeforeAnySave) {
 // A library of the wrong size that could not be kept aside is not saved over either.
 TEST_F(MacroLibraryFile, SaveNeverReplacesALibraryOfTheWrongSize) {
     writeRaw(std::vector<uint8_t>(100, 0x11));
-    EXPECT_FALSE(saveMacroLibrary(file, *table, Language::English));
+    EXPECT_FALSE(saveMacroLibrary(file, *table));
     EXPECT_EQ(readWholeFile(file), std::vector<uint8_t>(100, 0x11));
 }
 
@@ -203,16 +204,20 @@ TEST_F(MacroLibraryFile, UnreadableOrUncreatableLibraryGivesAMessageAndAnEmptyTa
     // A folder where the file should be: it cannot be read and must not be replaced.
     fs::create_directory(file);
     (*table)[0].loopCount = 3;
-    Result result = loadMacroLibrary(file, *table, Language::Chinese);
+    Result result = loadMacroLibrary(file, *table);
     EXPECT_FALSE(result);
-    EXPECT_TRUE(result.message().starts_with(macroMessage(MacroMessageId::LibraryUnreadable, Language::Chinese).text));
+    EXPECT_EQ(result.message().english(),
+              "The macro library MacroDefine.bin cannot be read; no macros are loaded.\n" + file.string());
+    if (const auto chinese = quenlar::testing::chinese(result.message())) {
+        EXPECT_EQ(*chinese, "无法读取宏文件 MacroDefine.bin，未载入任何宏。\n" + file.string());
+    }
     EXPECT_TRUE(fs::is_directory(file));
     EXPECT_EQ(*table, MacroTable{});
 
     const fs::path nowhere = dir / "missing-folder" / kMacroLibraryFileName;
-    result = loadMacroLibrary(nowhere, *table, Language::English);
+    result = loadMacroLibrary(nowhere, *table);
     EXPECT_FALSE(result);
-    EXPECT_TRUE(result.message().starts_with("The macro library MacroDefine.bin cannot be created.\n"));
+    EXPECT_TRUE(result.message().english().starts_with("The macro library MacroDefine.bin cannot be created.\n"));
     EXPECT_EQ(*table, MacroTable{});
     EXPECT_FALSE(fs::exists(nowhere));
 }
@@ -220,23 +225,25 @@ TEST_F(MacroLibraryFile, UnreadableOrUncreatableLibraryGivesAMessageAndAnEmptyTa
 TEST_F(MacroLibraryFile, FailedSaveLeavesNoFileBehindAndSaysSo) {
     setMacroName((*table)[0], u"Macro_001");
     const fs::path nowhere = dir / "missing-folder" / kMacroLibraryFileName;
-    Result result = saveMacroLibrary(nowhere, *table, Language::English);
+    Result result = saveMacroLibrary(nowhere, *table);
     EXPECT_FALSE(result);
-    EXPECT_TRUE(result.message().starts_with(macroMessage(MacroMessageId::LibraryNotSaved, Language::English).text));
+    EXPECT_TRUE(result.message().english().starts_with(macroMessage(MacroMessageId::LibraryNotSaved).text.english()));
 
     // A save that cannot replace its target leaves the target and no temporary file.
     fs::create_directory(file);
     fs::create_directory(file / "inside");
-    result = saveMacroLibrary(file, *table, Language::Chinese);
+    result = saveMacroLibrary(file, *table);
     EXPECT_FALSE(result);
-    EXPECT_TRUE(result.message().starts_with("无法保存宏文件 MacroDefine.bin，文件未更改。\n"));
+    if (const auto chinese = quenlar::testing::chinese(result.message())) {
+        EXPECT_TRUE(chinese->starts_with("无法保存宏文件 MacroDefine.bin，文件未更改。\n")) << *chinese;
+    }
     EXPECT_TRUE(fs::is_directory(file / "inside"));
     EXPECT_EQ(filesInDir(), 1);
 }
 
 TEST_F(MacroLibraryFile, LoadedMacrosAreWhatTheKeyboardReceives) {
     writeRaw(goldenLibrary());
-    ASSERT_TRUE(loadMacroLibrary(file, *table, Language::English));
+    ASSERT_TRUE(loadMacroLibrary(file, *table));
     KeyboardState state;
     packMacroSlots(*table, state);
     EXPECT_EQ(std::vector<int>(state.macroSlot(0).begin(), state.macroSlot(0).begin() + 7),
@@ -257,7 +264,7 @@ TEST_F(MacroLibraryFile, RandomLibraryCanBeBrowsedAndEditedSafely) {
     ScriptedPrompts prompts;
     FakeHook hook;
     FakeClock clock;
-    MacroEditSession session(keys, prompts, hook, Language::English, clock.function());
+    MacroEditSession session(keys, prompts, hook, clock.function());
     session.open(*table);
     ASSERT_GE(session.macroCount(), 5);
     for (int i = 0; i < session.macroCount(); ++i) {

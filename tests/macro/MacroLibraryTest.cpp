@@ -182,6 +182,8 @@ TEST_F(MacroLibrarySession, DeleteAsksFirstAndNeedsASelection) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
+        if (row.language == Language::Chinese && !quenlar::testing::kHaveCatalogue)
+            continue;
         prompts = ScriptedPrompts{};
         prompts.confirmAnswer = row.answer;
         openWith({u"Macro_001", u"Macro_002"}, row.language);
@@ -228,6 +230,8 @@ TEST_F(MacroLibrarySession, RenameRefusesNamesThatDoNotFitTheirField) {
         {"tab", u"a\tb", false},
     };
     for (const Language language : {Language::English, Language::Chinese}) {
+        if (language == Language::Chinese && !quenlar::testing::kHaveCatalogue)
+            continue;
         for (const Row &row : rows) {
             SCOPED_TRACE(row.name);
             prompts = ScriptedPrompts{};
@@ -275,7 +279,7 @@ TEST_F(MacroLibrarySession, RenameReachesTheFileOnlyWithOk) {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("quenlar-macro-rename-" + std::to_string(::getpid()) + ".bin");
     openWith({u"Macro_001"});
-    ASSERT_TRUE(saveMacroLibrary(file, *master, Language::English));
+    ASSERT_TRUE(saveMacroLibrary(file, *master));
 
     // Cancel: the caller throws the working table away.
     ASSERT_TRUE(session->renameMacro(0, u"Jump"));
@@ -286,9 +290,9 @@ TEST_F(MacroLibrarySession, RenameReachesTheFileOnlyWithOk) {
     session->open(*master);
     ASSERT_TRUE(session->renameMacro(0, u"Jump"));
     *master = session->accept();
-    ASSERT_TRUE(saveMacroLibrary(file, *master, Language::English));
+    ASSERT_TRUE(saveMacroLibrary(file, *master));
     auto loaded = std::make_unique<MacroTable>();
-    ASSERT_TRUE(loadMacroLibrary(file, *loaded, Language::English));
+    ASSERT_TRUE(loadMacroLibrary(file, *loaded));
     EXPECT_EQ((*loaded)[0].nameView(), u"Jump");
     std::filesystem::remove(file);
 }

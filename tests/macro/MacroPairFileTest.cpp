@@ -65,8 +65,8 @@ TEST(MacroPairFile, AWriterKilledAtAnyStepLeavesTheOldPairOrTheNewOne) {
     {
         quenlar::testing::TempFolder scratch("quenlar-pair");
         DataPaths paths{scratch.path().string() + "/", scratch.path().string() + "/"};
-        ASSERT_TRUE(saveKeymapAndMacros(paths, newer.state, *newer.records, *newer.macros, Language::English,
-                                        [&](PairedWriteStep) { ++steps; }));
+        ASSERT_TRUE(
+            saveKeymapAndMacros(paths, newer.state, *newer.records, *newer.macros, [&](PairedWriteStep) { ++steps; }));
         ASSERT_EQ(steps, 5);
     }
     bool sawOld = false, sawNew = false;
@@ -74,17 +74,16 @@ TEST(MacroPairFile, AWriterKilledAtAnyStepLeavesTheOldPairOrTheNewOne) {
         SCOPED_TRACE("stopped at step " + std::to_string(stopAt));
         quenlar::testing::TempFolder scratch("quenlar-pair");
         DataPaths paths{scratch.path().string() + "/", scratch.path().string() + "/"};
-        ASSERT_TRUE(saveKeymapAndMacros(paths, older.state, *older.records, *older.macros, Language::English));
+        ASSERT_TRUE(saveKeymapAndMacros(paths, older.state, *older.records, *older.macros));
 
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             int step = 0;
-            (void)saveKeymapAndMacros(paths, newer.state, *newer.records, *newer.macros, Language::English,
-                                      [&](PairedWriteStep) {
-                                          if (step++ == stopAt)
-                                              ::_exit(0);
-                                      });
+            (void)saveKeymapAndMacros(paths, newer.state, *newer.records, *newer.macros, [&](PairedWriteStep) {
+                if (step++ == stopAt)
+                    ::_exit(0);
+            });
             ::_exit(0);
         }
         ASSERT_TRUE(waitForChild(child)) << "the writer did not end within 20 s";

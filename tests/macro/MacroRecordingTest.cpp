@@ -146,6 +146,8 @@ TEST_F(MacroRecording, StartClearsTheEventsAndStopRemovesTheHook) {
 
 TEST_F(MacroRecording, RecordButtonNeedsASelectedMacro) {
     for (const Language language : {Language::English, Language::Chinese}) {
+        if (language == Language::Chinese && !quenlar::testing::kHaveCatalogue)
+            continue;
         prompts = ScriptedPrompts{};
         openWith({}, language);
         session->toggleRecording();

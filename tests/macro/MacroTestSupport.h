@@ -6,6 +6,7 @@
 #include "macro/MacroEditSession.h"
 #include "macro/MacroLibrary.h"
 #include "model/KeyNameTable.h"
+#include "support/CatalogueText.h"
 #include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
@@ -111,8 +112,10 @@ protected:
     std::unique_ptr<MacroTable> master = std::make_unique<MacroTable>();
     std::unique_ptr<MacroEditSession> session;
 
-    // Opens the session on a master table holding the named macros (empty events).
+    // Opens the session on a master table holding the named macros (empty events), for a user
+    // who reads `language`.
     void openWith(std::initializer_list<const char16_t *> names, Language language = Language::English) {
+        prompts.show = [language](const Text &text) { return testing::textIn(language, text); };
         for (auto &record : *master)
             record = MacroRecord{};
         int i = 0;
@@ -121,7 +124,7 @@ protected:
             (*master)[i].loopCount = 1;
             ++i;
         }
-        session = std::make_unique<MacroEditSession>(keys, prompts, hook, language, clock.function());
+        session = std::make_unique<MacroEditSession>(keys, prompts, hook, clock.function());
         session->open(*master);
     }
 
@@ -133,7 +136,7 @@ protected:
         (*master)[0].loopCount = 1;
         (*master)[0].hostEvents = streamOf(host);
         (*master)[0].deviceEvents = streamOf(device);
-        session = std::make_unique<MacroEditSession>(keys, prompts, hook, Language::English, clock.function());
+        session = std::make_unique<MacroEditSession>(keys, prompts, hook, clock.function());
         session->open(*master);
     }
 

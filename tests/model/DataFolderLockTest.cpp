@@ -7,6 +7,7 @@
 #include "keymap/TempFolder.h"
 #include "model/LockFile.h"
 #include "model/WaitControl.h"
+#include "support/CatalogueText.h"
 #include "support/PollUntil.h"
 
 #include <gtest/gtest.h>
@@ -77,8 +78,12 @@ TEST(DataFolderLock, TwoHoldersExcludeEachOtherAndTheWaiterNamesTheHolder) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, 1500ms) << "and not much longer";
     EXPECT_FALSE(command.held());
     const std::string holder = "quenlar-uk (process " + std::to_string(::getpid()) + ")";
-    EXPECT_NE(busy.message().find("is in use by " + holder), std::string::npos) << busy.message();
-    EXPECT_NE(busy.message().find(folder.path().string()), std::string::npos) << busy.message();
+    EXPECT_NE(busy.message().english().find("is in use by " + holder), std::string::npos) << busy.message();
+    EXPECT_NE(busy.message().english().find(folder.path().string()), std::string::npos) << busy.message();
+    if (const auto chinese = quenlar::testing::chinese(busy.message())) {
+        EXPECT_EQ(*chinese, "数据文件夹 " + folder.path().string() + " 正被 quenlar-uk（进程 " +
+                                std::to_string(::getpid()) + "） 使用，请稍后再试。");
+    }
     EXPECT_EQ(readText(folder / kDataFolderLockName), std::to_string(::getpid()) + " quenlar-uk\n");
 
     window.release();
@@ -141,9 +146,11 @@ TEST(DataFolderLock, TheHolderIsNamedOnlyWhileItRunsAndOnlyInPrintableLetters) {
         RawHolder holder(folder / kDataFolderLockName, c.content);
         const Result busy = DataFolderLock(folder.path(), "quenlar-ctl", 20ms).acquire();
         ASSERT_FALSE(busy);
-        EXPECT_NE(busy.message().find("is in use by " + c.named), std::string::npos) << busy.message();
-        EXPECT_EQ(busy.message().find('\x1b'), std::string::npos);
-        EXPECT_NE(busy.message().find("\n数据文件夹 "), std::string::npos) << "English, then Chinese";
+        EXPECT_NE(busy.message().english().find("is in use by " + c.named), std::string::npos) << busy.message();
+        EXPECT_EQ(busy.message().english().find('\x1b'), std::string::npos);
+        if (const auto chinese = quenlar::testing::chinese(busy.message())) {
+            EXPECT_EQ(chinese->find("数据文件夹 " + folder.path().string() + " 正被 "), 0u) << *chinese;
+        }
     }
 }
 
@@ -223,11 +230,13 @@ TEST(DataFolderLock, ALockFileThatIsNotTheUsersOwnIsRefusedWithTheReason) {
         const Result refused = taker.acquire();
         ASSERT_FALSE(refused);
         EXPECT_FALSE(taker.held());
-        const std::string message = refused.message();
+        const std::string message = refused.message().english();
         EXPECT_NE(message.find("The data folder's lock file " + lock.string() + " cannot be used: " + c.reason),
                   std::string::npos)
             << message;
-        EXPECT_NE(message.find("\n数据文件夹的锁文件 " + lock.string() + " 无法使用："), std::string::npos) << message;
+        if (const auto chinese = quenlar::testing::chinese(refused.message())) {
+            EXPECT_EQ(chinese->find("数据文件夹的锁文件 " + lock.string() + " 无法使用："), 0u) << *chinese;
+        }
         if (fs::exists(folder / "victim")) {
             EXPECT_EQ(readText(folder / "victim"), "precious") << "the file behind it is untouched";
         }
@@ -239,7 +248,7 @@ TEST(DataFolderLock, AFolderThatDoesNotExistIsRefused) {
     DataFolderLock lock("/nonexistent-quenlar-folder", "quenlar-ctl", 50ms);
     const Result refused = lock.acquire();
     ASSERT_FALSE(refused);
-    EXPECT_NE(refused.message().find("its folder does not exist"), std::string::npos) << refused.message();
+    EXPECT_NE(refused.message().english().find("its folder does not exist"), std::string::npos) << refused.message();
     EXPECT_FALSE(lock.held());
 }
 
@@ -271,7 +280,7 @@ TEST(DataFolderLock, AWaitUnderControlNamesTheHolderAndEndsWhenCancelled) {
     ASSERT_EQ(taken.wait_for(10s), std::future_status::ready) << "the cancelled wait did not end";
     const Result result = taken.get();
     EXPECT_FALSE(result.ok());
-    EXPECT_EQ(result.message().substr(0, result.message().find('\n')),
+    EXPECT_EQ(result.message().english(),
               "The wait for quenlar-ctl (process " + std::to_string(::getpid()) + ") to release the data folder " +
                   folder.path().string() + " was cancelled. Nothing was saved.");
     EXPECT_FALSE(lock.held());

@@ -30,7 +30,7 @@ TEST(FileIo, FailuresAreReportedNotHidden) {
     EXPECT_FALSE(readWholeFile(fs::temp_directory_path())); // a folder is not a file
     auto result = writeFileAtomically("/nonexistent-folder/keymap.bin", std::vector<uint8_t>(3, 0));
     EXPECT_FALSE(result);
-    EXPECT_NE(result.message().find("/nonexistent-folder/keymap.bin"), std::string::npos);
+    EXPECT_NE(result.message().english().find("/nonexistent-folder/keymap.bin"), std::string::npos);
 }
 
 TEST(FileIo, AWriterKilledBeforeTheRenameLeavesTheOldFileWhole) {
@@ -242,7 +242,7 @@ TEST(FileIo, OneFilePolicyForWhateverStandsInTheFilesPlace) {
             struct stat now {};
             ASSERT_EQ(::lstat(place.c_str(), &now), 0);
             if (!takes) {
-                EXPECT_NE(written.message().find("not a file"), std::string::npos) << written.message();
+                EXPECT_NE(written.message().english().find("not a file"), std::string::npos) << written.message();
                 EXPECT_EQ(now.st_mode & S_IFMT, planted.st_mode & S_IFMT) << "what was there stays";
             } else if (own) {
                 EXPECT_TRUE(S_ISREG(now.st_mode)) << "a link is replaced, not followed";

@@ -7,6 +7,7 @@
 #include "keymap/TempFolder.h"
 #include "model/DataFolderLock.h"
 #include "model/FileIo.h"
+#include "support/CatalogueText.h"
 
 #include <gtest/gtest.h>
 
@@ -193,14 +194,14 @@ TEST(PairedWrite, AnInterruptedPairedWriteIsFinished) {
 
         const JournalFinish finish = finishPairedWrite(data);
         EXPECT_EQ(finish.replaced, 2 - renamedBefore);
-        EXPECT_EQ(finish.problem, "");
+        EXPECT_TRUE(finish.problem.empty()) << finish.problem;
         EXPECT_EQ(readWholeFile(data / "keymap.bin"), kNewKeymap);
         EXPECT_EQ(readWholeFile(data / "MacroDefine.bin"), kNewMacros);
         EXPECT_EQ(namesIn(data), (std::set<std::string>{"keymap.bin", "MacroDefine.bin"}));
 
         const JournalFinish again = finishPairedWrite(data);
         EXPECT_EQ(again.replaced, 0);
-        EXPECT_EQ(again.problem, "");
+        EXPECT_TRUE(again.problem.empty()) << again.problem;
     }
 }
 
@@ -262,7 +263,7 @@ TEST(PairedWrite, ADataFileThatIsALinkToAnotherFolderIsFinished) {
 
         const JournalFinish finish = finishPairedWrite(data);
         EXPECT_EQ(finish.replaced, 2);
-        EXPECT_EQ(finish.problem, "");
+        EXPECT_TRUE(finish.problem.empty()) << finish.problem;
         EXPECT_TRUE(fs::is_symlink(data / "keymap.bin"));
         EXPECT_EQ(fs::read_symlink(data / "keymap.bin").string(), target);
         EXPECT_EQ(readWholeFile(landing), kNewKeymap);
@@ -290,9 +291,13 @@ TEST(PairedWrite, AFinishThatCannotReplaceAFileKeepsTheJournalAndItsTemporaries)
 
     const JournalFinish stuck = finishPairedWrite(data);
     EXPECT_EQ(stuck.replaced, 0);
-    EXPECT_NE(stuck.problem.find("could not be finished"), std::string::npos) << stuck.problem;
-    EXPECT_NE(stuck.problem.find((data / "MacroDefine.bin").string()), std::string::npos) << stuck.problem;
-    EXPECT_NE(stuck.problem.find("\n"), std::string::npos) << "English, then Chinese";
+    EXPECT_NE(stuck.problem.english().find("could not be finished"), std::string::npos) << stuck.problem;
+    EXPECT_NE(stuck.problem.english().find((data / "MacroDefine.bin").string()), std::string::npos) << stuck.problem;
+    if (const auto chinese = quenlar::testing::chinese(stuck.problem)) {
+        EXPECT_EQ(*chinese, "记录于 " + (data / kJournalFileName).string() + " 的未完成写入无法完成：" +
+                                (data / "MacroDefine.bin").string() +
+                                " 不是普通文件；该记录及其临时文件已保留，下次启动时再试。");
+    }
     EXPECT_EQ(textOf(data / kJournalFileName), recorded);
     EXPECT_EQ(temporariesIn(data).size(), 2u);
     EXPECT_EQ(journaledTemporaries(data).size(), 2u);
@@ -302,7 +307,7 @@ TEST(PairedWrite, AFinishThatCannotReplaceAFileKeepsTheJournalAndItsTemporaries)
     fs::remove_all(data / "MacroDefine.bin");
     const JournalFinish finish = finishPairedWrite(data);
     EXPECT_EQ(finish.replaced, 2);
-    EXPECT_EQ(finish.problem, "");
+    EXPECT_TRUE(finish.problem.empty()) << finish.problem;
     EXPECT_EQ(readWholeFile(data / "keymap.bin"), kNewKeymap);
     EXPECT_EQ(readWholeFile(data / "MacroDefine.bin"), kNewMacros);
     EXPECT_EQ(namesIn(data), (std::set<std::string>{"keymap.bin", "MacroDefine.bin"}));
@@ -326,8 +331,8 @@ TEST(PairedWrite, ARenameThatFailsKeepsTheJournalForTheNextTry) {
     const JournalFinish stuck = finishPairedWrite(data);
     frozen.undo();
     EXPECT_EQ(stuck.replaced, 1) << "the macro library";
-    EXPECT_NE(stuck.problem.find("could not be finished"), std::string::npos) << stuck.problem;
-    EXPECT_NE(stuck.problem.find("mykeys.bin"), std::string::npos) << stuck.problem;
+    EXPECT_NE(stuck.problem.english().find("could not be finished"), std::string::npos) << stuck.problem;
+    EXPECT_NE(stuck.problem.english().find("mykeys.bin"), std::string::npos) << stuck.problem;
     EXPECT_EQ(textOf(data / kJournalFileName), recorded);
     EXPECT_EQ(temporariesIn(elsewhere).size(), 1u);
     EXPECT_EQ(readWholeFile(elsewhere / "mykeys.bin"), kOldKeymap);
@@ -335,7 +340,7 @@ TEST(PairedWrite, ARenameThatFailsKeepsTheJournalForTheNextTry) {
 
     const JournalFinish finish = finishPairedWrite(data);
     EXPECT_EQ(finish.replaced, 1);
-    EXPECT_EQ(finish.problem, "");
+    EXPECT_TRUE(finish.problem.empty()) << finish.problem;
     EXPECT_EQ(readWholeFile(elsewhere / "mykeys.bin"), kNewKeymap);
     EXPECT_TRUE(temporariesIn(elsewhere).empty());
     EXPECT_FALSE(isThere(data / kJournalFileName));
@@ -361,7 +366,7 @@ TEST(PairedWrite, ALinkAtTheJournalsNameIsReplacedNotWrittenThrough) {
         EXPECT_FALSE(isThere(outside / "new-file"));
         const JournalFinish finish = finishPairedWrite(data);
         EXPECT_EQ(finish.replaced, 2);
-        EXPECT_EQ(finish.problem, "");
+        EXPECT_TRUE(finish.problem.empty()) << finish.problem;
 
         fs::create_symlink(target, data / kJournalFileName);
         EXPECT_TRUE(writeFilesTogether(data, pairOf(data, kOldKeymap, kOldMacros)));
@@ -581,18 +586,21 @@ TEST(PairedWrite, ADamagedOrCraftedJournalRenamesNothingAndIsKeptAside) {
                 kept.push_back(name);
         ASSERT_EQ(kept.size(), 1u);
         EXPECT_EQ(journalAfter, journalBefore) << "the journal kept aside is the journal as it was";
-        const std::string message = finish.problem;
+        const std::string message = finish.problem.english();
         EXPECT_TRUE(message.starts_with("The unfinished-write record " + scene.journal().string() + " ")) << message;
-        EXPECT_NE(
-            message.find("nothing was renamed and it was kept as " + (scene.data / kept.front()).string() + ".\n"),
-            std::string::npos)
+        EXPECT_NE(message.find("nothing was renamed and it was kept as " + (scene.data / kept.front()).string() + "."),
+                  std::string::npos)
             << message;
-        EXPECT_NE(message.find("\n未完成写入的记录 " + scene.journal().string()), std::string::npos) << message;
-        EXPECT_NE(message.find("没有重命名任何文件"), std::string::npos) << message;
+        if (const auto chinese = quenlar::testing::chinese(finish.problem)) {
+            EXPECT_TRUE(chinese->starts_with("未完成写入的记录 " + scene.journal().string() + " ")) << *chinese;
+            EXPECT_TRUE(
+                chinese->ends_with("；没有重命名任何文件，它已另存为 " + (scene.data / kept.front()).string() + "。"))
+                << *chinese;
+        }
 
         // The next start finds no journal and says nothing.
         const JournalFinish next = finishPairedWrite(scene.data);
         EXPECT_EQ(next.replaced, 0);
-        EXPECT_EQ(next.problem, "");
+        EXPECT_TRUE(next.problem.empty()) << next.problem;
     }
 }

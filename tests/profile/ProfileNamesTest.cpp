@@ -1,4 +1,5 @@
 #include "profile/ProfileNames.h"
+#include "support/CatalogueText.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +33,13 @@ TEST(ProfileNames, NewNamesCountOnPastNine) {
 }
 
 TEST(ProfileNames, CopyNamesKeepTheDoubleBlank) {
-    EXPECT_EQ(makeCopyName("Work", Language::English, firstTaken(0)), "Copy of  Work");
-    EXPECT_EQ(makeCopyName("Work", Language::English, firstTaken(1)), "Copy of  Work 1");
-    EXPECT_EQ(makeCopyName("Work", Language::English, firstTaken(3)), "Copy of  Work 3");
-    EXPECT_EQ(makeCopyName("Work", Language::Chinese, firstTaken(0)), "复制  Work");
+    const std::string english = copyNamePrefix().english();
+    EXPECT_EQ(makeCopyName("Work", english, firstTaken(0)), "Copy of  Work");
+    EXPECT_EQ(makeCopyName("Work", english, firstTaken(1)), "Copy of  Work 1");
+    EXPECT_EQ(makeCopyName("Work", english, firstTaken(3)), "Copy of  Work 3");
+    if (const auto chinese = quenlar::testing::chinese(copyNamePrefix())) {
+        EXPECT_EQ(makeCopyName("Work", *chinese, firstTaken(0)), "复制  Work");
+    }
 }
 
 // Each listed name stands for one file: only the final ".bin" is dropped, so x.bin and

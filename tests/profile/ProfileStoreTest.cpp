@@ -7,6 +7,7 @@
 #include "model/FactoryConfiguration.h"
 #include "model/FileIo.h"
 #include "model/KeyTable.h"
+#include "support/CatalogueText.h"
 #include "support/RandomBytes.h"
 #include "support/ScriptedPrompts.h"
 
@@ -40,8 +41,10 @@ protected:
         for (const auto &name : names)
             ASSERT_TRUE(writeFileAtomically(profiles / name, contentFor(name)));
     }
+    // The store, for a user who reads `language`.
     ProfileStore &store(Language language = Language::English) {
-        store_ = std::make_unique<ProfileStore>(profiles, language, prompts, state, *records, keyboard);
+        prompts.show = [language](const Text &text) { return quenlar::testing::textIn(language, text); };
+        store_ = std::make_unique<ProfileStore>(profiles, prompts, state, *records, keyboard);
         store_->reload();
         return *store_;
     }
@@ -99,6 +102,8 @@ class ProfileCommandTest : public ProfileStoreTest, public ::testing::WithParamI
 
 TEST_P(ProfileCommandTest, FilesListAndMessages) {
     const Case &c = GetParam();
+    if (c.language == Language::Chinese && !quenlar::testing::kHaveCatalogue)
+        GTEST_SKIP() << "the Chinese texts come from the catalogue";
     fs::create_directories(profiles);
     addFiles(c.files);
     prompts.confirmAnswer = c.confirmAnswer;

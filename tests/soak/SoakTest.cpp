@@ -84,7 +84,7 @@ struct Program {
         : folder(folder),
           link(keyboard, sleeper, trace,
                {std::chrono::milliseconds(3000), std::chrono::milliseconds(1000), std::chrono::milliseconds(5)}),
-          store(folder / "Configure", Language::English, prompts, images.working, records.working, images.synced) {}
+          store(folder / "Configure", prompts, images.working, records.working, images.synced) {}
 
     fs::path keymapFile() const { return folder / "keymap.bin"; }
     fs::path macroFile() const { return folder / "MacroDefine.bin"; }
@@ -207,7 +207,7 @@ void saveKeymapLikeWindow(Program &p, Ledgers &ledgers) {
     mine = mergedWith(p.keymapBase, std::move(mine), theirKeymap(p), keymapFileUnits());
     takeKeymapImage(mine, w, p.records.working);
     recomputeKeyChangedFlags(p.changed, w, p.records.working);
-    const Result saved = saveKeymapFile(p.keymapFile(), w, p.records.working, Language::English);
+    const Result saved = saveKeymapFile(p.keymapFile(), w, p.records.working);
     ASSERT_TRUE(saved) << saved.message();
     p.keymapBase = mine;
     const auto file = fileBytes(p.keymapFile());
@@ -231,7 +231,7 @@ void saveMacrosLikeWindow(Program &p, Ledgers &ledgers) {
     packMacroSlots(p.macros, w); // the slots follow the merged library, whatever the file held
     recomputeKeyChangedFlags(p.changed, w, p.records.working);
 
-    const Result saved = saveKeymapAndMacros(p.paths(), w, p.records.working, p.macros, Language::English);
+    const Result saved = saveKeymapAndMacros(p.paths(), w, p.records.working, p.macros);
     ASSERT_TRUE(saved) << saved.message();
     p.rememberLoadedFiles();
     ledgers.macros.checkAfterSave("the window", ownMacroChanges, p.macroBase, fileBytes(p.macroFile()));
@@ -296,7 +296,7 @@ public:
         const std::string name = kept->filename().string();
         EXPECT_TRUE(name.starts_with(file.filename().string() + ".damaged-")) << *kept;
         EXPECT_TRUE(fs::equivalent(kept->parent_path(), folder_)) << *kept;
-        EXPECT_NE(loaded.message().find(name), std::string::npos) << loaded.message();
+        EXPECT_NE(loaded.message().english().find(name), std::string::npos) << loaded.message();
         EXPECT_EQ(readWholeFile(*kept), damaged->bytes) << *kept << " does not hold the damaged bytes";
         const auto anew = fileBytes(file);
         EXPECT_EQ(anew.size(), file.filename() == "keymap.bin" ? kKeymapFileSize : kMacroTableSize);
@@ -338,10 +338,10 @@ void restartWindow(Program &p, Ledgers &ledgers, Damages &damages) {
     DataFolderLock lock(p.folder, "quenlar-uk");
     ASSERT_TRUE(lock.acquire());
     std::optional<fs::path> keptKeymap, keptMacros;
-    const Result keymap = loadKeymapFile(p.keymapFile(), KeymapLoadMode::Full, p.images.working, p.records.working,
-                                         Language::English, &keptKeymap);
+    const Result keymap =
+        loadKeymapFile(p.keymapFile(), KeymapLoadMode::Full, p.images.working, p.records.working, &keptKeymap);
     damages.expectLoaded(p.keymapFile(), keymap, keptKeymap, ledgers.keymap, kKeyboardStateSize);
-    const Result macros = loadMacroLibrary(p.macroFile(), p.macros, Language::English, &keptMacros);
+    const Result macros = loadMacroLibrary(p.macroFile(), p.macros, &keptMacros);
     damages.expectLoaded(p.macroFile(), macros, keptMacros, ledgers.macros, 0);
     recomputeKeyChangedFlags(p.changed, p.images.working, p.records.working);
     p.rememberLoadedFiles();
@@ -361,13 +361,12 @@ bool runSecondProgram(Random &random, const Program &window, Ledgers &ledgers, D
     auto records = std::make_unique<HostKeyRecords>();
     auto table = std::make_unique<MacroTable>();
     std::optional<fs::path> keptKeymap, keptMacros;
-    const Result keymapLoaded =
-        loadKeymapFile(window.keymapFile(), KeymapLoadMode::Full, state, *records, Language::English, &keptKeymap);
+    const Result keymapLoaded = loadKeymapFile(window.keymapFile(), KeymapLoadMode::Full, state, *records, &keptKeymap);
     damages.expectLoaded(window.keymapFile(), keymapLoaded, keptKeymap, ledgers.keymap, kKeyboardStateSize);
     if (keptKeymap) { // goes on as after a first start
         EXPECT_EQ(state, factoryKeyboardState());
     }
-    const Result macrosLoaded = loadMacroLibrary(window.macroFile(), *table, Language::English, &keptMacros);
+    const Result macrosLoaded = loadMacroLibrary(window.macroFile(), *table, &keptMacros);
     damages.expectLoaded(window.macroFile(), macrosLoaded, keptMacros, ledgers.macros, 0);
     if (::testing::Test::HasFatalFailure())
         return false;
@@ -381,7 +380,7 @@ bool runSecondProgram(Random &random, const Program &window, Ledgers &ledgers, D
 
     if (random.pick(0, 1) == 0) { // assign a key
         const uint8_t vks[] = {'B', 'N', 'M', '7', 114, 115, 164};
-        const AssignmentEnvironment environment{window.names, Language::English, {}};
+        const AssignmentEnvironment environment{window.names, {}};
         // What the window is changing now: the settings its copy holds apart from its base.
         const auto windowKeymap = changedUnits(window.keymapBase, window.keymapImage(), keymapFileUnits());
         for (int attempt = 0; attempt < 4; ++attempt) {
@@ -414,7 +413,7 @@ bool runSecondProgram(Random &random, const Program &window, Ledgers &ledgers, D
             const auto own = changedUnits(keymapBefore, after, keymapFileUnits());
             if (own.empty() || overlaps(own, windowKeymap))
                 continue;
-            const Result saved = saveKeymapFile(window.keymapFile(), changedState, *changedRecords, Language::English);
+            const Result saved = saveKeymapFile(window.keymapFile(), changedState, *changedRecords);
             EXPECT_TRUE(saved) << saved.message();
             checkSaved(ledgers.keymap, own, after, window.keymapFile());
             return true;
@@ -443,11 +442,11 @@ bool runSecondProgram(Random &random, const Program &window, Ledgers &ledgers, D
         const bool killed = random.pick(0, 3) == 0;
         const auto killedAt = random.pick(0, 1) ? PairedWriteStep::JournalWritten : PairedWriteStep::FileRenamed;
         try {
-            const Result saved = saveKeymapAndMacros(window.paths(), state, *records, *table, Language::English,
-                                                     [&](PairedWriteStep step) {
-                                                         if (killed && step == killedAt)
-                                                             throw Killed{};
-                                                     });
+            const Result saved =
+                saveKeymapAndMacros(window.paths(), state, *records, *table, [&](PairedWriteStep step) {
+                    if (killed && step == killedAt)
+                        throw Killed{};
+                });
             EXPECT_TRUE(saved) << saved.message();
             EXPECT_FALSE(killed) << "the pair was written past the step it was killed at";
         } catch (const Killed &) {
@@ -462,7 +461,7 @@ bool runSecondProgram(Random &random, const Program &window, Ledgers &ledgers, D
         expectSlotsFollowLibrary(window);
     } else { // macro rename: MacroDefine.bin alone changes
         setMacroName(record, std::u16string(record.nameView()).substr(0, 20) + u" " + number);
-        const Result saved = saveMacroLibrary(window.macroFile(), *table, Language::English);
+        const Result saved = saveMacroLibrary(window.macroFile(), *table);
         EXPECT_TRUE(saved) << saved.message();
     }
     const auto macrosAfter = macroImage(*table);
@@ -487,9 +486,8 @@ TEST_F(Soak, ThousandsOfEditsAppliesRevertsAndReplugsWithASecondProgramAndDamage
     SCOPED_TRACE("seed " + std::to_string(seed) + " (QUENLAR_SOAK_SEED repeats it)");
     auto program = std::make_unique<Program>(folder);
     Program &p = *program;
-    ASSERT_TRUE(
-        loadKeymapFile(p.keymapFile(), KeymapLoadMode::Full, p.images.working, p.records.working, Language::English));
-    ASSERT_TRUE(loadMacroLibrary(p.macroFile(), p.macros, Language::English));
+    ASSERT_TRUE(loadKeymapFile(p.keymapFile(), KeymapLoadMode::Full, p.images.working, p.records.working));
+    ASSERT_TRUE(loadMacroLibrary(p.macroFile(), p.macros));
     p.rememberLoadedFiles();
     ASSERT_TRUE(p.link.open(nullptr));
     auto read = p.link.readAll(p.images.working);
@@ -500,8 +498,7 @@ TEST_F(Soak, ThousandsOfEditsAppliesRevertsAndReplugsWithASecondProgramAndDamage
 
     Random random(seed);
     auto pick = [&](int lo, int hi) { return random.pick(lo, hi); };
-    const AssignmentEnvironment environment{p.names, Language::English,
-                                            [&](KeyboardState &s) { packMacroSlots(p.macros, s); }};
+    const AssignmentEnvironment environment{p.names, [&](KeyboardState &s) { packMacroSlots(p.macros, s); }};
     auto ledgers = std::make_unique<Ledgers>();
     Damages damages(folder);
     int applies = 0, replugs = 0, assignments = 0, macroEdits = 0, profileOps = 0, secondProgramSaves = 0;
@@ -572,7 +569,7 @@ TEST_F(Soak, ThousandsOfEditsAppliesRevertsAndReplugsWithASecondProgramAndDamage
             appendKeyPresses(random, record, p.names);
             saveMacrosLikeWindow(p, *ledgers);
             auto reloaded = std::make_unique<MacroTable>();
-            ASSERT_TRUE(loadMacroLibrary(p.macroFile(), *reloaded, Language::English));
+            ASSERT_TRUE(loadMacroLibrary(p.macroFile(), *reloaded));
             EXPECT_TRUE(*reloaded == p.macros);
             ++macroEdits;
             break;

@@ -34,14 +34,12 @@ struct PairFiles {
 inline std::string loadPairFiles(const DataPaths &paths, PairFiles &files, const std::string &program = "test") {
     DataFolderLock lock(paths.dataFolder, program);
     if (Result locked = lock.acquire(); !locked)
-        return "the data folder stayed locked: " + locked.message();
+        return "the data folder stayed locked: " + locked.message().english();
     std::string problems;
-    if (Result r = loadMacroLibrary(paths.macroLibraryFile(), *files.macros, Language::English); !r)
-        problems += r.message() + "\n";
-    if (Result r =
-            loadKeymapFile(paths.keymapFile(), KeymapLoadMode::Full, files.state, *files.records, Language::English);
-        !r)
-        problems += r.message() + "\n";
+    if (Result r = loadMacroLibrary(paths.macroLibraryFile(), *files.macros); !r)
+        problems += r.message().english() + "\n";
+    if (Result r = loadKeymapFile(paths.keymapFile(), KeymapLoadMode::Full, files.state, *files.records); !r)
+        problems += r.message().english() + "\n";
     return problems;
 }
 

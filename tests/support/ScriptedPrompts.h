@@ -1,7 +1,8 @@
 #pragma once
 // The user, scripted: answers the program's questions and choosers from prepared answers and
 // remembers everything it was shown. One stand-in for the message boxes and file dialogs in the
-// tests of every layer.
+// tests of every layer. Texts are recorded as they are shown: in English, unless the test
+// shows them through a catalogue (show).
 
 #include "model/UserPrompts.h"
 
@@ -24,6 +25,9 @@ struct Shown {
 
 class ScriptedPrompts : public UserPrompts {
 public:
+    // How a text reads to the user; the window's tests give the installed catalogue
+    // (translatedUtf8), the core's tests a language's (testing::chinese).
+    std::function<std::string(const Text &)> show = [](const Text &text) { return text.english(); };
     // confirm() takes the next of `answers`, then `confirmAnswer` once they are used up.
     std::deque<bool> answers;
     bool confirmAnswer = true;
@@ -39,9 +43,10 @@ public:
     std::vector<std::string> suggestedNames; // of the save chooser
     std::vector<std::string> choosers;       // action-file choosers' filters ("…|programs"), "folder|title"
 
-    bool confirm(const std::string &text, const std::string &caption) override {
+    bool confirm(const Text &question, const Text &caption) override {
+        const std::string text = show(question);
         questions.push_back(text);
-        questionCaptions.push_back(caption);
+        questionCaptions.push_back(show(caption));
         if (whileAsking)
             whileAsking(text);
         if (answers.empty())
@@ -50,10 +55,11 @@ public:
         answers.pop_front();
         return answer;
     }
-    void inform(const std::string &text, const std::string &caption) override {
-        notices.push_back(text);
-        noticeCaptions.push_back(caption);
+    void inform(const Text &text, const Text &caption) override {
+        notices.push_back(show(text));
+        noticeCaptions.push_back(show(caption));
     }
+    std::string interfaceText(const Text &text) override { return show(text); }
     std::optional<std::filesystem::path> chooseFileToOpen(const std::string &filter) override {
         filters.push_back(filter);
         return openAnswer;
@@ -71,8 +77,8 @@ public:
         choosers.push_back(filter.programsOnly() ? shown + "|programs" : shown);
         return fileAnswer;
     }
-    std::optional<std::filesystem::path> chooseFolder(const std::string &title) override {
-        choosers.push_back("folder|" + title);
+    std::optional<std::filesystem::path> chooseFolder(const Text &title) override {
+        choosers.push_back("folder|" + show(title));
         return folderAnswer;
     }
 

@@ -4,6 +4,7 @@
 #include "keymap/AssignmentCategory.h"
 #include "keymap/BasicFunction.h"
 #include "model/Text.h"
+#include "profile/ProfileMessages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,6 +48,16 @@ TEST(Text, PlaceholdersAreFilledInOnePass) {
               "<effect <Wave>, speed 5>");
     EXPECT_EQ(QUENLAR_TEXT("A", "b").arg("1"), Text("A", "b").arg("1"));
     EXPECT_FALSE(QUENLAR_TEXT("A", "b") == QUENLAR_TEXT("C", "b"));
+
+    // Words shown as they are, two texts shown as one, and a message cut of its last line breaks.
+    EXPECT_EQ(untranslated("50% of %1").english(), "50% of %1");
+    const Text both = joined(QUENLAR_TEXT("Test", "First.\n"), untranslated("second\n\n"));
+    EXPECT_EQ(both.english(), "First.\nsecond\n\n");
+    EXPECT_EQ(both.filled([](const char *, const char *words) { return "<" + std::string(words) + ">"; }),
+              "<<First.\n><second\n\n>>");
+    EXPECT_EQ(both.withoutTrailingLineBreaks().english(), "First.\nsecond");
+    EXPECT_EQ(joined(Text(), both), both);
+    EXPECT_EQ(joined(both, Text()), both);
 }
 
 // The Chinese texts the interface showed before they moved into the catalogue.
@@ -67,6 +78,8 @@ TEST(Catalogue, ChineseTextsOfTheCore) {
         {categoryLabel(AssignmentCategory::Combine), "组合键"},
         {pageTitle(AssignmentPage::Advance), "高级功能"},
         {pageTitle(AssignmentPage::SingleCombine), "单键/组合键"},
+        {untranslated("Quenlar 50%"), "Quenlar 50%"},
+        {joined(profileMessage(ProfileMessage::KeepOne), untranslated(" (Work)")), "请至少保留一个配置文件 (Work)"},
         {Text(), ""},
     };
     for (const Row &row : rows) {

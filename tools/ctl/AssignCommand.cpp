@@ -50,8 +50,8 @@ int checkWithData(const Context &context, const AssignmentChoice &choice, MacroT
     } else {
         return kDone;
     }
-    if (Result checked = checkAssignment(draft, language); !checked)
-        return fail(checked.message());
+    if (Result checked = checkAssignment(draft); !checked)
+        return fail(textIn(language, checked.message()));
     if (choice.kind != AssignmentChoice::Kind::Macro)
         return kDone;
     if (int status = loadMacroTable(context, macros, false); status != kDone)
@@ -104,13 +104,12 @@ int assignAndSave(const Context &context, const Assignment &assignment, const Ke
     KeyChangedFlags changed{};
     recomputeKeyChangedFlags(changed, work.images.working, *work.records);
     const AssignmentTarget target{work.images.working, *work.records, changed};
-    const AssignmentEnvironment environment{names, language,
-                                            [&](KeyboardState &state) { packMacroSlots(macros, state); }};
+    const AssignmentEnvironment environment{names, [&](KeyboardState &state) { packMacroSlots(macros, state); }};
     if (Result applied = confirmAssignment(assignment.key, *request, target, environment); !applied)
-        return fail(applied.message());
+        return fail(textIn(language, applied.message()));
     takeIntoKeymap(work.saved, work.keymapIsNew, work.images.synced, work.images.working);
-    if (Result stored = saveKeymapFile(context.paths.keymapFile(), work.saved, *work.records, language); !stored)
-        return fail(stored.message());
+    if (Result stored = saveKeymapFile(context.paths.keymapFile(), work.saved, *work.records); !stored)
+        return fail(textIn(language, stored.message()));
     return kDone;
 }
 

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "Commands.h"
+#include "CtlTexts.h"
 #include "DashArguments.h"
 #include "Documentation.h"
 #include "PathText.h"
@@ -340,8 +341,8 @@ int CommandLine::runCommand(CLI::App &command) {
     Context context{options_, resolveDataPaths(options_.dataDir, programFolder(), &dataError), std::cout};
     if (!dataError.empty())
         std::cerr << "quenlar-ctl: " << dataError << "\n";
-    if (const std::string journal = context.paths.removeStaleTemporaries(); !journal.empty())
-        std::cerr << "quenlar-ctl: " << journal << "\n";
+    if (const Text journal = context.paths.removeStaleTemporaries(); !journal.empty())
+        std::cerr << "quenlar-ctl: " << textIn(options_.language, journal) << "\n";
     return entry.run(context);
 }
 

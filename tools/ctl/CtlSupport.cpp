@@ -91,16 +91,20 @@ std::string noKeyboardMessage(const CtlOptions &options, const HidLink &link) {
     return message;
 }
 
-bool TerminalPrompts::confirm(const std::string &text, const std::string &) {
+bool TerminalPrompts::confirm(const Text &text, const Text &) {
     if (yes_)
         return true;
     refused_ = true;
-    refusedQuestion_ = oneLine(text);
+    refusedQuestion_ = oneLine(textIn(language_, text));
     return false;
 }
 
-void TerminalPrompts::inform(const std::string &text, const std::string &) {
-    notices_.push_back(oneLine(text));
+void TerminalPrompts::inform(const Text &text, const Text &) {
+    notices_.push_back(oneLine(textIn(language_, text)));
+}
+
+std::string TerminalPrompts::interfaceText(const Text &text) {
+    return textIn(language_, text);
 }
 
 std::optional<std::filesystem::path> TerminalPrompts::chooseFileToOpen(const std::string &) {
@@ -194,11 +198,11 @@ std::optional<uint8_t> parseVirtualKey(const std::string &text, const KeyNameTab
 std::unique_ptr<DataFolderLock> lockDataFolder(const Context &context) {
     auto lock = std::make_unique<DataFolderLock>(context.paths.dataFolder, "quenlar-ctl");
     if (Result taken = lock->acquire(); !taken) {
-        fail(taken.message());
+        fail(textIn(context.options.language, taken.message()));
         return nullptr;
     }
     if (!lock->journalProblem().empty())
-        std::cerr << "quenlar-ctl: " << lock->journalProblem() << "\n";
+        std::cerr << "quenlar-ctl: " << textIn(context.options.language, lock->journalProblem()) << "\n";
     return lock;
 }
 
@@ -213,11 +217,11 @@ int loadWorkingConfiguration(const Context &context, KeyboardState &state, HostK
     const auto packLibrary = [&context](KeyboardState &fresh) {
         packSlotsFromLibrary(context.paths.macroLibraryFile(), fresh);
     };
-    if (Result loaded = loadKeymapFile(context.paths.keymapFile(), KeymapLoadMode::Full, state, records,
-                                       context.options.language, &keptAside, packLibrary);
+    if (Result loaded =
+            loadKeymapFile(context.paths.keymapFile(), KeymapLoadMode::Full, state, records, &keptAside, packLibrary);
         !loaded) {
         // A damaged keymap.bin was kept aside: the command goes on as after a first start.
-        const int status = fail(loaded.message());
+        const int status = fail(textIn(context.options.language, loaded.message()));
         if (!keptAside)
             return status;
     }
@@ -237,10 +241,9 @@ int loadMacroTable(const Context &context, MacroTable &table, bool create) {
     if (!create && !std::filesystem::exists(context.paths.macroLibraryFile(), error))
         return kDone;
     std::optional<std::filesystem::path> keptAside;
-    if (Result loaded = loadMacroLibrary(context.paths.macroLibraryFile(), table, context.options.language, &keptAside);
-        !loaded) {
+    if (Result loaded = loadMacroLibrary(context.paths.macroLibraryFile(), table, &keptAside); !loaded) {
         // A damaged MacroDefine.bin was kept aside: the command goes on with the empty library.
-        const int status = fail(loaded.message());
+        const int status = fail(textIn(context.options.language, loaded.message()));
         if (!keptAside)
             return status;
     }

@@ -67,20 +67,21 @@ std::string noKeyboardMessage(const CtlOptions &options, const HidLink &link);
 // nullptr when this build has no USB support.
 std::unique_ptr<HidTransport> makeTransport(const CtlOptions &options, VirtualKeyboard **virtualKeyboard = nullptr);
 
-// The core's questions on a terminal: confirmations are answered by --yes (without it the
-// question is printed and answered no), notices are collected, and the file choosers return
-// the paths given on the command line.
+// The core's questions on a terminal, in the language of the options: confirmations are answered by --yes (without it
+// the question is printed and answered no), notices are collected, and the file choosers return the paths given on the
+// command line.
 class TerminalPrompts final : public UserPrompts {
 public:
-    explicit TerminalPrompts(bool yes) : yes_(yes) {}
-    bool confirm(const std::string &text, const std::string &caption) override;
-    void inform(const std::string &text, const std::string &caption) override;
+    TerminalPrompts(bool yes, Language language) : yes_(yes), language_(language) {}
+    bool confirm(const Text &text, const Text &caption) override;
+    void inform(const Text &text, const Text &caption) override;
+    std::string interfaceText(const Text &text) override;
     std::optional<std::filesystem::path> chooseFileToOpen(const std::string &filter) override;
     std::optional<std::filesystem::path> chooseFileToSave(const std::string &suggestedName,
                                                           const std::string &filter) override;
     // Files a key opens come from the command line; nothing asks for them in a terminal.
     std::optional<std::filesystem::path> chooseActionFile(const ChooserFilter &) override { return std::nullopt; }
-    std::optional<std::filesystem::path> chooseFolder(const std::string &) override { return std::nullopt; }
+    std::optional<std::filesystem::path> chooseFolder(const Text &) override { return std::nullopt; }
 
     std::optional<std::filesystem::path> fileToOpen;
     std::optional<std::filesystem::path> fileToSave;
@@ -91,6 +92,7 @@ public:
 
 private:
     bool yes_;
+    Language language_;
     bool refused_ = false;
     std::string refusedQuestion_;
     std::vector<std::string> notices_;

@@ -254,7 +254,7 @@ int runReport(Context &context, const fs::path &file) {
     report << "\n== report trace of a read-all\n" << traceText.str();
     const std::string text = report.str();
     if (Result written = writeFileAtomically(file, std::vector<uint8_t>(text.begin(), text.end())); !written)
-        return fail("cannot write " + file.string() + ": " + written.message());
+        return fail("cannot write " + file.string() + ": " + written.message().english());
     context.out << "Report written to " << file.string() << ".\n";
     return kDone;
 }

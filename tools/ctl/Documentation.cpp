@@ -84,7 +84,7 @@ std::string ctlManPage(const CommandLine &commandLine, const std::string &versio
     }
     out << ".SH FIELDS\nThe fields that \\fBset\\fR changes, with their values:\n";
     for (const auto &field : settableFields())
-        out << ".TP\n.B " << roffLine(field.name) << "\n" << roffLine(field.rangeText(Language::English)) << "\n";
+        out << ".TP\n.B " << roffLine(field.name) << "\n" << roffLine(field.rangeText().english()) << "\n";
     out << ".SH BASIC FUNCTIONS\nThe names \\fBassign\\fR \\fIKEY\\fR \\fBbasic\\fR takes (English names; "
            "with \\-\\-language=chinese the Chinese ones):\n.PP\n";
     std::string names;

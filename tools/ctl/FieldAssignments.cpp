@@ -58,7 +58,7 @@ std::optional<std::vector<FieldAssignment>> parseFieldAssignments(const std::vec
             value = -1;
         }
         if (!field->accepts(value)) {
-            error = "bad value \"" + text + "\" for " + name + " (" + field->rangeText(Language::English);
+            error = "bad value \"" + text + "\" for " + name + " (" + field->rangeText().english();
             if (field->effectCode)
                 error += ", or its name such as Wave";
             error += ")";

@@ -39,16 +39,16 @@ Result keepInKeymapFile(const Context &context, const KeyboardState &before, con
     bool keymapIsNew = !std::filesystem::exists(context.paths.keymapFile(), missing);
     auto records = std::make_unique<HostKeyRecords>();
     std::optional<std::filesystem::path> keptAside;
-    if (Result loaded = loadKeymapFile(context.paths.keymapFile(), KeymapLoadMode::Full, saved, *records,
-                                       context.options.language, &keptAside);
+    if (Result loaded = loadKeymapFile(context.paths.keymapFile(), KeymapLoadMode::Full, saved, *records, &keptAside);
         !loaded) {
         if (!keptAside)
             return loaded;
-        fail(loaded.message()); // the damaged file is kept aside; a new one takes what the keyboard holds
+        fail(textIn(context.options.language,
+                    loaded.message())); // the damaged file is kept aside; a new one takes what the keyboard holds
         keymapIsNew = true;
     }
     takeIntoKeymap(saved, keymapIsNew, before, after);
-    return saveKeymapFile(context.paths.keymapFile(), saved, *records, context.options.language);
+    return saveKeymapFile(context.paths.keymapFile(), saved, *records);
 }
 
 std::string joined(const std::vector<std::string_view> &names, Language language) {
@@ -197,15 +197,16 @@ int runApply(Context &context, const std::optional<std::string> &file) {
     auto bytes = readWholeFile(name);
     if (!bytes)
         return fail("cannot read " + name);
-    if (const auto problem = configurationProblem(*bytes, context.options.language))
-        return fail(name + " is not a keyboard configuration: " + *problem + "; nothing was sent");
+    if (const auto problem = configurationProblem(*bytes))
+        return fail(name + " is not a keyboard configuration: " + textIn(context.options.language, *problem) +
+                    "; nothing was sent");
     KeyboardState applied;
     std::memcpy(applied.bytes().data(), bytes->data(), kKeyboardStateSize);
     // What the program did not make is sent only with the user's yes; values the keyboard already
     // holds are not sent, so they never lead to the question.
     const auto check = [&](const KeyboardState &keyboard, const KeyboardState &wanted) {
-        const auto question = questionBeforeSending(wanted, keyboard, context.options.language);
-        TerminalPrompts prompts(context.options.yes);
+        const auto question = questionBeforeSending(wanted, keyboard);
+        TerminalPrompts prompts(context.options.yes, context.options.language);
         if (question && !prompts.confirm(*question, {}))
             return fail(prompts.problem() + "; nothing was sent");
         return kDone;

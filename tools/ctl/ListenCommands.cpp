@@ -82,7 +82,7 @@ HostActionOutcome carryOut(const Context &context, const HostKeyRecords &atStart
     auto current = std::make_unique<HostKeyRecords>();
     KeyboardState unused;
     const auto bytes = readConfigurationFile(context.paths.keymapFile());
-    if (bytes && !configurationProblem(*bytes, context.options.language))
+    if (bytes && !configurationProblem(*bytes))
         takeKeymapFileBytes(*bytes, KeymapLoadMode::RecordsOnly, unused, *current);
     else
         *current = atStart;

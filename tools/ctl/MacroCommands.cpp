@@ -4,6 +4,7 @@
 // saved. Nothing is sent to the keyboard; the next apply (quenlar-ctl apply) sends the changed slots.
 
 #include "CommandLine.h"
+#include "CtlTexts.h"
 #include "MacroText.h"
 
 #include "keymap/KeymapFile.h"
@@ -48,8 +49,8 @@ int saveLikeManagerOk(const Context &context, const MacroTable &table) {
     if (int status = loadWorkingConfiguration(context, state, *records); status != kDone)
         return status;
     packMacroSlots(table, state);
-    if (Result saved = saveKeymapAndMacros(context.paths, state, *records, table, context.options.language); !saved)
-        return fail(saved.message());
+    if (Result saved = saveKeymapAndMacros(context.paths, state, *records, table); !saved)
+        return fail(textIn(context.options.language, saved.message()));
     return kDone;
 }
 
@@ -59,7 +60,7 @@ struct Manager {
     TerminalPrompts prompts;
     MacroEditSession session;
     explicit Manager(const Context &context)
-        : prompts(context.options.yes), session(names, prompts, hook, context.options.language, steadyMacroClock()) {}
+        : prompts(context.options.yes, context.options.language), session(names, prompts, hook, steadyMacroClock()) {}
 };
 
 int importMacro(Context &context, Manager &manager, const std::string &file, const std::optional<std::string> &name) {
@@ -76,7 +77,7 @@ int importMacro(Context &context, Manager &manager, const std::string &file, con
     if (name) {
         newName = utf8ToUtf16(*name);
         if (!isValidMacroName(newName))
-            return fail(macroMessage(MacroMessageId::BadMacroName, context.options.language).text, kUsageError);
+            return fail(textIn(context.options.language, macroMessage(MacroMessageId::BadMacroName).text), kUsageError);
     }
 
     MacroEditSession &session = manager.session;
@@ -92,7 +93,7 @@ int importMacro(Context &context, Manager &manager, const std::string &file, con
         const auto &event = (*events)[i];
         const int size = i == 0 || event.delayMs == 0 ? kShortEventSize : eventSizeForDelay(event.delayMs);
         if (used + size > kMacroStreamSize)
-            return fail(file + ": " + macroMessage(MacroMessageId::MacroFull, context.options.language).text);
+            return fail(file + ": " + textIn(context.options.language, macroMessage(MacroMessageId::MacroFull).text));
         used = session.insertMacroToList(event.vk, used, event.delayMs, event.release);
     }
     session.storeCurrentMacro();
@@ -172,7 +173,7 @@ int exportMacro(Context &context, const std::string &number, const std::string &
         return status;
     const std::string text = macroText(open.manager->session.buffer(), open.manager->names);
     if (Result written = writeFileAtomically(file, std::vector<uint8_t>(text.begin(), text.end())); !written)
-        return fail("cannot write " + file + ": " + written.message());
+        return fail("cannot write " + file + ": " + written.message().english());
     return kDone;
 }
 
@@ -200,7 +201,7 @@ int deleteMacro(Context &context, const std::string &number) {
 
 int renameMacro(Context &context, const std::string &number, const std::string &name) {
     if (macroNumber(number) && !isValidMacroName(utf8ToUtf16(name)))
-        return fail(macroMessage(MacroMessageId::BadMacroName, context.options.language).text, kUsageError);
+        return fail(textIn(context.options.language, macroMessage(MacroMessageId::BadMacroName).text), kUsageError);
     return changeAndSave(context, &number, [&](Manager &manager) {
         const bool renamed = manager.session.renameMacro(*manager.session.selectedMacro(), utf8ToUtf16(name));
         return renamed ? kDone : fail(manager.prompts.problem());

@@ -3,6 +3,7 @@
 // the profile the window would have selected, and the files its choosers would have returned.
 
 #include "CommandLine.h"
+#include "CtlTexts.h"
 
 #include "keymap/KeymapFile.h"
 #include "profile/ProfileStore.h"
@@ -47,8 +48,8 @@ std::string addedName(const std::vector<std::string> &before, const ProfileStore
 // `apply` asks again against the keyboard itself).
 struct Manager {
     explicit Manager(const Context &context)
-        : prompts(context.options.yes),
-          store(context.paths.profileFolder(), context.options.language, prompts, working, *records, working) {}
+        : prompts(context.options.yes, context.options.language),
+          store(context.paths.profileFolder(), prompts, working, *records, working) {}
     KeyboardState working;
     std::unique_ptr<HostKeyRecords> records = std::make_unique<HostKeyRecords>();
     TerminalPrompts prompts;
@@ -120,7 +121,7 @@ int copyProfile(Context &context, const std::string &name) {
         return status;
     // With six profiles the store copies nothing and says nothing; the terminal says why.
     if (static_cast<int>(open.manager->before.size()) >= ProfileStore::kMaxProfiles)
-        return fail(profileMessage(ProfileMessage::SixProfiles, context.options.language));
+        return fail(textIn(context.options.language, profileMessage(ProfileMessage::SixProfiles)));
     open.manager->store.copyProfile(open.manager->selection);
     return printAdded(context, *open.manager, "the copy was not made");
 }
@@ -165,7 +166,7 @@ int loadProfile(Context &context, const std::string &name, const std::optional<s
         return status;
     std::error_code error;
     if (fromFile && !std::filesystem::is_regular_file(*fromFile, error))
-        return fail(profileMessage(ProfileMessage::CannotRead, language) + *fromFile);
+        return fail(textIn(language, profileMessage(ProfileMessage::CannotRead)) + *fromFile);
     if (int status = loadWorkingConfiguration(context, open.manager->working, *open.manager->records); status != kDone)
         return status;
     Manager &manager = *open.manager;
@@ -174,8 +175,8 @@ int loadProfile(Context &context, const std::string &name, const std::optional<s
     manager.store.loadProfile(manager.selection);
     if (int status = problemOf(manager); status != kDone)
         return status;
-    if (Result saved = saveKeymapFile(context.paths.keymapFile(), manager.working, *manager.records, language); !saved)
-        return fail(saved.message());
+    if (Result saved = saveKeymapFile(context.paths.keymapFile(), manager.working, *manager.records); !saved)
+        return fail(textIn(language, saved.message()));
     context.out << "Loaded into " << context.paths.keymapFile().string()
                 << "; quenlar-ctl apply sends it to the keyboard.\n";
     return kDone;

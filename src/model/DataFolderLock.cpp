@@ -39,11 +39,11 @@ Result DataFolderLock::acquire(WaitControl *control) {
                 .arg(folder)
                 .arg(holderText(attempt.holder)));
     case LockOutcome::Cancelled:
-        return Result::failure(
-            QUENLAR_TEXT("DataFolderLock", "The wait for %1 to release the data folder %2 was cancelled. Nothing was "
-                                           "saved.")
-                .arg(holderText(attempt.holder))
-                .arg(folder));
+        return Result::failure(QUENLAR_TEXT("DataFolderLock",
+                                            "The wait for %1 to release the data folder %2 was cancelled. Nothing was "
+                                            "saved.")
+                                   .arg(holderText(attempt.holder))
+                                   .arg(folder));
     case LockOutcome::Unusable:
         return Result::failure(QUENLAR_TEXT("DataFolderLock", "The data folder's lock file %1 cannot be used: %2. "
                                                               "Nothing was changed, so that no other program's "

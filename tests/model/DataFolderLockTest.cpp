@@ -280,9 +280,9 @@ TEST(DataFolderLock, AWaitUnderControlNamesTheHolderAndEndsWhenCancelled) {
     ASSERT_EQ(taken.wait_for(10s), std::future_status::ready) << "the cancelled wait did not end";
     const Result result = taken.get();
     EXPECT_FALSE(result.ok());
-    EXPECT_EQ(result.message().english(),
-              "The wait for quenlar-ctl (process " + std::to_string(::getpid()) + ") to release the data folder " +
-                  folder.path().string() + " was cancelled. Nothing was saved.");
+    EXPECT_EQ(result.message().english(), "The wait for quenlar-ctl (process " + std::to_string(::getpid()) +
+                                              ") to release the data folder " + folder.path().string() +
+                                              " was cancelled. Nothing was saved.");
     EXPECT_FALSE(lock.held());
     EXPECT_FALSE(control.lockWait());
 }

@@ -1,6 +1,8 @@
 #include "translation/Catalogue.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 
 #include <map>
 #include <mutex>
@@ -17,27 +19,50 @@ std::unique_ptr<QTranslator> loadCatalogue(Language language) {
         return nullptr;
     return translator;
 }
+
+// Qt's own texts (the buttons of message boxes, the file choosers, the context menus of text
+// fields) come from the translations of the system's Qt (Debian: qt6-translations-l10n). Where
+// they are missing those texts stay English; the program's own do not.
+std::unique_ptr<QTranslator> loadQtTexts(Language language) {
+    const QString locale = catalogueLocale(language);
+    if (locale.isEmpty())
+        return nullptr;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QLocale(locale), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    return translator;
+}
 } // namespace
 
-QString catalogueResource(Language language) {
+QString catalogueLocale(Language language) {
     switch (language) {
     case Language::English:
         return {};
     case Language::Chinese:
-        return QStringLiteral(":/i18n/quenlar_zh_CN.qm");
+        return QStringLiteral("zh_CN");
     }
     return {};
 }
 
+QString catalogueResource(Language language) {
+    const QString locale = catalogueLocale(language);
+    return locale.isEmpty() ? QString() : QStringLiteral(":/i18n/quenlar_%1.qm").arg(locale);
+}
+
 bool installCatalogue(Language language) {
-    // The catalogue installed last; a new language takes its place.
+    // The catalogues installed last; a new language takes their place.
     static std::unique_ptr<QTranslator> installed;
-    if (installed) {
-        QCoreApplication::removeTranslator(installed.get());
-        installed.reset();
-    }
+    static std::unique_ptr<QTranslator> installedQtTexts;
+    for (std::unique_ptr<QTranslator> *old : {&installed, &installedQtTexts})
+        if (*old) {
+            QCoreApplication::removeTranslator(old->get());
+            old->reset();
+        }
     if (catalogueResource(language).isEmpty())
         return true;
+    if (auto qtTexts = loadQtTexts(language); qtTexts && QCoreApplication::installTranslator(qtTexts.get()))
+        installedQtTexts = std::move(qtTexts);
     auto translator = loadCatalogue(language);
     if (!translator || !QCoreApplication::installTranslator(translator.get()))
         return false;

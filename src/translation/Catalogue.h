@@ -17,10 +17,14 @@ namespace quenlar {
 
 // The compiled catalogue of a language inside the program (empty for English).
 QString catalogueResource(Language language);
+// The language's locale name, as the catalogue files and Qt's translations are named ("zh_CN";
+// empty for English).
+QString catalogueLocale(Language language);
 
 // Installs the catalogue of `language` for the whole program (a QCoreApplication must exist),
-// in place of the one installed before; English installs none. False when the catalogue cannot
-// be loaded (the texts stay English).
+// with Qt's own translations for it where the system has them, in place of those installed
+// before; English installs none. False when the program's catalogue cannot be loaded (the texts
+// stay English).
 bool installCatalogue(Language language);
 
 // A text of the core in the installed language: its words looked up under its context, then its

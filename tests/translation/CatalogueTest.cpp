@@ -106,6 +106,12 @@ TEST(Catalogue, InstalledForTheWholeProgram) {
     ASSERT_TRUE(installCatalogue(Language::Chinese));
     EXPECT_EQ(translated(advance), QStringLiteral("高级功能"));
     EXPECT_EQ(QCoreApplication::translate("quenlar::dialogs::ProfileManagerDialog", "Load"), QStringLiteral("加载"));
+    // Qt's own texts too: the buttons of message boxes and the file choosers (from the system's
+    // Qt translations, which the set-up installs).
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("打开"));
+    ASSERT_TRUE(installCatalogue(Language::English));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
 // Every text of every language file has its translation: a text added to the program without one

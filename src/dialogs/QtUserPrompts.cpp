@@ -109,13 +109,13 @@ std::optional<std::filesystem::path> QtUserPrompts::chooseFileToOpen(const std::
 
 std::optional<std::filesystem::path> QtUserPrompts::chooseFileToSave(const std::string &suggestedName,
                                                                      const std::string &filter) {
-    // The profile export: a save chooser that starts with the filter's pattern in its name field
-    // and takes only a file that exists (it is overwritten without a question). A name typed
-    // without the filter's suffix gets it.
+    // The profile export: a save chooser that takes a new name as well as an existing file, and
+    // asks before it replaces one. A name typed without any suffix gets the filter's.
     QFileDialog chooser(parent_);
     setUp(chooser);
     chooser.setAcceptMode(QFileDialog::AcceptSave);
-    chooser.setFileMode(QFileDialog::ExistingFile);
+    chooser.setFileMode(QFileDialog::AnyFile);
+    chooser.setOption(QFileDialog::DontConfirmOverwrite, false);
     chooser.setNameFilter(q(filter));
     chooser.setDefaultSuffix(suffixOfFilter(q(filter)));
     chooser.selectFile(q(suggestedName));

@@ -48,9 +48,10 @@ public:
     // A text in the interface language, for words that become data the user sees later (the
     // name of a profile's copy).
     virtual std::string interfaceText(const Text &text) = 0;
-    // File choosers; nullopt when the user cancels. filter is e.g. "Profile (*.bin)". Both take
-    // only a file that exists: the save chooser picks a file to overwrite, and its name field
-    // starts with suggestedName (a name or a pattern such as "*.bin").
+    // File choosers; nullopt when the user cancels. filter is e.g. "Profile (*.bin)". The open
+    // chooser takes only a file that exists; the save chooser takes a new name too (the filter's
+    // suffix added when the name has none), asks before an existing file is replaced, and its
+    // name field starts with suggestedName (empty: nothing typed yet).
     virtual std::optional<std::filesystem::path> chooseFileToOpen(const std::string &filter) = 0;
     virtual std::optional<std::filesystem::path> chooseFileToSave(const std::string &suggestedName,
                                                                   const std::string &filter) = 0;

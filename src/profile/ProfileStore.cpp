@@ -192,7 +192,7 @@ void ProfileStore::saveProfile(int selection) {
         return;
     }
     const ProfileEntry target = entries_[selection];
-    const auto exportFile = prompts_.chooseFileToSave(kFilePattern, kFileFilter);
+    const auto exportFile = prompts_.chooseFileToSave({}, kFileFilter);
     const std::vector<uint8_t> bytes = keymapFileBytes(working_, records_);
     if (!writeProfile(target.file, bytes))
         return;

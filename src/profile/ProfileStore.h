@@ -36,7 +36,6 @@ public:
     static constexpr int kNoSelection = -1;
     static constexpr const char *kFileFilter = "bin Files(*.bin)";
     // What the export chooser's name field starts with.
-    static constexpr const char *kFilePattern = "*.bin";
 
     // working and records are the working configuration that New and Save store and Load
     // replaces; keyboard is what the keyboard was last known to hold (the values a load may

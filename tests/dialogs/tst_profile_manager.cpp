@@ -295,10 +295,10 @@ private slots:
         QCOMPARE(readWholeFile(f.file("Profile_1")), std::optional(f.workingBytes()));
     }
 
-    // Save's export chooser starts with "*.bin" in its name field and takes only a file that
-    // exists: a new name is refused with the chooser's own message, an existing profile typed
-    // without its suffix is taken and overwritten.
-    void saveChooserTakesAnExistingFile() {
+    // Save's export chooser starts with an empty name, takes a new name (the suffix added only
+    // where the name has none) without a word, and asks before it replaces an existing file:
+    // No keeps the file, Yes replaces it.
+    void saveChooserTakesANewNameAndAsksBeforeReplacing() {
         ProfileFixture f;
         QtUserPrompts desktop;
         f.answering = &desktop;
@@ -308,46 +308,70 @@ private slots:
         f.list()->setCurrentRow(0);
         const std::filesystem::path exportFolder = std::filesystem::path(f.dir.path().toStdString());
         const std::filesystem::path target = exportFolder / "target.bin";
-        QVERIFY(writeFileAtomically(target, std::vector<uint8_t>(16, 0xAB)).ok());
-        QString startName, suffix, refused;
-        QStringList filters;
-        bool saveMode = false, closed = false;
-        whenModalOpens(
-            {},
-            [&](QWidget &window) {
-                auto &chooser = static_cast<QFileDialog &>(window);
-                auto *name = chooser.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-                QVERIFY2(name, "the chooser has no file name field");
-                startName = name->text();
-                filters = chooser.nameFilters();
-                suffix = chooser.defaultSuffix();
-                saveMode = chooser.acceptMode() == QFileDialog::AcceptSave;
-                whenModalOpens(
-                    {},
-                    [&](QWidget &box) {
-                        refused = static_cast<QMessageBox &>(box).text();
-                        static_cast<QMessageBox &>(box).button(QMessageBox::Ok)->click();
-                    },
-                    "QMessageBox");
-                name->clear();
-                typeInto(chooser, QString::fromStdString((exportFolder / "fresh.bin").string()));
-                pressKey(chooser, Qt::Key_Return);
-                name->clear();
-                typeInto(chooser, QString::fromStdString((exportFolder / "target").string()));
-                pressKey(chooser, Qt::Key_Return);
-                closed = !chooser.isVisible();
-                if (!closed)
-                    chooser.reject();
-            },
-            "QFileDialog");
-        f.menuCommand("saveProfile");
-        QCOMPARE(startName, QStringLiteral("*.bin"));
-        QCOMPARE(filters, QStringList{"bin Files(*.bin)"});
-        QCOMPARE(suffix, QStringLiteral("bin"));
-        QVERIFY(saveMode);
-        QVERIFY2(refused.contains(QStringLiteral("fresh.bin")), qPrintable(refused));
-        QVERIFY(!std::filesystem::exists(exportFolder / "fresh.bin"));
-        QVERIFY2(closed, "the chooser did not take the existing file");
+        const std::vector<uint8_t> old(19, 0xAB);
+        QVERIFY(writeFileAtomically(target, old).ok());
+
+        // Types `name` into the export chooser and presses Enter; `replace` answers the question
+        // about replacing a file (none may come without it). What the chooser showed comes back.
+        struct Seen {
+            QString startName, suffix, question;
+            QStringList filters;
+            bool saveMode = false, closed = false;
+        };
+        auto exportAs = [&](const QString &name, std::optional<bool> replace) {
+            Seen seen;
+            whenModalOpens(
+                {},
+                [&](QWidget &window) {
+                    auto &chooser = static_cast<QFileDialog &>(window);
+                    auto *field = chooser.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                    QVERIFY2(field, "the chooser has no file name field");
+                    seen.startName = field->text();
+                    seen.filters = chooser.nameFilters();
+                    seen.suffix = chooser.defaultSuffix();
+                    seen.saveMode = chooser.acceptMode() == QFileDialog::AcceptSave;
+                    if (replace)
+                        whenModalOpens(
+                            {},
+                            [&seen, yes = *replace](QWidget &box) {
+                                auto &message = static_cast<QMessageBox &>(box);
+                                seen.question = message.text();
+                                message.button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+                            },
+                            "QMessageBox");
+                    field->clear();
+                    typeInto(chooser, QString::fromStdString(exportFolder.string()) + QLatin1Char('/') + name);
+                    pressKey(chooser, Qt::Key_Return);
+                    seen.closed = !chooser.isVisible();
+                    if (!seen.closed)
+                        chooser.reject();
+                },
+                "QFileDialog");
+            f.menuCommand("saveProfile");
+            return seen;
+        };
+
+        const Seen fresh = exportAs(QStringLiteral("fresh"), std::nullopt);
+        QCOMPARE(fresh.startName, QString());
+        QCOMPARE(fresh.filters, QStringList{"bin Files(*.bin)"});
+        QCOMPARE(fresh.suffix, QStringLiteral("bin"));
+        QVERIFY(fresh.saveMode);
+        QVERIFY(fresh.closed);
+        QCOMPARE(readWholeFile(exportFolder / "fresh.bin"), std::optional(f.workingBytes()));
+        QVERIFY(f.prompts.notices.empty());
+
+        const Seen named = exportAs(QStringLiteral("named.bin"), std::nullopt);
+        QVERIFY(named.closed);
+        QCOMPARE(readWholeFile(exportFolder / "named.bin"), std::optional(f.workingBytes()));
+        QVERIFY(!std::filesystem::exists(exportFolder / "named.bin.bin"));
+
+        const Seen kept = exportAs(QStringLiteral("target.bin"), false);
+        QVERIFY2(kept.question.contains(QStringLiteral("target.bin")), qPrintable(kept.question));
+        QCOMPARE(readWholeFile(target), std::optional(old));
+
+        const Seen replaced = exportAs(QStringLiteral("target"), true);
+        QVERIFY2(replaced.question.contains(QStringLiteral("target.bin")), qPrintable(replaced.question));
+        QVERIFY(replaced.closed);
         QCOMPARE(readWholeFile(target), std::optional(f.workingBytes()));
         QCOMPARE(readWholeFile(f.file("Profile_1")), std::optional(f.workingBytes()));
     }

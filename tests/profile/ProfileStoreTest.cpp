@@ -362,7 +362,7 @@ TEST_F(ProfileStoreTest, GoldenProfileLoadsIntoTheFieldsAndSavesBackByteForByte)
     const fs::path exported = root / "exported.bin";
     prompts.saveAnswer = exported;
     s.saveProfile(0);
-    EXPECT_EQ(prompts.suggestedNames, std::vector<std::string>{"*.bin"});
+    EXPECT_EQ(prompts.suggestedNames, std::vector<std::string>{""}); // nothing typed yet
     EXPECT_EQ(readWholeFile(exported), golden);
     EXPECT_EQ(readWholeFile(profiles / "Work.bin"), golden);
     EXPECT_TRUE(prompts.notices.empty());

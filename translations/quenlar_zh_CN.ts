@@ -1079,6 +1079,10 @@ It was kept as %4 and the program goes on with %5.
         <source>Reading the changed files…</source>
         <translation>正在读取已更改的文件…</translation>
     </message>
+    <message>
+        <source>Your changes have not been sent to the keyboard yet. Save them before closing?</source>
+        <translation>您的更改尚未发送到键盘。要在关闭前保存吗？</translation>
+    </message>
 </context>
 <context>
     <name>quenlar::OptionsPanel</name>

@@ -118,6 +118,8 @@ public slots:
     void minimiseCommand();
     void closeCommand();
     void exitCommand(); // ends without writing keymap.bin
+    // The tray's Exit: asks first about changes not yet sent, then ends as Exit does.
+    void quitCommand();
     void aboutCommand();
 
 signals:
@@ -169,6 +171,11 @@ private:
     void runPutOff();
     // The commands' messages; none once the window is ending.
     void tell(const Text &text);
+    // Whether the working image or key records hold changes the keyboard has not been sent.
+    bool changesNotSent() const;
+    // Before the window closes: with changes not yet sent, asks Save / Discard / Cancel; Save
+    // sends them. True when the window may close (nothing to send, sent, or discarded).
+    bool mayCloseWithChanges();
     void onReadAllFinished(const ReadAllOutcome &outcome);
     void onArrivalFinished(const ArrivalOutcome &outcome);
     // Another program changed keymap.bin or MacroDefine.bin: take what the user did not change.

@@ -189,7 +189,36 @@ void MainWindow::minimiseCommand() {
     leave(WindowLeave::Minimise);
 }
 
+bool MainWindow::changesNotSent() const {
+    return app_.images.working != app_.images.synced || app_.records.working != app_.records.synced;
+}
+
+bool MainWindow::mayCloseWithChanges() {
+    if (!changesNotSent())
+        return true;
+    switch (services_.prompts.askAboutChanges(
+        untranslated(
+            tr("Your changes have not been sent to the keyboard yet. Save them before closing?").toStdString()),
+        untranslated(kWindowTitle))) {
+    case ChangesChoice::Save:
+        applyCommand(); // says why where it fails; the window stays then
+        return !changesNotSent();
+    case ChangesChoice::Discard:
+        return true;
+    case ChangesChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+void MainWindow::quitCommand() {
+    if (work_.busy() || mayCloseWithChanges())
+        exitCommand();
+}
+
 void MainWindow::closeCommand() {
+    if (!mayCloseWithChanges())
+        return;
     // Changes never applied are not kept: keymap.bin gets what the keyboard holds.
     runOnWorker(tr("Saving…"), [](ApplicationState &app) { (void)saveSyncedKeymap(app); });
     exitCommand();
@@ -226,9 +255,10 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
-    // Closed by the desktop (not by the close button): end like Exit, once the work running on
-    // the worker has ended.
-    exitCommand();
+    // Closed by the desktop (not by the close button): end like the tray's Exit, once the work
+    // running on the worker has ended.
+    if (!closing_)
+        quitCommand();
     if (closing_)
         event->accept();
     else

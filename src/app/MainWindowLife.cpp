@@ -120,7 +120,7 @@ void MainWindow::afterFirstPaint() {
     tray_ = new TrayIcon(systemTray_.value_or(QSystemTrayIcon::isSystemTrayAvailable()),
                          tr("Quenlar Keyboard") + suffix, this);
     connect(tray_, &TrayIcon::activated, this, &MainWindow::onTrayActivated);
-    connect(tray_, &TrayIcon::exitChosen, this, &MainWindow::exitCommand);
+    connect(tray_, &TrayIcon::exitChosen, this, &MainWindow::quitCommand);
     setWindowIcon(QIcon(QPixmap::fromImage(controls::ProgramBitmaps::programIcon(64))));
     startup::mark("tray-icon");
     if (noKeyboardBalloonDue_)

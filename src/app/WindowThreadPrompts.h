@@ -39,6 +39,9 @@ public:
     void inform(const Text &text, const Text &caption) override {
         ask([&] { prompts_.inform(text, caption); });
     }
+    ChangesChoice askAboutChanges(const Text &text, const Text &caption) override {
+        return ask([&] { return prompts_.askAboutChanges(text, caption); });
+    }
     std::string interfaceText(const Text &text) override {
         return ask([&] { return prompts_.interfaceText(text); });
     }

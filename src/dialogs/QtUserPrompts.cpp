@@ -94,6 +94,19 @@ void QtUserPrompts::inform(const Text &text, const Text &caption) {
     QMessageBox::information(parent_, translated(caption), translated(text), QMessageBox::Ok);
 }
 
+ChangesChoice QtUserPrompts::askAboutChanges(const Text &text, const Text &caption) {
+    // Qt names the buttons in the interface language (its own translations).
+    switch (QMessageBox::question(parent_, translated(caption), translated(text),
+                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
+    case QMessageBox::Save:
+        return ChangesChoice::Save;
+    case QMessageBox::Discard:
+        return ChangesChoice::Discard;
+    default:
+        return ChangesChoice::Cancel; // Cancel, Escape, or the box closed
+    }
+}
+
 std::string QtUserPrompts::interfaceText(const Text &text) {
     return translatedUtf8(text);
 }

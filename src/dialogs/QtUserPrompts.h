@@ -17,6 +17,7 @@ public:
 
     bool confirm(const Text &text, const Text &caption) override;
     void inform(const Text &text, const Text &caption) override;
+    ChangesChoice askAboutChanges(const Text &text, const Text &caption) override;
     std::string interfaceText(const Text &text) override;
     std::optional<std::filesystem::path> chooseFileToOpen(const std::string &filter) override;
     std::optional<std::filesystem::path> chooseFileToSave(const std::string &suggestedName,

@@ -38,9 +38,17 @@ inline bool isProgramFile(const std::filesystem::path &file) {
     return (status.permissions() & (perms::owner_exec | perms::group_exec | perms::others_exec)) != perms::none;
 }
 
+// The answers to a question about changes that are not kept yet.
+enum class ChangesChoice { Save, Discard, Cancel };
+
 class UserPrompts {
 public:
     virtual ~UserPrompts() = default;
+    // Save / Discard / Cancel about changes not kept yet. Where only yes and no can be asked
+    // (a terminal), yes saves and no discards.
+    virtual ChangesChoice askAboutChanges(const Text &text, const Text &caption) {
+        return confirm(text, caption) ? ChangesChoice::Save : ChangesChoice::Discard;
+    }
     // A yes/no (or OK/Cancel) question; true for yes/OK.
     virtual bool confirm(const Text &text, const Text &caption) = 0;
     // A notice with an OK button.

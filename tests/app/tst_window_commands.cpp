@@ -53,6 +53,8 @@ private slots:
     void factoryResetTheKeyboardDoesNotAcknowledgeIsNoFailure();
     void closeWritesTheSyncedState();
     void exitLeavesKeymapAlone();
+    void closingWithChangesNotSentAsks_data();
+    void closingWithChangesNotSentAsks();
     void profileRefreshKeepsTheKeyboardsReportRate();
     void firmwareQuestion_data();
     void firmwareQuestion();
@@ -217,6 +219,48 @@ void WindowCommandsTest::exitLeavesKeymapAlone() {
     f.window->exitCommand();
     QCOMPARE(finished.count(), 1);
     QCOMPARE(f.keymapFile(), keymap);
+}
+
+void WindowCommandsTest::closingWithChangesNotSentAsks_data() {
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<bool>("byTheTray"); // the tray's Exit, else the window's close button
+    QTest::addColumn<ChangesChoice>("answer");
+    QTest::newRow("nothing changed: no question") << false << false << ChangesChoice::Cancel;
+    QTest::newRow("close, Cancel: stays") << true << false << ChangesChoice::Cancel;
+    QTest::newRow("close, Discard: as before") << true << false << ChangesChoice::Discard;
+    QTest::newRow("close, Save: sent, then closed") << true << false << ChangesChoice::Save;
+    QTest::newRow("tray Exit, Cancel: stays") << true << true << ChangesChoice::Cancel;
+    QTest::newRow("tray Exit, Save: sent, then ended") << true << true << ChangesChoice::Save;
+}
+
+// A change not yet sent is never lost by a click on close or Exit without a question.
+void WindowCommandsTest::closingWithChangesNotSentAsks() {
+    QFETCH(bool, changed);
+    QFETCH(bool, byTheTray);
+    QFETCH(ChangesChoice, answer);
+    WindowFixture f;
+    f.start();
+    QSignalSpy finished(f.window.get(), &MainWindow::finished);
+    if (changed)
+        f.click(kGameModeOn);
+    f.prompts.changesAnswer = answer;
+    const std::size_t questions = f.prompts.questions.size();
+    if (byTheTray)
+        f.window->quitCommand();
+    else
+        f.click(kClose);
+    QCOMPARE(f.prompts.questions.size(), questions + (changed ? 1 : 0));
+    if (changed)
+        QCOMPARE(QString::fromStdString(f.prompts.questions.back()),
+                 QStringLiteral("Your changes have not been sent to the keyboard yet. Save them before closing?"));
+    const bool stays = answer == ChangesChoice::Cancel && changed;
+    QCOMPARE(finished.count(), stays ? 0 : 1);
+    if (stays) {
+        QCOMPARE(f.working().gameMode, uint8_t(1)); // the change is still there, not sent
+        QCOMPARE(f.keyboard.memory().gameMode, uint8_t(0));
+        return;
+    }
+    QCOMPARE(f.keyboard.memory().gameMode, uint8_t(answer == ChangesChoice::Save && changed ? 1 : 0));
 }
 
 void WindowCommandsTest::profileRefreshKeepsTheKeyboardsReportRate() {

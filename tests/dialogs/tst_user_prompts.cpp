@@ -78,6 +78,46 @@ private slots:
         QCOMPARE(services.confirm(profileMessage(ProfileMessage::ConfirmDelete), profileCaption()), ok);
     }
 
+    // The question about changes not kept: three buttons, named by Qt in the interface language
+    // (Qt's own translations), each giving its answer; Escape cancels.
+    void changesQuestionOffersSaveDiscardCancel_data() {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<int>("button"); // a QMessageBox::StandardButton, or 0 for Escape
+        QTest::addColumn<ChangesChoice>("answer");
+        QTest::addColumn<QStringList>("buttonTexts");
+        const QStringList english{"Save", "Discard", "Cancel"}, chinese{"保存", "丢弃", "取消"};
+        QTest::newRow("Save") << Language::English << int(QMessageBox::Save) << ChangesChoice::Save << english;
+        QTest::newRow("Discard") << Language::English << int(QMessageBox::Discard) << ChangesChoice::Discard << english;
+        QTest::newRow("Escape") << Language::English << 0 << ChangesChoice::Cancel << english;
+        QTest::newRow("Chinese, Cancel") << Language::Chinese << int(QMessageBox::Cancel) << ChangesChoice::Cancel
+                                         << chinese;
+    }
+    void changesQuestionOffersSaveDiscardCancel() {
+        QFETCH(Language, language);
+        QFETCH(int, button);
+        QFETCH(ChangesChoice, answer);
+        QFETCH(QStringList, buttonTexts);
+        installCatalogue(language);
+        QtUserPrompts services;
+        QStringList shown;
+        whenModalOpens(
+            {},
+            [&](QWidget &widget) {
+                auto &box = static_cast<QMessageBox &>(widget);
+                for (QMessageBox::StandardButton b : {QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel})
+                    shown << (box.button(b) ? box.button(b)->text().remove(QLatin1Char('&')) : QString());
+                if (button)
+                    box.button(QMessageBox::StandardButton(button))->click();
+                else
+                    QTest::keyClick(&box, Qt::Key_Escape);
+            },
+            "QMessageBox");
+        const ChangesChoice got = services.askAboutChanges(untranslated("Unsent changes"), untranslated("Quenlar"));
+        installCatalogue(Language::English);
+        QCOMPARE(got, answer);
+        QCOMPARE(shown, buttonTexts);
+    }
+
     void actionFileChooserShowsItsFiltersAndTakesTheNameAsTyped() {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("theme"));

@@ -60,6 +60,13 @@ public:
         noticeCaptions.push_back(show(caption));
     }
     std::string interfaceText(const Text &text) override { return show(text); }
+    // askAboutChanges() records its question among `questions` and answers this.
+    ChangesChoice changesAnswer = ChangesChoice::Discard;
+    ChangesChoice askAboutChanges(const Text &text, const Text &caption) override {
+        questions.push_back(show(text));
+        questionCaptions.push_back(show(caption));
+        return changesAnswer;
+    }
     std::optional<std::filesystem::path> chooseFileToOpen(const std::string &filter) override {
         filters.push_back(filter);
         return openAnswer;

@@ -1083,6 +1083,10 @@ It was kept as %4 and the program goes on with %5.
         <source>Your changes have not been sent to the keyboard yet. Save them before closing?</source>
         <translation>您的更改尚未发送到键盘。要在关闭前保存吗？</translation>
     </message>
+    <message>
+        <source>Written to the keyboard.</source>
+        <translation>已写入键盘。</translation>
+    </message>
 </context>
 <context>
     <name>quenlar::OptionsPanel</name>

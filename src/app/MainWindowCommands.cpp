@@ -102,6 +102,8 @@ void MainWindow::applyCommand() {
         tell(outcome.write.result.message());
     else if (!outcome.saved.ok())
         tell(keyboardTookButNotSaved(outcome.saved.message()));
+    else
+        controls::showPassingNotice(this, tr("Written to the keyboard."));
 }
 
 void MainWindow::revertCommand() {

@@ -24,7 +24,7 @@ BusyBar::BusyBar(QWidget *window) : QWidget(window), label_(new QLabel(this)), c
     setObjectName(QStringLiteral("busyBar"));
     setAttribute(Qt::WA_StyledBackground);
     // Opaque, over the lower bar's buttons, which take no clicks while it shows.
-    setStyleSheet(QStringLiteral("#busyBar { background: #141619; border-top: 1px solid #c8202e; }"
+    setStyleSheet(QStringLiteral("quenlar--controls--BusyBar { background: #141619; border-top: 1px solid #c8202e; }"
                                  "QLabel { color: white; }"
                                  "QPushButton { color: white; background: #2a2d33; border: 1px solid #c8202e;"
                                  " border-radius: 3px; padding: 4px 18px; }"
@@ -56,6 +56,24 @@ void BusyBar::place() {
     const QWidget *window = parentWidget();
     const int height = std::max(kBarHeight, layout()->totalHeightForWidth(window->width()));
     setGeometry(0, window->height() - height, window->width(), height);
+}
+
+namespace {
+const QString kPassingNoticeName = QStringLiteral("passingNotice");
+} // namespace
+
+void showPassingNotice(QWidget *window, const QString &text, int milliseconds) {
+    delete passingNotice(window);
+    auto *notice = new BusyBar(window);
+    notice->setObjectName(kPassingNoticeName);
+    notice->cancelButton()->hide();
+    notice->setText(text);
+    notice->show();
+    QTimer::singleShot(milliseconds, notice, &QObject::deleteLater);
+}
+
+BusyBar *passingNotice(const QWidget *window) {
+    return window->findChild<BusyBar *>(kPassingNoticeName, Qt::FindDirectChildrenOnly);
 }
 
 QString lockWaitText(const LockWait &wait) {

@@ -75,6 +75,12 @@ private:
     std::unique_ptr<WaitControl> control_;
 };
 
+// A short word at a window's foot that goes by itself after `milliseconds`, for an outcome that
+// needs no answer ("Written to the keyboard."). A newer one takes the place of one still shown.
+void showPassingNotice(QWidget *window, const QString &text, int milliseconds = 3000);
+// The passing notice a window shows now; null when none.
+BusyBar *passingNotice(const QWidget *window);
+
 // The words for a wait for another program's lock ("Waiting for quenlar-ctl (process 812) to
 // release the keyboard…").
 QString lockWaitText(const LockWait &wait);

@@ -6,6 +6,7 @@
 #include "app/HelpPanel.h"
 #include "app/TrayIcon.h"
 #include "app/WindowCommands.h"
+#include "controls/BackgroundWork.h"
 #include "model/FileIo.h"
 #include "model/KeyTable.h"
 #include "virtual/VirtualKeyboardMemory.h"
@@ -109,6 +110,11 @@ void WindowCommandsTest::applySendsTheChangeAndCommits() {
     QCOMPARE(f.keyboard.memory().gameMode, uint8_t(1));
     QCOMPARE(f.app->images.synced, f.working());
     QCOMPARE(f.keymapState(), f.working());
+    // Said in the window, and gone after a while.
+    controls::BusyBar *notice = controls::passingNotice(f.window.get());
+    QVERIFY(notice && notice->isVisible());
+    QCOMPARE(notice->text(), QStringLiteral("Written to the keyboard."));
+    QTRY_VERIFY_WITH_TIMEOUT(!controls::passingNotice(f.window.get()), 10000);
 }
 
 void WindowCommandsTest::applyNotAcknowledgedCommitsNothing() {
@@ -122,6 +128,7 @@ void WindowCommandsTest::applyNotAcknowledgedCommitsNothing() {
     f.click(kSave);
     QCOMPARE(f.prompts.notices.size(), std::size_t(1));
     QVERIFY(QString::fromStdString(f.prompts.notices[0]).contains(QStringLiteral("did not acknowledge")));
+    QVERIFY(!controls::passingNotice(f.window.get())); // no word of success
     QCOMPARE(f.app->images.synced, synced);
     QCOMPARE(f.working().gameMode, uint8_t(1));
     QCOMPARE(f.keymapState().gameMode, uint8_t(1)); // the change is kept for the next try

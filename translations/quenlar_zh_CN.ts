@@ -555,6 +555,18 @@
         <source>Reading the changed files…</source>
         <translation>正在读取已更改的文件…</translation>
     </message>
+    <message>
+        <source>Start with the desktop session</source>
+        <translation>随桌面会话启动</translation>
+    </message>
+    <message>
+        <source>The start with the desktop session cannot be changed: %1</source>
+        <translation>无法更改随桌面会话启动的设置：%1</translation>
+    </message>
+    <message>
+        <source>Keys that open files, folders and programs do nothing: the lock file %1 cannot be used: %2.</source>
+        <translation>打开文件、文件夹和程序的按键不起作用：无法使用锁文件 %1：%2。</translation>
+    </message>
 </context>
 <context>
     <name>quenlar::OptionsPanel</name>
@@ -646,6 +658,10 @@ OK keeps the settings made here; Cancel takes the other program&apos;s.</source>
     <message>
         <source>Warning</source>
         <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Start with the desktop session</source>
+        <translation>随桌面会话启动</translation>
     </message>
 </context>
 <context>

@@ -92,6 +92,20 @@ for page in quenlar-ctl quenlar-uk; do
 done
 bash -n /usr/share/bash-completion/completions/quenlar-ctl || fail "the bash completion is no valid bash"
 
+# The desktop's files: the menu entry, what software centres read, and the session's user unit.
+desktop=/usr/share/applications/example.quenlar.keyboard.desktop
+metainfo=/usr/share/metainfo/example.quenlar.keyboard.metainfo.xml
+run 60 "desktop-file-validate" desktop-file-validate "$desktop" >"$log" 2>&1 || {
+    cat "$log" >&2
+    fail "desktop-file-validate $desktop"
+}
+run 120 "appstreamcli validate" appstreamcli validate --no-net "$metainfo" >"$log" 2>&1 || {
+    cat "$log" >&2
+    fail "appstreamcli validate --no-net $metainfo"
+}
+[ -f /usr/lib/systemd/user/quenlar-listen.service ] || fail "no systemd user unit quenlar-listen.service"
+step "desktop entry, AppStream metainfo and user unit in place and valid"
+
 run 300 "apt-get purge" $sudo apt-get purge -y quenlar >"$log" 2>&1 || {
     cat "$log" >&2
     fail "apt-get purge quenlar"

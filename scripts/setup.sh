@@ -12,6 +12,7 @@ packages=(
     xvfb xauth xdotool
     umockdev libumockdev-dev
     dpkg-dev fakeroot lintian
+    desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -60,6 +60,29 @@
     </message>
 </context>
 <context>
+    <name>AutostartEntry</name>
+    <message>
+        <source>cannot remove %1: %2</source>
+        <translation>无法删除 %1：%2</translation>
+    </message>
+    <message>
+        <source>the program&apos;s path holds a line break: %1</source>
+        <translation>程序的路径含有换行符：%1</translation>
+    </message>
+    <message>
+        <source>cannot make %1: %2</source>
+        <translation>无法创建 %1：%2</translation>
+    </message>
+    <message>
+        <source>cannot write %1</source>
+        <translation>无法写入 %1</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>无法写入 %1：%2</translation>
+    </message>
+</context>
+<context>
     <name>BasicFunction</name>
     <message>
         <source>Media</source>
@@ -1084,6 +1107,18 @@ It was kept as %4 and the program goes on with %5.
         <translation>您的更改尚未发送到键盘。要在关闭前保存吗？</translation>
     </message>
     <message>
+        <source>Start with the desktop session</source>
+        <translation>随桌面会话启动</translation>
+    </message>
+    <message>
+        <source>The start with the desktop session cannot be changed: %1</source>
+        <translation>无法更改随桌面会话启动的设置：%1</translation>
+    </message>
+    <message>
+        <source>Keys that open files, folders and programs do nothing: the lock file %1 cannot be used: %2.</source>
+        <translation>打开文件、文件夹和程序的按键不起作用：无法使用锁文件 %1：%2。</translation>
+    </message>
+    <message>
         <source>Written to the keyboard.</source>
         <translation>已写入键盘。</translation>
     </message>
@@ -1178,6 +1213,10 @@ OK keeps the settings made here; Cancel takes the other program&apos;s.</source>
     <message>
         <source>Warning</source>
         <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Start with the desktop session</source>
+        <translation>随桌面会话启动</translation>
     </message>
 </context>
 <context>

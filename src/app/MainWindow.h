@@ -34,6 +34,7 @@ class QPainter;
 
 namespace quenlar {
 
+class HostActionLock;
 class TrayIcon;
 
 class MainWindow : public QWidget {
@@ -76,6 +77,8 @@ public:
     // and its Cancel.
     controls::BackgroundWork &work() { return work_; }
     int refreshCount() const { return refreshCount_; }
+    // Host-action reports left to the program that held the host-action lock.
+    int hostKeysLeftToOthers() const { return hostKeysLeft_; }
     // The notice the window shows while no keyboard is open: the headline, and the system's
     // reason where the keyboard was found but could not be opened. Empty while it is open.
     QStringList keyboardNotice() const;
@@ -86,8 +89,14 @@ public:
     TrayIcon *trayIcon() { return tray_; }
     // Before initialise(): skin images decoded ahead, for the first paint (outlives the window).
     void useSkinPrefetch(controls::SkinImagePrefetch *prefetch) { cache_.usePrefetch(prefetch); }
+    // Before initialise(): the window starts in the tray without showing itself (minimised where
+    // the desktop has no tray), as the desktop session's autostart entry starts it.
+    void startHidden(bool hidden) { startHidden_ = hidden; }
     // Before initialise(): whether the desktop has a system tray, instead of asking it (tests).
     void assumeSystemTray(bool available) { systemTray_ = available; }
+    // Before initialise(): the keyboard's host-action lock, already started. Host-action keys are
+    // carried out only while it is held (without one, always); otherwise another program does.
+    void useHostActionLock(const HostActionLock *lock) { hostActions_ = lock; }
 
     enum class RefreshKind { Full, AfterProfile };
 
@@ -96,8 +105,9 @@ public slots:
     // firmware update), AfterProfile after the profile manager replaced the image. The read-all
     // worker waits for it (blocking queued call).
     void refresh(RefreshKind kind);
-    // A host-run key action, queued from the listener thread.
-    void onHostKey(uint8_t code);
+    // A host-run key action, queued from the listener thread; `carry`: whether this program held
+    // the host-action lock when the report came (otherwise another program carries it out).
+    void onHostKey(uint8_t code, bool carry);
     // The tray's balloon saying no keyboard is connected, with the system's reason.
     void showNoKeyboardBalloon();
     // The system's device notices (udev, or the virtual keyboard's plug listener).
@@ -121,6 +131,9 @@ public slots:
     // The tray's Exit: asks first about changes not yet sent, then ends as Exit does.
     void quitCommand();
     void aboutCommand();
+    // The choice "Start with the desktop session" (tray menu, system menu): writes or removes
+    // the desktop's autostart entry, which starts the window hidden (platform/AutostartEntry.h).
+    void autostartCommand(bool on);
 
 signals:
     // The main window's run ended (close or Exit): the program ends.
@@ -190,6 +203,8 @@ private:
     void assignKey(int key);
     void helpClick(int x, int y);
     void startUpdater();
+    // Before the first paint (--hidden): the window stays in the tray, or minimised without one.
+    void startInTray();
     void inform(const QString &text);
     void leave(WindowLeave how);
     void teardown();
@@ -210,18 +225,21 @@ private:
     std::vector<std::function<void()>> putOff_;
     bool exitAfterWork_ = false; // Exit or a close came while the worker ran
     TrayIcon *tray_ = nullptr;
+    const HostActionLock *hostActions_ = nullptr;
     std::optional<bool> systemTray_;
 
     std::optional<PanelAction> hovered_;
     bool buttonHeld_ = false;  // the left button went down in the window and is still held
     bool keypadEnter_ = false; // whether the last Enter came from the keypad
     int refreshCount_ = 0;
+    int hostKeysLeft_ = 0;
     bool readAllStarted_ = false;
     bool readAllApplied_ = false; // the read's outcome reached the window (shown or told)
     std::atomic<bool> readAllFinished_{false};
     bool closing_ = false;
     bool tornDown_ = false;
     bool firstPaintDone_ = false;
+    bool startHidden_ = false;
     bool noKeyboardBalloonDue_ = false; // no keyboard at start: the tray says so once it is there
 };
 

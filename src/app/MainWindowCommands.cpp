@@ -1,9 +1,10 @@
 // The main window's commands: apply, revert, factory reset, the three dialogs, help, minimise,
-// close, Exit and About.
+// close, Exit, About and the start with the desktop session.
 #include "app/MainWindow.h"
 
 #include "app/SharedDataFiles.h"
 #include "app/Texts.h"
+#include "app/TrayIcon.h"
 #include "app/WindowCommands.h"
 #include "keymap/ApplyAssignment.h"
 #include "keymap/KeymapFile.h"
@@ -11,10 +12,12 @@
 #include "macro/MacroSlots.h"
 #include "model/DataFolderLock.h"
 #include "model/LightingEffects.h"
+#include "platform/AutostartEntry.h"
 #include "translation/Catalogue.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMessageBox>
@@ -250,10 +253,24 @@ void MainWindow::aboutCommand() {
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent *event) {
-    // The window's system menu: its About item.
+    // The window's system menu: its About item, and whether the window starts with the session.
     QMenu menu(this);
     menu.addAction(tr("About Velkor(&A)..."), this, &MainWindow::aboutCommand);
+    QAction *autostart = menu.addAction(tr("Start with the desktop session"), this, &MainWindow::autostartCommand);
+    autostart->setObjectName(QStringLiteral("autostart"));
+    autostart->setCheckable(true);
+    autostart->setChecked(autostartEnabled());
     menu.exec(event->globalPos());
+}
+
+void MainWindow::autostartCommand(bool on) {
+    // The entry starts this very executable, hidden in the tray.
+    const Result written = setAutostart(on, QCoreApplication::applicationFilePath().toStdString());
+    if (!written)
+        inform(tr("The start with the desktop session cannot be changed: %1")
+                   .arg(translated(written.message())));
+    if (tray_)
+        tray_->showAutostart(autostartEnabled());
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {

@@ -9,17 +9,20 @@
 #include "app/TrayIcon.h"
 #include "app/WindowCommands.h"
 #include "controls/ProgramBitmaps.h"
+#include "device/HostActionLock.h"
 #include "keymap/HostAction.h"
 #include "keymap/KeymapFile.h"
 #include "macro/MacroLibraryFile.h"
 #include "macro/MacroSlots.h"
 #include "model/DataFolderLock.h"
+#include "platform/AutostartEntry.h"
 #include "translation/Catalogue.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QPixmap>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <optional>
@@ -108,7 +111,20 @@ void MainWindow::showAtSkinSize() {
     setSlidersFromState();
     picture_.setPaintMode(false);
     startup::mark("file-watcher-sliders");
-    show();
+    if (startHidden_)
+        startInTray();
+    else
+        show();
+}
+
+void MainWindow::startInTray() {
+    if (!systemTray_.value_or(QSystemTrayIcon::isSystemTrayAvailable())) {
+        showMinimized(); // nothing could bring it back from a tray that is not there
+        return;
+    }
+    // Never painted: the tray icon comes at once instead of after the first paint.
+    firstPaintDone_ = true;
+    QTimer::singleShot(0, this, &MainWindow::afterFirstPaint);
 }
 
 void MainWindow::afterFirstPaint() {
@@ -121,6 +137,7 @@ void MainWindow::afterFirstPaint() {
                          tr("Quenlar Keyboard") + suffix, this);
     connect(tray_, &TrayIcon::activated, this, &MainWindow::onTrayActivated);
     connect(tray_, &TrayIcon::exitChosen, this, &MainWindow::quitCommand);
+    connect(tray_, &TrayIcon::autostartChosen, this, &MainWindow::autostartCommand);
     setWindowIcon(QIcon(QPixmap::fromImage(controls::ProgramBitmaps::programIcon(64))));
     startup::mark("tray-icon");
     if (noKeyboardBalloonDue_)
@@ -129,9 +146,12 @@ void MainWindow::afterFirstPaint() {
 
 KeyEventListener::HostActionHandler MainWindow::hostActionHandler() {
     return [this](uint8_t code) {
-        // Queued to the window thread in the order the reports came.
+        // Whether this program carries the key out is settled when the report comes: the holder
+        // of the host-action lock then hears it too. Queued to the window thread in the order the
+        // reports came.
+        const bool carry = !hostActions_ || hostActions_->carries();
         QMetaObject::invokeMethod(
-            this, [this, code] { onHostKey(code); }, Qt::QueuedConnection);
+            this, [this, code, carry] { onHostKey(code, carry); }, Qt::QueuedConnection);
     };
 }
 
@@ -173,9 +193,14 @@ void MainWindow::startUpdater() {
         services_.shell.startProgram(updater.string(), app_.paths.programFolder);
 }
 
-void MainWindow::onHostKey(uint8_t code) {
-    if (!closing_)
-        runHostAction(code, app_.records.working, services_.shell);
+void MainWindow::onHostKey(uint8_t code, bool carry) {
+    if (closing_)
+        return;
+    if (!carry) { // another program carries it out: the key must not act twice
+        ++hostKeysLeft_;
+        return;
+    }
+    runHostAction(code, app_.records.working, services_.shell);
 }
 
 void MainWindow::onDeviceRemoved() {

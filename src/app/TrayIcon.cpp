@@ -1,6 +1,7 @@
 #include "app/TrayIcon.h"
 
 #include "controls/ProgramBitmaps.h"
+#include "platform/AutostartEntry.h"
 
 #include <QIcon>
 #include <QMenu>
@@ -13,6 +14,12 @@ TrayIcon::TrayIcon(bool systemTray, const QString &tip, QObject *parent) : QObje
     if (!systemTray)
         return;
     menu_ = std::make_unique<QMenu>();
+    autostart_ = menu_->addAction(tr("Start with the desktop session"));
+    autostart_->setObjectName(QStringLiteral("autostart"));
+    autostart_->setCheckable(true);
+    autostart_->setChecked(autostartEnabled());
+    connect(autostart_, &QAction::triggered, this, &TrayIcon::autostartChosen);
+    connect(menu_.get(), &QMenu::aboutToShow, this, [this] { showAutostart(autostartEnabled()); });
     QAction *exit = menu_->addAction(tr("Exit"));
     connect(exit, &QAction::triggered, this, &TrayIcon::exitChosen);
     icon_ = new QSystemTrayIcon(QIcon(QPixmap::fromImage(controls::ProgramBitmaps::programIcon(32))), this);
@@ -34,6 +41,11 @@ void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason) {
 void TrayIcon::remove() {
     if (icon_)
         icon_->hide();
+}
+
+void TrayIcon::showAutostart(bool on) {
+    if (autostart_)
+        autostart_->setChecked(on);
 }
 
 void TrayIcon::showNoKeyboardBalloon(const QString &reason) {

@@ -1,6 +1,8 @@
 #pragma once
 // The notification-area icon: a click or a double click shows the window, the right-button menu
-// holds "Exit", and a balloon tells that no keyboard was found. Where the desktop has no system
+// holds "Start with the desktop session" (checked while the autostart entry is there, looked at
+// each time the menu opens, as quenlar-ctl autostart may change it) and "Exit", and a balloon
+// tells that no keyboard was found. Where the desktop has no system
 // tray there is no icon, and the window never hides itself (nothing could bring it back).
 
 #include <QObject>
@@ -8,6 +10,7 @@
 
 #include <memory>
 
+class QAction;
 class QMenu;
 
 namespace quenlar {
@@ -25,6 +28,8 @@ public:
     const QMenu *menu() const { return menu_.get(); }
     QString toolTip() const { return icon_ ? icon_->toolTip() : QString(); }
     void remove();
+    // Shows whether the window starts with the desktop session.
+    void showAutostart(bool on);
     // `reason`: the system's words for why the keyboard could not be opened, when it was found.
     void showNoKeyboardBalloon(const QString &reason = {});
 
@@ -33,12 +38,14 @@ public slots:
     void onActivated(QSystemTrayIcon::ActivationReason reason);
 
 signals:
-    void activated();  // a left click or double click
-    void exitChosen(); // the menu's "Exit"
+    void activated();              // a left click or double click
+    void exitChosen();             // the menu's "Exit"
+    void autostartChosen(bool on); // the menu's "Start with the desktop session", as checked now
 
 private:
     std::unique_ptr<QMenu> menu_;
     QSystemTrayIcon *icon_ = nullptr;
+    QAction *autostart_ = nullptr;
 };
 
 } // namespace quenlar

@@ -12,6 +12,7 @@
 #include "controls/SkinFont.h"
 #include "controls/SkinImageCache.h"
 #include "device/HidLink.h"
+#include "device/HostActionLock.h"
 #include "device/KeyboardLock.h"
 #include "device/ReportTrace.h"
 #include "device/Sleeper.h"
@@ -123,6 +124,9 @@ int main(int argc, char **argv) {
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pellidor UK"));
+    // The installed desktop entry (named by the program's AppStream id), so that a desktop shows
+    // the window with that entry's name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.quenlar.keyboard"));
     QApplication::setQuitOnLastWindowClosed(false);
     // The desktop's accessibility bridge connects to the session bus the first time a widget
     // reports a change (the sliders' first values, the window's showing), and the window waits
@@ -164,12 +168,19 @@ int main(int argc, char **argv) {
     VirtualKeyboard *const virtualKeyboard = keyboard->virtualKeyboard;
     startup::mark("language-transport");
 
+    // The window carries out host-action keys while no other program (a quenlar-ctl listen) does,
+    // and takes them over when that one ends.
+    HostActionLock hostActions(hostActionLockOptions("quenlar-uk", options.virtualDevice, options.stateFile));
+    const bool hostActionsUsable = hostActions.start() != HostActionLock::Role::Unusable;
+
     dialogs::QtUserPrompts prompts;
     dialogs::SkinnedDialogs dialogs(prompts);
     DesktopShell shell;
     MainWindow window(*app, MainWindow::Services{*keyboard->link, dialogs, prompts, shell, virtualKeyboard != nullptr});
     prompts.setParent(&window);
     window.useSkinPrefetch(&skins);
+    window.useHostActionLock(&hostActions);
+    window.startHidden(options.hidden);
     startup::mark("window-built");
 
     QObject::connect(
@@ -188,6 +199,16 @@ int main(int argc, char **argv) {
     window.initialise();
     if (!journalProblem.empty()) // an unfinished write's record that could not be trusted
         QTimer::singleShot(0, &window, [&] { prompts.inform(journalProblem, untranslated(kWindowTitle)); });
+    if (!hostActionsUsable)
+        QTimer::singleShot(0, &window, [&] {
+            const LockAttempt problem = hostActions.problem();
+            prompts.inform(untranslated(QCoreApplication::translate("quenlar::MainWindow",
+                                                                    "Keys that open files, folders and programs do "
+                                                                    "nothing: the lock file %1 cannot be used: %2.")
+                                            .arg(QString::fromStdString(problem.file), translated(problem.reason))
+                                            .toStdString()),
+                           untranslated(kWindowTitle));
+        });
     const int result = application.exec();
     if (virtualKeyboard)
         virtualKeyboard->setPlugListener({});

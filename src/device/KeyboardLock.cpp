@@ -84,22 +84,26 @@ std::string KeyboardLock::pathFor(const std::string &deviceKey) const {
     return options_.folder + "/quenlar-" + fileNamePart(deviceKey) + ".lock";
 }
 
+std::optional<Text> runtimeLockFolderProblem(const std::string &folder, bool ownFolder) {
+    if (ownFolder)
+        (void)::mkdir(folder.c_str(), 0700); // there already: checked all the same
+    auto problem = lockFolderProblem(folder, ownFolder);
+    if (!problem)
+        return std::nullopt;
+    if (ownFolder)
+        return QUENLAR_TEXT("KeyboardLock",
+                            "its folder %1 %2; remove it, or set XDG_RUNTIME_DIR to a folder of your own")
+            .arg(folder)
+            .arg(std::move(*problem));
+    return QUENLAR_TEXT("KeyboardLock", "its folder %1 %2; set XDG_RUNTIME_DIR to a folder of your own")
+        .arg(folder)
+        .arg(std::move(*problem));
+}
+
 std::optional<Text> KeyboardLock::folderProblem() const {
     if (!options_.fixedFile.empty())
         return std::nullopt; // beside the user's own state file, wherever the user put it
-    if (ownFolder_)
-        (void)::mkdir(options_.folder.c_str(), 0700); // there already: checked all the same
-    auto problem = lockFolderProblem(options_.folder, ownFolder_);
-    if (!problem)
-        return std::nullopt;
-    if (ownFolder_)
-        return QUENLAR_TEXT("KeyboardLock",
-                            "its folder %1 %2; remove it, or set XDG_RUNTIME_DIR to a folder of your own")
-            .arg(options_.folder)
-            .arg(std::move(*problem));
-    return QUENLAR_TEXT("KeyboardLock", "its folder %1 %2; set XDG_RUNTIME_DIR to a folder of your own")
-        .arg(options_.folder)
-        .arg(std::move(*problem));
+    return runtimeLockFolderProblem(options_.folder, ownFolder_);
 }
 
 LockAttempt KeyboardLock::acquire(const std::string &deviceKey, WaitControl *control) {

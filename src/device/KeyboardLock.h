@@ -42,6 +42,11 @@ struct KeyboardLockOptions {
 std::optional<KeyboardLockOptions> lockOptionsFor(std::string program, bool virtualDevice,
                                                   const std::string &stateFile);
 
+// Whether a lock file may lie in `folder` of the runtime folder: $XDG_RUNTIME_DIR (ownFolder
+// false) must be the user's; /tmp/quenlar-<user id> (ownFolder true) is made when missing and must
+// be the user's, private and no link. nullopt when it may; otherwise why not, with what to do.
+std::optional<Text> runtimeLockFolderProblem(const std::string &folder, bool ownFolder);
+
 class KeyboardLock {
 public:
     explicit KeyboardLock(KeyboardLockOptions options);

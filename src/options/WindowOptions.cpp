@@ -10,13 +10,16 @@
 namespace quenlar::options {
 
 std::span<const WindowOption> windowOptions() {
-    static constexpr std::array<WindowOption, 5> kOptions{{
+    static constexpr std::array<WindowOption, 6> kOptions{{
         {"--device", "hid|virtual[:STATE_FILE]",
          "The keyboard on USB (the default), or the virtual keyboard, remembering its state in STATE_FILE "
          "when one is named."},
         {"--firmware", "NAME", "The firmware variant the virtual keyboard plays."},
         {"--trace", "FILE", "Write every report and pause of the keyboard link to FILE, one line each."},
         {"--data-dir", "DIR", "Keep keymap.bin, MacroDefine.bin, VER.bin and Configure/ in DIR."},
+        {"--hidden", "",
+         "Start in the tray without showing the window (minimised where the desktop has no tray), as the "
+         "desktop session's autostart entry does."},
         {"--version", "", "Print the version and end; given alone."},
     }};
     return kOptions;
@@ -24,7 +27,7 @@ std::span<const WindowOption> windowOptions() {
 
 std::string windowUsage() {
     return "usage: quenlar-uk [--device=hid|virtual[:STATE_FILE]] [--firmware=NAME] [--trace=FILE] "
-           "[--data-dir=DIR]\n"
+           "[--data-dir=DIR] [--hidden]\n"
            "       quenlar-uk --version\n"
            "  --firmware: how the virtual keyboard's firmware behaves: " +
            firmwareNames(", ") + "\n";
@@ -41,8 +44,8 @@ WindowProgramOptions parseWindowOptions(std::span<const char *const> arguments) 
                                                                                 {"--data-dir", &words.dataDir}};
     for (const WindowOption &option : windowOptions()) {
         const std::string name(option.name), help(option.help);
-        if (option.value.empty()) {
-            app.add_flag(name, options.version, help); // --version, the one switch
+        if (option.value.empty()) { // the switches: --hidden and --version
+            app.add_flag(name, option.name == "--hidden" ? options.hidden : options.version, help);
             continue;
         }
         const auto values = std::find_if(std::begin(valuesOf), std::end(valuesOf),

@@ -22,6 +22,7 @@ std::span<const WindowOption> windowOptions();
 
 struct WindowProgramOptions : SharedOptions {
     bool version = false; // --version: print the version and end
+    bool hidden = false;  // --hidden: start in the tray (minimised without one), the window not shown
     std::string error;    // not empty: the command line was refused, with this reason
 };
 

@@ -14,6 +14,7 @@ private slots:
     void parse_data();
     void parse();
     void firmware();
+    void hidden();
 };
 
 void ProgramOptionsTest::parse_data() {
@@ -102,6 +103,27 @@ void ProgramOptionsTest::firmware() {
     QVERIFY(!parse("--firmware=chatty").error.empty());
     const WindowProgramOptions version = parseWindowOptions(std::vector<const char *>{"quenlar-uk", "--version"});
     QVERIFY2(version.error.empty() && version.version, version.error.c_str());
+}
+
+// --hidden (the autostart entry's start) is a switch beside the others; only --version stands alone.
+void ProgramOptionsTest::hidden() {
+    struct Row {
+        const char *name;
+        std::vector<const char *> argv;
+        bool hidden;
+        bool refused;
+    };
+    for (const Row &row : {
+             Row{"not given", {"quenlar-uk"}, false, false},
+             Row{"alone", {"quenlar-uk", "--hidden"}, true, false},
+             Row{"with a keyboard", {"quenlar-uk", "--device=virtual:/tmp/k", "--hidden"}, true, false},
+             Row{"with --version", {"quenlar-uk", "--hidden", "--version"}, false, true},
+         }) {
+        const WindowProgramOptions options = parseWindowOptions(row.argv);
+        QVERIFY2(options.error.empty() != row.refused, row.name);
+        if (!row.refused)
+            QVERIFY2(options.hidden == row.hidden, row.name);
+    }
 }
 
 QTEST_MAIN(ProgramOptionsTest)

@@ -7,16 +7,24 @@
 #include "app/TrayIcon.h"
 #include "app/WindowCommands.h"
 #include "controls/BackgroundWork.h"
+#include "device/HostActionLock.h"
 #include "model/FileIo.h"
 #include "model/KeyTable.h"
+#include "platform/AutostartEntry.h"
+#include "platform/DesktopEntry.h"
 #include "virtual/VirtualKeyboardMemory.h"
 
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QtTest>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 using namespace quenlar;
@@ -30,6 +38,11 @@ std::vector<std::string> keptAside(const std::filesystem::path &folder) {
         if (entry.path().filename().string().find(".damaged-") != std::string::npos)
             names.push_back(entry.path().filename().string());
     return names;
+}
+
+std::string readText(const std::filesystem::path &file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 const QPoint kSave(950, 620), kCancel(890, 620), kReturn(828, 620), kProfile(50, 618), kClose(986, 12);
@@ -67,10 +80,14 @@ private slots:
     void keyboardChangesMeetTheUsersPerSection();
     void noKeyboardNoticeGivesTheSystemsReason();
     void hostKeyRunsItsAction();
+    void hostKeyIsCarriedOutByTheHolderOfTheHostActionLock();
     void startWithoutKeyboard();
     void trayIconBringsTheWindowBack_data();
     void trayIconBringsTheWindowBack();
     void windowLeavesOnlyWhereItCanBeFound_data();
+    void startedHiddenItWaitsInTheTray_data();
+    void startedHiddenItWaitsInTheTray();
+    void startWithTheDesktopSessionFromEitherMenu();
     void windowLeavesOnlyWhereItCanBeFound();
     void captionNamesTheVirtualKeyboard_data();
     void captionNamesTheVirtualKeyboard();
@@ -507,6 +524,44 @@ void WindowCommandsTest::hostKeyRunsItsAction() {
     QVERIFY(!f.keyboard.pressKey(kKeyOne + 1)); // an ordinary key asks nothing of the computer
 }
 
+void WindowCommandsTest::hostKeyIsCarriedOutByTheHolderOfTheHostActionLock() {
+    // A quenlar-ctl listen on the same keyboard carries the keys first. The locks outlive the window.
+    QTemporaryDir lockFolder;
+    const std::string stateFile = lockFolder.filePath(QStringLiteral("keyboard.state")).toStdString();
+    auto lockOptions = [&](const char *program) {
+        HostActionLockOptions options = hostActionLockOptions(program, true, stateFile);
+        options.poll = std::chrono::milliseconds(5);
+        return options;
+    };
+    HostActionLock listen(lockOptions("quenlar-ctl listen"));
+    QCOMPARE(listen.start(), HostActionLock::Role::Carrying);
+    HostActionLock windowLock(lockOptions("quenlar-uk"));
+    QCOMPARE(windowLock.start(), HostActionLock::Role::Waiting);
+    WindowFixture f;
+    f.window->useHostActionLock(&windowLock);
+    f.start();
+    for (int index : {kKeyOne, kKeyOne + 1}) {
+        const KeyTableEntry &key = keyAt(index);
+        f.working().setKeyAction(key.matrixSlot(), KeyAction{10, 0, key.virtualKey, 0});
+        HostKeyRecord &record = f.app->records.working[index];
+        record.category = 6; // Open File
+        record.setActionPath(index == kKeyOne ? u"/home/user/first.txt" : u"/home/user/second.txt");
+    }
+    f.click(kSave);
+    QVERIFY(f.prompts.notices.empty());
+
+    QVERIFY(f.keyboard.pressKey(kKeyOne));
+    QTRY_COMPARE(f.window->hostKeysLeftToOthers(), 1);
+    QVERIFY(f.shell.opened.empty());
+
+    listen.stop(); // the listen ends: the window takes over
+    QTRY_VERIFY(windowLock.carries());
+    QVERIFY(f.keyboard.pressKey(kKeyOne + 1));
+    QTRY_COMPARE(f.shell.opened.size(), std::size_t(1));
+    QVERIFY(QString::fromStdString(f.shell.opened[0]).contains(QStringLiteral("second.txt")));
+    QCOMPARE(f.window->hostKeysLeftToOthers(), 1);
+}
+
 void WindowCommandsTest::startWithoutKeyboard() {
     WindowFixture f;
     f.keyboard.unplug();
@@ -626,6 +681,104 @@ void WindowCommandsTest::windowLeavesOnlyWhereItCanBeFound() {
     f.click(button);
     QCOMPARE(f.window->isVisible(), visible);
     QTRY_COMPARE_WITH_TIMEOUT(f.window->isMinimized(), minimised, 5000);
+}
+
+void WindowCommandsTest::startedHiddenItWaitsInTheTray_data() {
+    QTest::addColumn<bool>("tray");
+    QTest::newRow("tray: hidden, its icon there") << true;
+    QTest::newRow("no tray: minimised") << false;
+}
+
+void WindowCommandsTest::startedHiddenItWaitsInTheTray() {
+    QFETCH(bool, tray);
+    WindowFixture f;
+    f.window->assumeSystemTray(tray);
+    f.window->startHidden(true);
+    f.window->initialise();
+    QTRY_VERIFY2_WITH_TIMEOUT(f.window->readAllFinished(), "the window did not finish reading the keyboard", 10000);
+    if (tray) {
+        QTRY_VERIFY_WITH_TIMEOUT(f.window->hasTrayIcon(), 5000);
+        QVERIFY(!f.window->isVisible());
+        f.window->trayIcon()->onActivated(QSystemTrayIcon::Trigger);
+        QVERIFY(f.window->isVisible());
+    } else {
+        QVERIFY(f.window->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(f.window->isMinimized(), 5000);
+    }
+    // Hidden or not, the host-action keys work from the start.
+    const KeyTableEntry &key = keyAt(kKeyOne);
+    f.working().setKeyAction(key.matrixSlot(), KeyAction{10, 0, key.virtualKey, 0});
+    f.app->records.working[kKeyOne].category = 7; // Open Folder
+    f.app->records.working[kKeyOne].setActionPath(u"/home/user/Music");
+    f.click(kSave);
+    QVERIFY(f.keyboard.pressKey(kKeyOne));
+    QTRY_COMPARE(f.shell.opened, std::vector<std::string>{"folder /home/user/Music"});
+}
+
+// The choice "Start with the desktop session" in the tray icon's menu and in the window's own
+// menu writes and removes the autostart entry, and both show what the entry says now.
+void WindowCommandsTest::startWithTheDesktopSessionFromEitherMenu() {
+    QTemporaryDir config;
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const auto restore =
+        qScopeGuard([&] { oldConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", oldConfig); });
+    const std::filesystem::path entry = config.filePath(QStringLiteral("autostart/quenlar-uk.desktop")).toStdString();
+    WindowFixture f;
+    f.window->assumeSystemTray(true);
+    f.start();
+    QTRY_VERIFY_WITH_TIMEOUT(f.window->hasTrayIcon(), 5000);
+    auto *trayChoice = f.window->trayIcon()->menu()->findChild<QAction *>(QStringLiteral("autostart"));
+    QVERIFY(trayChoice);
+    QVERIFY(trayChoice->isCheckable());
+    QVERIFY(!trayChoice->isChecked());
+
+    trayChoice->trigger(); // on, from the tray
+    QVERIFY(trayChoice->isChecked());
+    const auto command = parseDesktopEntry(readText(entry));
+    QVERIFY2(command, "no autostart entry was written");
+    QCOMPARE(command->arguments,
+             (std::vector<std::string>{QCoreApplication::applicationFilePath().toStdString(), "--hidden"}));
+
+    // The window's own menu shows it on; choosing it there switches it off. The menu runs its own
+    // loop: a timer picks the choice once the menu is open, or gives up (closing it) after 5 s.
+    bool checkedInWindowMenu = false, chosen = false;
+    QElapsedTimer waited;
+    waited.start();
+    QTimer picker;
+    QObject::connect(&picker, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QAction *choice = menu ? menu->findChild<QAction *>(QStringLiteral("autostart")) : nullptr;
+        if (!choice) {
+            if (waited.elapsed() > 5000) {
+                picker.stop();
+                if (menu)
+                    menu->close();
+            }
+            return;
+        }
+        picker.stop();
+        checkedInWindowMenu = choice->isChecked();
+        chosen = true;
+        choice->trigger();
+        menu->close();
+    });
+    picker.start(20);
+    const QPoint at(500, 300);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, f.window->mapToGlobal(at));
+    QCoreApplication::sendEvent(f.window.get(), &event);
+    QVERIFY2(chosen, "the window's menu did not open with the choice within 5 s");
+    QVERIFY(checkedInWindowMenu);
+    QVERIFY(!std::filesystem::exists(entry));
+    QVERIFY(!trayChoice->isChecked());
+
+    // Switched on elsewhere (quenlar-ctl autostart on): the tray's menu shows it when it opens.
+    QVERIFY(setAutostart(true, "/usr/lib/quenlar/quenlar-uk", entry).ok());
+    auto *trayMenu = qobject_cast<QMenu *>(trayChoice->parent());
+    QVERIFY(trayMenu);
+    emit trayMenu->aboutToShow();
+    QVERIFY(trayChoice->isChecked());
+    QVERIFY(f.prompts.notices.empty());
 }
 
 void WindowCommandsTest::captionNamesTheVirtualKeyboard_data() {

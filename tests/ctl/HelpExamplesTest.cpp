@@ -101,6 +101,7 @@ int runIn(const fs::path &folder, const std::vector<std::string> &words, const f
         if (::chdir(folder.c_str()) != 0)
             ::_exit(126);
         ::setenv("HOME", folder.c_str(), 1);
+        ::unsetenv("XDG_CONFIG_HOME"); // the autostart examples write under the home folder
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
         std::vector<std::string> copies = words;

@@ -167,7 +167,7 @@ TEST(Install, TheInstalledProgramFindsItsSkinsAndWritesOnlyIntoTheUsersDataFolde
     EXPECT_EQ(fs::read_symlink(ctl), fs::path("../lib/quenlar/quenlar-ctl"));
     EXPECT_TRUE(fs::exists(prefix / "lib/quenlar" / kInstalledMarker));
     EXPECT_EQ(readText(prefix / "lib/udev/rules.d" / kGeneratedRule.filename()), readText(kGeneratedRule));
-    const std::string desktop = readText(prefix / "share/applications/quenlar-uk.desktop");
+    const std::string desktop = readText(prefix / "share/applications/example.quenlar.keyboard.desktop");
     EXPECT_NE(desktop.find("Exec=" + (prefix / "bin/quenlar-uk").string() + "\n"), std::string::npos) << desktop;
     EXPECT_NE(desktop.find("Icon=quenlar-uk\n"), std::string::npos) << desktop;
     const bool skinsBuilt = fs::exists(kBuildDir / "bin/png/english");

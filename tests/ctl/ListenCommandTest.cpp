@@ -1,4 +1,5 @@
-// listen carries out host-action keys pressed on the virtual keyboard from another process, and
+// listen carries out host-action keys pressed on the virtual keyboard from another process, only
+// one of several listens carries out a key (the next takes over when it ends), and listen
 // follows the keyboard being unplugged and plugged in again.
 
 #include "CtlRunner.h"
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -71,6 +73,13 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string output() const { return readText(output_); }
+    pid_t pid() const { return pid_; }
+    // Ends it as a crash would: nothing of its own runs.
+    void kill() {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        waited_ = true;
+    }
 
     static bool waitFor(const std::function<bool()> &done, std::chrono::seconds limit) {
         const auto end = std::chrono::steady_clock::now() + limit;
@@ -133,6 +142,46 @@ TEST(ListenCommand, WithoutAGraphicalSessionAFolderKeyReachesTheDesktopsOpener) 
     EXPECT_TRUE(listener.waitForOutput("key 0x74: started", std::chrono::seconds(5))) << listener.output();
     EXPECT_EQ(listener.interrupt(), 0);
     EXPECT_EQ(listener.output().find("QGuiApplication"), std::string::npos) << listener.output();
+}
+
+TEST(ListenCommand, OneOfTwoListensCarriesOutAKeyAndTheOtherTakesOverWhenItIsKilled) {
+    CtlFixtureFolders folders;
+    StubOpener opener(folders.root.path());
+    const fs::path folder = folders.root / "music";
+    fs::create_directories(folder);
+    ASSERT_EQ(folders.run({"assign", "F5", "folder", folder.string()}).status, 0);
+
+    auto args = folders.options();
+    args.push_back("listen");
+    const std::vector<std::string> environment{"PATH=" + opener.path(), "DISPLAY=", "WAYLAND_DISPLAY="};
+    auto first = std::make_unique<BackgroundCtl>(args, folders.root / "first.txt", environment);
+    ASSERT_TRUE(first->waitForOutput("Listening", std::chrono::seconds(20))) << first->output();
+    BackgroundCtl second(args, folders.root / "second.txt", environment);
+    const std::string waitLine =
+        "Waiting: quenlar-ctl listen (process " + std::to_string(first->pid()) + ") carries out host-action keys";
+    ASSERT_TRUE(second.waitForOutput(waitLine, std::chrono::seconds(20))) << second.output();
+    const auto doctor = folders.run({"doctor"});
+    EXPECT_NE(doctor.out.find("host-action keys: carried out by quenlar-ctl listen (process " +
+                              std::to_string(first->pid()) + ")"),
+              std::string::npos)
+        << doctor.out;
+
+    // Both hear the press; the opener runs once.
+    ASSERT_EQ(folders.run({"virtual", "press", "F5"}).status, 0);
+    EXPECT_TRUE(first->waitForOutput("key 0x74: started", std::chrono::seconds(20))) << first->output();
+    EXPECT_TRUE(second.waitForOutput("key 0x74: left to quenlar-ctl listen", std::chrono::seconds(20)))
+        << second.output();
+    EXPECT_EQ(opener.waitForCalls(1, std::chrono::seconds(20)).size(), 1u);
+
+    // The carrier is killed: its lock goes with it, and the second carries the next press.
+    first->kill();
+    ASSERT_TRUE(second.waitForOutput("Carrying out host-action keys.", std::chrono::seconds(20))) << second.output();
+    ASSERT_EQ(folders.run({"virtual", "press", "F5"}).status, 0);
+    EXPECT_TRUE(second.waitForOutput("key 0x74: started", std::chrono::seconds(20))) << second.output();
+    const auto calls = opener.waitForCalls(2, std::chrono::seconds(20));
+    ASSERT_EQ(calls.size(), 2u) << second.output();
+    EXPECT_EQ(calls[1], std::vector<std::string>{folder.string()});
+    EXPECT_EQ(second.interrupt(), 0);
 }
 
 TEST(ListenCommand, OnlyAHostActionKeyCanBePressed) {

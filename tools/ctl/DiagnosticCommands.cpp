@@ -6,6 +6,7 @@
 #include "Diagnosis.h"
 #include "UdevRule.h"
 
+#include "device/HostActionLock.h"
 #include "device/InterfaceMatching.h"
 #include "model/FileIo.h"
 #ifdef QUENLAR_HAVE_HIDAPI
@@ -151,6 +152,20 @@ void adviseWhatToDo(std::ostream &out, bool denied, const std::string &rule, boo
     }
 }
 
+// Who carries out host-action keys now (the lock file of device/HostActionLock.h).
+std::string hostActionCarrierText(const CtlOptions &options) {
+    const auto lock = hostActionLockOptions("quenlar-ctl", options.virtualDevice, options.stateFile);
+    if (lock.file.empty())
+        return "carried out by the program that runs this virtual keyboard";
+    const auto carrier = HostActionLock::carrierOf(lock.file);
+    if (!carrier)
+        return "nobody carries them out now (start the window or quenlar-ctl listen)";
+    std::string text = "carried out by " + carrier->program;
+    if (carrier->process != 0)
+        text += " (process " + std::to_string(carrier->process) + ")";
+    return text + "; any other window or listen waits and takes over when it ends";
+}
+
 } // namespace
 
 Diagnosis diagnose(const Context &context, HidTransport &transport) {
@@ -173,6 +188,7 @@ Diagnosis diagnose(const Context &context, HidTransport &transport) {
     const std::string skins = context.paths.skinFolder(context.options.language);
     out << "skins: " << skins << (fs::is_directory(skins, error) ? "" : " (missing)") << "\n";
     out << "data folder: " << context.paths.dataFolder << "\n";
+    out << "host-action keys: " << hostActionCarrierText(context.options) << "\n";
     result.text = out.str();
     return result;
 }

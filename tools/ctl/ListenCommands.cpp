@@ -1,15 +1,19 @@
 // listen: the key event listener and the host actions without the window; it follows the
-// keyboard being unplugged and plugged in again.
+// keyboard being unplugged and plugged in again. It carries out host-action keys only while it
+// holds the keyboard's host-action lock (device/HostActionLock.h); while the window or another
+// listen holds it, this one says so, ignores host-action reports and takes over when that one ends.
 // virtual press KEY: a finger for the virtual keyboard of another quenlar-ctl.
 //
 // A virtual keyboard lives inside one process, so a press from another process travels through
 // a small file beside the state file, "<STATE_FILE>.presses": `virtual press` appends the key's
-// index on a line of its own, and a `listen` on the same state file takes the file away (by
-// renaming it) and presses those keys on its keyboard.
+// index on a line of its own, and every `listen` on the same state file reads the lines added
+// since it started and presses those keys on its keyboard, as every program that opens a USB
+// keyboard hears each of its reports.
 
 #include "CommandLine.h"
 #include "KeyboardFollower.h"
 
+#include "device/HostActionLock.h"
 #include "keymap/ConfigurationCheck.h"
 #include "keymap/HostAction.h"
 #include "keymap/KeymapFile.h"
@@ -29,6 +33,8 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -46,20 +52,43 @@ std::string pressFile(const std::string &stateFile) {
     return stateFile + ".presses";
 }
 
-std::vector<int> takePresses(const std::string &stateFile) {
-    const std::string file = pressFile(stateFile);
-    const std::string taken = file + ".taken." + std::to_string(::getpid());
-    std::vector<int> keys;
-    if (std::rename(file.c_str(), taken.c_str()) != 0)
+// The presses appended to the press file since the last look: whole lines after `offset`.
+class PressReader {
+public:
+    explicit PressReader(std::string stateFile) : file_(pressFile(stateFile)) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(file_, error);
+        offset_ = error ? 0 : size; // presses made before this listen started are not its own
+    }
+
+    std::vector<int> take() {
+        std::vector<int> keys;
+        std::ifstream in(file_, std::ios::binary);
+        if (!in)
+            return keys;
+        in.seekg(0, std::ios::end);
+        const auto size = static_cast<std::uintmax_t>(in.tellg());
+        if (size < offset_)
+            offset_ = 0; // the file was started afresh
+        in.seekg(static_cast<std::streamoff>(offset_));
+        std::string text(size - offset_, '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        const auto end = text.rfind('\n');
+        if (end == std::string::npos)
+            return keys; // a line still being written
+        offset_ += end + 1;
+        std::istringstream lines(text.substr(0, end + 1));
+        for (int key; lines >> key;)
+            if (key >= 0 && key < kKeyCount)
+                keys.push_back(key);
         return keys;
-    std::ifstream in(taken);
-    for (int key; in >> key;)
-        if (key >= 0 && key < kKeyCount)
-            keys.push_back(key);
-    std::error_code error;
-    std::filesystem::remove(taken, error);
-    return keys;
-}
+    }
+
+private:
+    std::string file_;
+    std::uintmax_t offset_ = 0;
+};
 
 const char *outcomeText(HostActionOutcome outcome) {
     switch (outcome) {
@@ -88,6 +117,29 @@ HostActionOutcome carryOut(const Context &context, const HostKeyRecords &atStart
         *current = atStart;
     fillVirtualKeys(*current);
     return runHostAction(code, *current, shell);
+}
+
+std::string carrierName(const LockHolder &carrier) {
+    if (carrier.process == 0)
+        return carrier.program;
+    return carrier.program + " (process " + std::to_string(carrier.process) + ")";
+}
+
+// Whether this listen carries out host-action keys now, and if not why, as one line.
+std::string roleLine(const HostActionLock &lock) {
+    switch (lock.role()) {
+    case HostActionLock::Role::Carrying:
+        return "Carrying out host-action keys.";
+    case HostActionLock::Role::Waiting:
+        return "Waiting: " + carrierName(lock.carrier()) +
+               " carries out host-action keys; this listen takes over when it ends.";
+    case HostActionLock::Role::Unusable: {
+        const LockAttempt problem = lock.problem();
+        return "host-action keys are not carried out: the lock file " + problem.file +
+               " cannot be used: " + problem.reason.english();
+    }
+    }
+    return {};
 }
 
 // udev's notices of the keyboard leaving and coming back, where this build and device have them.
@@ -124,11 +176,14 @@ void followUntilStopped(const Context &context, KeyboardSession &session, Keyboa
     if (keyboard)
         keyboard->setPlugListener(
             [&follower](bool plugged) { follower.notice(plugged ? DeviceNotice::Arrived : DeviceNotice::Removed); });
+    std::optional<PressReader> presses;
+    if (keyboard && !context.options.stateFile.empty())
+        presses.emplace(context.options.stateFile);
     auto lastTry = std::chrono::steady_clock::now();
     while (!stopRequested) {
         usb.wait(follower);
-        if (keyboard && !context.options.stateFile.empty())
-            for (int key : takePresses(context.options.stateFile))
+        if (presses)
+            for (int key : presses->take())
                 keyboard->pressKey(key);
         // The listener ends when its interface fails: the keyboard is going, whether or not the
         // notice came yet.
@@ -157,12 +212,22 @@ int runListen(Context &context) {
         std::lock_guard lock(outputMutex);
         context.out << line << std::endl;
     };
+    HostActionLock hostActions(
+        hostActionLockOptions("quenlar-ctl listen", context.options.virtualDevice, context.options.stateFile),
+        [&] { print(roleLine(hostActions)); });
     auto onHostAction = [&](uint32_t code) {
-        const HostActionOutcome outcome = carryOut(context, *records, shell, code);
         char text[32];
         std::snprintf(text, sizeof text, "key 0x%02X: ", code & 0xFF);
+        if (!hostActions.carries()) {
+            print(text + std::string("left to ") + carrierName(hostActions.carrier()));
+            return;
+        }
+        const HostActionOutcome outcome = carryOut(context, *records, shell, code);
         print(text + std::string(outcomeText(outcome)));
     };
+    // Whether this listen carries out host-action keys is settled before the keyboard reports.
+    if (hostActions.start() == HostActionLock::Role::Unusable)
+        return fail(roleLine(hostActions));
     // udev's notices are watched before the keyboard is opened, so that a keyboard leaving and
     // coming back at any moment after "Listening" is seen.
     UsbWatch usb(!context.options.virtualDevice);
@@ -173,9 +238,11 @@ int runListen(Context &context) {
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
     print("Listening for host-action keys; Ctrl+C stops.");
+    if (hostActions.role() == HostActionLock::Role::Waiting)
+        print(roleLine(hostActions));
     KeyboardFollower follower(session.link(), onHostAction, print);
     followUntilStopped(context, session, follower, usb);
-    return kDone;
+    return kDone; // the listener stops with the session, before the lock goes to a program waiting
 }
 
 int pressVirtualKey(Context &context, const std::string &keyText) {
@@ -210,7 +277,8 @@ int pressVirtualKey(Context &context, const std::string &keyText) {
 void addListenCommands(CommandLine &commandLine, CLI::App &program) {
     commandLine.add(program, "listen", "carry out host-action keys until interrupted",
                     {"  Runs the key event listener: keys assigned sound, program, file or folder open it on this\n"
-                     "  computer. Stops on Ctrl+C.\n",
+                     "  computer. Stops on Ctrl+C. One program carries out these keys: while the window or\n"
+                     "  another listen does, this one says so, waits and takes over when that one ends.\n",
                      {},
                      "listen takes no arguments"},
                     runListen);

@@ -1,0 +1,115 @@
+#include "platform/AutostartEntry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace quenlar {
+
+namespace fs = std::filesystem;
+
+fs::path autostartEntryPath() {
+    const char *config = std::getenv("XDG_CONFIG_HOME");
+    fs::path folder;
+    if (config && *config == '/') {
+        folder = config;
+    } else {
+        const char *home = std::getenv("HOME");
+        folder = fs::path(home && *home ? home : "/") / ".config";
+    }
+    return folder / "autostart" / kAutostartFileName;
+}
+
+std::string execArgument(const std::string &argument) {
+    bool plain = !argument.empty();
+    for (char c : argument) {
+        const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                          c == '.' || c == '_' || c == '-' || c == '+' || c == ',' || c == ':' || c == '@';
+        plain = plain && safe;
+    }
+    if (plain)
+        return argument;
+    // Inside quotes, " ` $ and \ take a backslash; the value's own string escapes then double
+    // every backslash, so a backslash is written as four. A percent sign is a field code unless
+    // doubled.
+    std::string out = "\"";
+    for (char c : argument) {
+        if (c == '\\')
+            out += "\\\\\\\\";
+        else if (c == '"' || c == '`' || c == '$')
+            out += std::string("\\\\") + c;
+        else if (c == '%')
+            out += "%%";
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+std::string autostartEntryText(const std::string &program) {
+    // TryExec takes the path as a plain string value: only a backslash needs its escape.
+    std::string tryExec;
+    for (char c : program)
+        tryExec += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Quenlar Keyboard\n"
+           "Name[zh_CN]=Quenlar 键盘\n"
+           "Comment=Carries out the keyboard's keys that open files, folders and programs\n"
+           "Comment[zh_CN]=执行键盘上打开文件、文件夹和程序的按键\n"
+           "Icon=quenlar-uk\n"
+           "TryExec=" +
+           tryExec +
+           "\n"
+           "Exec=" +
+           execArgument(program) +
+           " --hidden\n"
+           "Terminal=false\n"
+           "X-GNOME-Autostart-enabled=true\n";
+}
+
+bool autostartEnabled(const fs::path &entry) {
+    std::ifstream in(entry);
+    if (!in)
+        return false;
+    for (std::string line; std::getline(in, line);)
+        if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false")
+            return false;
+    return true;
+}
+
+Result setAutostart(bool on, const std::string &program, const fs::path &entry) {
+    std::error_code error;
+    if (!on) {
+        fs::remove(entry, error);
+        if (error)
+            return Result::failure(QUENLAR_TEXT("AutostartEntry", "cannot remove %1: %2").arg(entry.string()).arg(error.message()));
+        return Result::success();
+    }
+    if (program.find('\n') != std::string::npos || program.find('\r') != std::string::npos)
+        return Result::failure(QUENLAR_TEXT("AutostartEntry", "the program's path holds a line break: %1").arg(program));
+    fs::create_directories(entry.parent_path(), error);
+    if (error)
+        return Result::failure(QUENLAR_TEXT("AutostartEntry", "cannot make %1: %2").arg(entry.parent_path().string()).arg(error.message()));
+    const fs::path temporary = entry.string() + ".partial-" + std::to_string(::getpid());
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << autostartEntryText(program);
+        out.close();
+        if (!out) {
+            fs::remove(temporary, error);
+            return Result::failure(QUENLAR_TEXT("AutostartEntry", "cannot write %1").arg(entry.string()));
+        }
+    }
+    fs::rename(temporary, entry, error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return Result::failure(QUENLAR_TEXT("AutostartEntry", "cannot write %1: %2").arg(entry.string()).arg(error.message()));
+    }
+    return Result::success();
+}
+
+} // namespace quenlar

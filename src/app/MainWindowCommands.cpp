@@ -267,8 +267,7 @@ void MainWindow::autostartCommand(bool on) {
     // The entry starts this very executable, hidden in the tray.
     const Result written = setAutostart(on, QCoreApplication::applicationFilePath().toStdString());
     if (!written)
-        inform(tr("The start with the desktop session cannot be changed: %1")
-                   .arg(translated(written.message())));
+        inform(tr("The start with the desktop session cannot be changed: %1").arg(translated(written.message())));
     if (tray_)
         tray_->showAutostart(autostartEnabled());
 }

@@ -85,14 +85,18 @@ Result setAutostart(bool on, const std::string &program, const fs::path &entry) 
     if (!on) {
         fs::remove(entry, error);
         if (error)
-            return Result::failure(QUENLAR_TEXT("AutostartEntry", "cannot remove %1: %2").arg(entry.string()).arg(error.message()));
+            return Result::failure(
+                QUENLAR_TEXT("AutostartEntry", "cannot remove %1: %2").arg(entry.string()).arg(error.message()));
         return Result::success();
     }
     if (program.find('\n') != std::string::npos || program.find('\r') != std::string::npos)
-        return Result::failure(QUENLAR_TEXT("AutostartEntry", "the program's path holds a line break: %1").arg(program));
+        return Result::failure(
+            QUENLAR_TEXT("AutostartEntry", "the program's path holds a line break: %1").arg(program));
     fs::create_directories(entry.parent_path(), error);
     if (error)
-        return Result::failure(QUENLAR_TEXT("AutostartEntry", "cannot make %1: %2").arg(entry.parent_path().string()).arg(error.message()));
+        return Result::failure(QUENLAR_TEXT("AutostartEntry", "cannot make %1: %2")
+                                   .arg(entry.parent_path().string())
+                                   .arg(error.message()));
     const fs::path temporary = entry.string() + ".partial-" + std::to_string(::getpid());
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -107,7 +111,8 @@ Result setAutostart(bool on, const std::string &program, const fs::path &entry) 
     if (error) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
-        return Result::failure(QUENLAR_TEXT("AutostartEntry", "cannot write %1: %2").arg(entry.string()).arg(error.message()));
+        return Result::failure(
+            QUENLAR_TEXT("AutostartEntry", "cannot write %1: %2").arg(entry.string()).arg(error.message()));
     }
     return Result::success();
 }

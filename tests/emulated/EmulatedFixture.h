@@ -189,6 +189,10 @@ protected:
         emulated_ = emulated::EmulatedKeyboard::create(options, error);
         if (!emulated_)
             GTEST_SKIP() << "umockdev cannot build the testbed here: " << error;
+        // Each test is a session of its own: its programs' runtime lock files (the keyboard's,
+        // the carrier of host-action keys) meet only each other's.
+        std::filesystem::create_directories(runtimeDir());
+        std::filesystem::permissions(runtimeDir(), std::filesystem::perms::owner_all);
     }
 
     emulated::EmulatedKeyboard &emulatedKeyboard() { return *emulated_; }

@@ -96,6 +96,7 @@ void addMacroCommands(CommandLine &, CLI::App &program);      // macro
 void addProfileCommands(CommandLine &, CLI::App &program);    // profile
 void addPaintCommand(CommandLine &, CLI::App &program);       // paint
 void addListenCommands(CommandLine &, CLI::App &program);     // listen virtual
+void addOpenRgbCommand(CommandLine &, CLI::App &program);     // openrgb-server
 void addDiagnosticCommands(CommandLine &, CLI::App &program); // doctor report udev-rules
 
 } // namespace quenlar::ctl

@@ -13,6 +13,7 @@ packages=(
     umockdev libumockdev-dev
     dpkg-dev fakeroot lintian
     desktop-file-utils appstream
+    nodejs npm
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -25,3 +26,6 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo apt-get update
     $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+# The OpenRGB server's end-to-end test drives it with the openrgb-sdk client from the npm registry,
+# exactly the version its lock file names.
+npm ci --prefix "$(cd "$(dirname "$0")/.." && pwd)/tests/openrgb/client" --no-audit --no-fund

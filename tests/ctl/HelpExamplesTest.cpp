@@ -6,7 +6,7 @@
 // keeps it, the last one counting). The only files an example may expect are those a user would
 // have at hand and that the test makes: the folder ~/Music, the document ~/notes.txt and the
 // macro text greeting.txt. Anything else an example reads, an earlier example of the same help
-// wrote. `listen` runs until interrupted and has no examples.
+// wrote. `listen` and `openrgb-server` run until interrupted and have no examples.
 
 #include "CtlRunner.h"
 
@@ -144,8 +144,8 @@ TEST(HelpExamples, EveryExampleOfEveryCommandRunsAsWritten) {
         const CtlOutcome help = runCtl({name, "--help"});
         ASSERT_EQ(help.status, 0) << help.err;
         const auto examples = examplesIn(help.out);
-        if (name == "listen") {
-            EXPECT_TRUE(examples.empty()) << "listen runs until interrupted: this test cannot run its examples";
+        if (name == "listen" || name == "openrgb-server") {
+            EXPECT_TRUE(examples.empty()) << name << " runs until interrupted: this test cannot run its examples";
             continue;
         }
         EXPECT_FALSE(examples.empty()) << "no examples";

@@ -75,6 +75,7 @@ CommandLine::CommandLine() {
     addPaintCommand(*this, app_);
     addListenCommands(*this, app_);
     addAutostartCommand(*this, app_);
+    addOpenRgbCommand(*this, app_);
     addDiagnosticCommands(*this, app_);
     // "help COMMAND" is "COMMAND --help"; not listed, as --help is.
     help_ = app_.add_subcommand("help", "the help of a command")->group("");

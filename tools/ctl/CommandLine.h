@@ -97,6 +97,7 @@ void addProfileCommands(CommandLine &, CLI::App &program);    // profile
 void addPaintCommand(CommandLine &, CLI::App &program);       // paint
 void addListenCommands(CommandLine &, CLI::App &program);     // listen virtual
 void addAutostartCommand(CommandLine &, CLI::App &program);   // autostart
+void addOpenRgbCommand(CommandLine &, CLI::App &program);     // openrgb-server
 void addDiagnosticCommands(CommandLine &, CLI::App &program); // doctor report udev-rules
 
 } // namespace quenlar::ctl

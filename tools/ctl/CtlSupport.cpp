@@ -235,6 +235,27 @@ void takeIntoKeymap(KeyboardState &saved, bool keymapIsNew, const KeyboardState 
         takeKeyboardChanges(saved, before, after);
 }
 
+Result keepInKeymapFile(const Context &context, const KeyboardState &before, const KeyboardState &after,
+                        const std::function<void(const Text &)> &keptAside) {
+    DataFolderLock dataLock(context.paths.dataFolder, "quenlar-ctl");
+    if (Result taken = dataLock.acquire(); !taken)
+        return taken;
+    KeyboardState saved;
+    std::error_code missing;
+    bool keymapIsNew = !std::filesystem::exists(context.paths.keymapFile(), missing);
+    auto records = std::make_unique<HostKeyRecords>();
+    std::optional<std::filesystem::path> keptFile;
+    if (Result loaded = loadKeymapFile(context.paths.keymapFile(), KeymapLoadMode::Full, saved, *records, &keptFile);
+        !loaded) {
+        if (!keptFile)
+            return loaded;
+        keptAside(loaded.message());
+        keymapIsNew = true;
+    }
+    takeIntoKeymap(saved, keymapIsNew, before, after);
+    return saveKeymapFile(context.paths.keymapFile(), saved, *records);
+}
+
 int loadMacroTable(const Context &context, MacroTable &table, bool create) {
     table = MacroTable{};
     std::error_code error;

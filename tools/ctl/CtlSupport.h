@@ -12,6 +12,7 @@
 #include "model/KeyboardState.h"
 #include "model/UserPrompts.h"
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -121,6 +122,14 @@ int loadWorkingConfiguration(const Context &context, KeyboardState &state, HostK
 // which may wait for the next apply. A keymap.bin made by this command (`keymapIsNew`) holds
 // nothing of its own and takes `after` whole.
 void takeIntoKeymap(KeyboardState &saved, bool keymapIsNew, const KeyboardState &before, const KeyboardState &after);
+
+// keymap.bin holds the working configuration between runs, so what the keyboard took is saved
+// there too, as the window saves it after every write. Only the settings the keyboard changed
+// (from `before` to `after`) are taken: macro slots and key functions in keymap.bin that wait for
+// the next apply, and the key records, stay as they are. A damaged keymap.bin is kept aside
+// (`keptAside` says so) and a new one takes what the keyboard holds.
+Result keepInKeymapFile(const Context &context, const KeyboardState &before, const KeyboardState &after,
+                        const std::function<void(const Text &)> &keptAside);
 
 } // namespace quenlar::ctl
 

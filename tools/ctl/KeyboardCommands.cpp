@@ -26,29 +26,9 @@ namespace quenlar::ctl {
 
 namespace {
 
-// keymap.bin holds the working configuration between runs, so what the keyboard took is saved
-// there too, as the window saves it after every write. Only the settings the keyboard changed
-// (from `before` to `after`) are taken: macro slots and key functions in keymap.bin that wait for
-// the next apply, and the key records, stay as they are.
-Result keepInKeymapFile(const Context &context, const KeyboardState &before, const KeyboardState &after) {
-    DataFolderLock dataLock(context.paths.dataFolder, "quenlar-ctl");
-    if (Result taken = dataLock.acquire(); !taken)
-        return taken;
-    KeyboardState saved;
-    std::error_code missing;
-    bool keymapIsNew = !std::filesystem::exists(context.paths.keymapFile(), missing);
-    auto records = std::make_unique<HostKeyRecords>();
-    std::optional<std::filesystem::path> keptAside;
-    if (Result loaded = loadKeymapFile(context.paths.keymapFile(), KeymapLoadMode::Full, saved, *records, &keptAside);
-        !loaded) {
-        if (!keptAside)
-            return loaded;
-        fail(textIn(context.options.language,
-                    loaded.message())); // the damaged file is kept aside; a new one takes what the keyboard holds
-        keymapIsNew = true;
-    }
-    takeIntoKeymap(saved, keymapIsNew, before, after);
-    return saveKeymapFile(context.paths.keymapFile(), saved, *records);
+// A damaged keymap.bin kept aside is named on standard error; the command goes on.
+std::function<void(const Text &)> keptAsideOnStderr(const Context &context) {
+    return [&context](const Text &message) { fail(textIn(context.options.language, message)); };
 }
 
 std::string joined(const std::vector<std::string_view> &names, Language language) {
@@ -115,7 +95,7 @@ int failedWrite(Context &context, HidLink &link, const KeyboardState &before, co
              : say(QUENLAR_TEXT("quenlar-ctl", "Read back, the keyboard took %1 but not %2.")
                        .arg(joined(back.taken, language))
                        .arg(joined(back.notTaken, language))));
-    if (Result saved = keepInKeymapFile(context, before, back.took); !saved)
+    if (Result saved = keepInKeymapFile(context, before, back.took, keptAsideOnStderr(context)); !saved)
         return fail(text + " " + say(keyboardTookButNotSaved(saved.message())));
     return fail(text + say(QUENLAR_TEXT("quenlar-ctl", " keymap.bin records what it took.")));
 }
@@ -146,7 +126,7 @@ int readChangeWrite(Context &context, const std::function<void(KeyboardState &)>
             return fail(textIn(context.options.language, written.result.message()));
         return failedWrite(context, session.link(), read.state, wanted, written.result);
     }
-    if (Result saved = keepInKeymapFile(context, read.state, images.working); !saved)
+    if (Result saved = keepInKeymapFile(context, read.state, images.working, keptAsideOnStderr(context)); !saved)
         return fail(textIn(context.options.language, keyboardTookButNotSaved(saved.message())));
     context.out << (written.sentAnything ? "Written to the keyboard." : "The keyboard already holds this.") << "\n";
     return kDone;
@@ -227,7 +207,7 @@ int runReset(Context &context) {
     const FactoryResetResult reset = session.link().factoryReset(before.state, state);
     if (!reset.ok())
         return fail(textIn(context.options.language, reset.message()));
-    if (Result saved = keepInKeymapFile(context, before.state, state); !saved)
+    if (Result saved = keepInKeymapFile(context, before.state, state, keptAsideOnStderr(context)); !saved)
         return fail(textIn(context.options.language, keyboardTookButNotSaved(saved.message())));
     context.out << textIn(context.options.language, reset.message()) << "\n";
     return kDone;

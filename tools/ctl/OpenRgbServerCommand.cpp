@@ -49,28 +49,6 @@ void logLine(const std::string &line) {
     std::cerr << line << std::endl;
 }
 
-// Keeps what the keyboard now holds in keymap.bin, as `apply` does: the settings the keyboard
-// changed since `before` take their new value; key functions and macros waiting there stay.
-Result keepInKeymap(const Context &context, const KeyboardState &before, const KeyboardState &after) {
-    DataFolderLock dataLock(context.paths.dataFolder, "quenlar-ctl");
-    if (Result taken = dataLock.acquire(); !taken)
-        return taken;
-    KeyboardState saved;
-    std::error_code missing;
-    bool keymapIsNew = !std::filesystem::exists(context.paths.keymapFile(), missing);
-    auto records = std::make_unique<HostKeyRecords>();
-    std::optional<std::filesystem::path> keptAside;
-    if (Result loaded = loadKeymapFile(context.paths.keymapFile(), KeymapLoadMode::Full, saved, *records, &keptAside);
-        !loaded) {
-        if (!keptAside)
-            return loaded;
-        logLine("openrgb-server: " + oneLine(loaded.message().english()));
-        keymapIsNew = true;
-    }
-    takeIntoKeymap(saved, keymapIsNew, before, after);
-    return saveKeymapFile(context.paths.keymapFile(), saved, *records);
-}
-
 // The sessions' side: the mailbox for the lights, the profile store for profiles.
 class ServerHost final : public openrgb::SessionHost {
 public:
@@ -252,7 +230,9 @@ int runServer(Context &context, const ServerArguments &args) {
     {
         openrgb::LightingWriter::Callbacks callbacks;
         callbacks.keep = [&context](const KeyboardState &before, const KeyboardState &after) {
-            const Result kept = keepInKeymap(context, before, after);
+            const Result kept = keepInKeymapFile(context, before, after, [](const Text &message) {
+                logLine("openrgb-server: " + oneLine(message.english()));
+            });
             return kept ? std::string() : oneLine(kept.message().english());
         };
         callbacks.log = logLine;

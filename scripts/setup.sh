@@ -13,8 +13,10 @@ packages=(
     umockdev libumockdev-dev
     dpkg-dev fakeroot lintian
     desktop-file-utils appstream
-    nodejs npm
 )
+# Node.js and npm run the OpenRGB client test: the machine's own where it has them (a Node.js
+# package that brings its npm, which Debian's npm package would conflict with), Debian's otherwise.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

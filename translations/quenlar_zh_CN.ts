@@ -1122,6 +1122,22 @@ It was kept as %4 and the program goes on with %5.
         <source>Written to the keyboard.</source>
         <translation>已写入键盘。</translation>
     </message>
+    <message>
+        <source>The home page %1 cannot be opened: the desktop has no program for web addresses.</source>
+        <translation>无法打开主页 %1：桌面没有打开网址的程序。</translation>
+    </message>
+    <message>
+        <source>No firmware update is offered for this keyboard.</source>
+        <translation>此键盘没有可用的固件更新。</translation>
+    </message>
+    <message>
+        <source>The firmware updater is not installed: %1 is missing.</source>
+        <translation>未安装固件更新程序：缺少 %1。</translation>
+    </message>
+    <message>
+        <source>The firmware updater %1 cannot be started.</source>
+        <translation>无法启动固件更新程序 %1。</translation>
+    </message>
 </context>
 <context>
     <name>quenlar::OptionsPanel</name>
@@ -1447,6 +1463,14 @@ keystrokes</source>
     <message>
         <source>Waiting for the data folder…</source>
         <translation>正在等待数据文件夹…</translation>
+    </message>
+    <message>
+        <source>Profile saved.</source>
+        <translation>配置已保存。</translation>
+    </message>
+    <message>
+        <source>Profile loaded: Save sends it to the keyboard.</source>
+        <translation>配置已加载：按“保存”将它发送到键盘。</translation>
     </message>
 </context>
 </TS>

@@ -178,11 +178,15 @@ void MainWindow::assignKey(int key) {
 void MainWindow::helpClick(int x, int y) {
     switch (HelpPanel::lineAt(x, y)) {
     case HelpPanel::Line::HomePage:
-        QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePageAddress)));
+        if (!QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePageAddress))))
+            inform(tr("The home page %1 cannot be opened: the desktop has no program for web addresses.")
+                       .arg(QString::fromLatin1(kHomePageAddress)));
         break;
     case HelpPanel::Line::UpdateFirmware:
         if (HelpPanel::updaterOffered(app_.device.versionCopy[0], app_.packaged.major))
             startUpdater();
+        else
+            inform(tr("No firmware update is offered for this keyboard."));
         break;
     default:
         break;

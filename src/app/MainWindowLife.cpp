@@ -189,8 +189,11 @@ void MainWindow::refresh(RefreshKind kind) {
 void MainWindow::startUpdater() {
     const std::filesystem::path updater = app_.paths.updaterProgram();
     std::error_code error;
-    if (std::filesystem::exists(updater, error))
-        services_.shell.startProgram(updater.string(), app_.paths.programFolder);
+    if (!std::filesystem::exists(updater, error))
+        inform(
+            tr("The firmware updater is not installed: %1 is missing.").arg(QString::fromStdString(updater.string())));
+    else if (!services_.shell.startProgram(updater.string(), app_.paths.programFolder))
+        inform(tr("The firmware updater %1 cannot be started.").arg(QString::fromStdString(updater.string())));
 }
 
 void MainWindow::onHostKey(uint8_t code, bool carry) {

@@ -157,8 +157,16 @@ void ProfileManagerDialog::showMenu(const QPoint &globalPos) {
         std::function<void(int selection)> run;
     } items[] = {{"newProfile", tr("New"), [this](int) { store_.newProfile(); }},
                  {"copyProfile", tr("Copy"), [this](int selection) { store_.copyProfile(selection); }},
-                 {"saveProfile", tr("Save"), [this](int selection) { store_.saveProfile(selection); }},
-                 {"loadProfile", tr("Load"), [this](int selection) { store_.loadProfile(selection); }},
+                 {"saveProfile", tr("Save"),
+                  [this](int selection) {
+                      if (store_.saveProfile(selection))
+                          controls::showPassingNotice(this, tr("Profile saved."));
+                  }},
+                 {"loadProfile", tr("Load"),
+                  [this](int selection) {
+                      if (store_.loadProfile(selection))
+                          controls::showPassingNotice(this, tr("Profile loaded: Save sends it to the keyboard."));
+                  }},
                  {"deleteProfile", tr("Delete"), [this](int selection) { store_.deleteProfile(selection); }}};
     for (const auto &item : items) {
         QAction *action = menu.addAction(item.text);

@@ -186,38 +186,37 @@ void ProfileStore::renameProfile(int index, const std::string &newName) {
     reload();
 }
 
-void ProfileStore::saveProfile(int selection) {
+bool ProfileStore::saveProfile(int selection) {
     if (!validSelection(selection)) {
         tell(ProfileMessage::SelectToSave);
-        return;
+        return false;
     }
     const ProfileEntry target = entries_[selection];
     const auto exportFile = prompts_.chooseFileToSave({}, kFileFilter);
     const std::vector<uint8_t> bytes = keymapFileBytes(working_, records_);
     if (!writeProfile(target.file, bytes))
-        return;
-    if (exportFile)
-        write(*exportFile, bytes);
+        return false;
+    return !exportFile || write(*exportFile, bytes);
 }
 
-void ProfileStore::loadProfile(int selection) {
+bool ProfileStore::loadProfile(int selection) {
     if (!validSelection(selection)) {
         tell(ProfileMessage::SelectToOpen);
-        return;
+        return false;
     }
     const ProfileEntry target = entries_[selection];
     const auto chosen = prompts_.chooseFileToOpen(kFileFilter);
     if (!chosen)
-        return;
+        return false;
     const auto bytes = readConfigurationFile(*chosen);
     if (!bytes) {
         tell(ProfileMessage::CannotRead, untranslated(chosen->filename().string()));
-        return;
+        return false;
     }
     if (const auto problem = configurationProblem(*bytes)) {
         tell(ProfileMessage::NotAConfiguration,
              QUENLAR_TEXT("ProfileStore", "%1: %2").arg(chosen->filename().string()).arg(*problem));
-        return;
+        return false;
     }
     // A file of the state alone keeps the working records, as it leaves them in keymap.bin.
     KeyboardState loaded = working_;
@@ -225,14 +224,15 @@ void ProfileStore::loadProfile(int selection) {
     const std::vector<int> cleared = takeKeymapFileBytes(*bytes, KeymapLoadMode::Full, loaded, *records);
     if (const auto question = questionBeforeSending(loaded, keyboard_);
         question && !prompts_.confirm(*question, profileCaption()))
-        return;
+        return false;
     fillVirtualKeys(*records);
     if (!writeProfile(target.file, keymapFileBytes(loaded, *records)))
-        return;
+        return false;
     working_ = loaded;
     records_ = *records;
     if (!cleared.empty())
         prompts_.inform(clearedRecordsMessage(cleared), profileCaption());
+    return true;
 }
 
 } // namespace quenlar

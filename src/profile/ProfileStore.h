@@ -66,15 +66,17 @@ public:
     // would list like another profile's ("x.bin" beside "x", or "x" beside "x.bin"), with a notice.
     void renameProfile(int index, const std::string &newName);
     // Stores the working configuration in the selected profile and, if the user chooses a
-    // file, exports it there too.
-    void saveProfile(int selection);
+    // file, exports it there too. True when the profile (and the export, where one was chosen)
+    // was written.
+    bool saveProfile(int selection);
     // Reads a file the user chooses into the working configuration and stores the result in
     // the selected profile. A file of 10056 bytes replaces the state and keeps the working key
     // records; unusable key records of the file are cleared, with a notice. Cancelling the
     // chooser changes nothing; so does a file that is not a configuration (the notice says why),
     // and one whose sending would need the user's yes (questionBeforeSending against `keyboard`)
-    // when the user says no.
-    void loadProfile(int selection);
+    // when the user says no. True when the chosen file became the profile and the working
+    // configuration.
+    bool loadProfile(int selection);
 
 private:
     void tell(ProfileMessage message, const Text &detail = {});

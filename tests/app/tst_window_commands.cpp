@@ -74,6 +74,8 @@ private slots:
     void firmwareQuestion();
     void helpUpdaterLine_data();
     void helpUpdaterLine();
+    void helpLinesSayWhyNothingHappens_data();
+    void helpLinesSayWhyNothingHappens();
     void unplugAndPlugBack();
     void arrivalLeavesTheWindowResponsive();
     void anotherProgramsWriteIsKeptByApply();
@@ -356,6 +358,33 @@ void WindowCommandsTest::helpUpdaterLine() {
     QCOMPARE(HelpPanel::lineAt(850, 22), HelpPanel::Line::HomePage);
     QCOMPARE(HelpPanel::lineAt(850, 47), HelpPanel::Line::UpdateFirmware);
     QCOMPARE(HelpPanel::lineAt(829, 50), HelpPanel::Line::Outside);
+}
+
+void WindowCommandsTest::helpLinesSayWhyNothingHappens_data() {
+    QTest::addColumn<QByteArray>("versionFile"); // VER.bin; empty: none
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no update offered") << QByteArray()
+                                       << QStringLiteral("No firmware update is offered for this keyboard.");
+    QTest::newRow("offered, no updater") << QByteArray("VER: 3.0 ...")
+                                         << QStringLiteral("The firmware updater is not installed");
+}
+
+// Update Firmware never does nothing without a word.
+void WindowCommandsTest::helpLinesSayWhyNothingHappens() {
+    QFETCH(QByteArray, versionFile);
+    QFETCH(QString, said);
+    WindowFixture f;
+    if (!versionFile.isEmpty())
+        writeVersionFile(f, versionFile.constData());
+    f.prompts.confirmAnswer = false; // the start's firmware question, where asked
+    f.start();
+    const std::size_t notices = f.prompts.notices.size();
+    f.click(QPoint(944, 12)); // the help button
+    QVERIFY(f.window->help().isOpen());
+    f.click(QPoint(850, 47)); // Update Firmware
+    QCOMPARE(f.prompts.notices.size(), notices + 1);
+    QVERIFY2(QString::fromStdString(f.prompts.notices.back()).startsWith(said), f.prompts.notices.back().c_str());
+    QVERIFY(f.shell.opened.empty());
 }
 
 void WindowCommandsTest::unplugAndPlugBack() {

@@ -279,6 +279,13 @@ private slots:
         f.images.working.lightEffect = 9;
         f.menuCommand("saveProfile");
         QCOMPARE(readWholeFile(f.file("Profile_1")), std::optional(f.workingBytes()));
+        // Each says so in the manager; a cancelled load says nothing.
+        QVERIFY(controls::passingNotice(f.dialog.get()));
+        QCOMPARE(controls::passingNotice(f.dialog.get())->text(), QStringLiteral("Profile saved."));
+        delete controls::passingNotice(f.dialog.get());
+        f.prompts.openAnswer.reset();
+        f.menuCommand("loadProfile");
+        QVERIFY(!controls::passingNotice(f.dialog.get()));
 
         // Load a configuration from elsewhere: it replaces the working one and the profile.
         KeyboardState other;
@@ -293,6 +300,9 @@ private slots:
         QCOMPARE(f.images.working.lightEffect, uint8_t{2});
         QCOMPARE(f.records.working[5].category, uint8_t{7});
         QCOMPARE(readWholeFile(f.file("Profile_1")), std::optional(f.workingBytes()));
+        QVERIFY(controls::passingNotice(f.dialog.get()));
+        QCOMPARE(controls::passingNotice(f.dialog.get())->text(),
+                 QStringLiteral("Profile loaded: Save sends it to the keyboard."));
     }
 
     // Save's export chooser starts with an empty name, takes a new name (the suffix added only

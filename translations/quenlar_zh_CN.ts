@@ -338,6 +338,49 @@ It was kept as %4 and the program goes on with %5.
     </message>
 </context>
 <context>
+    <name>KeyFunctionText</name>
+    <message>
+        <source>Plays the sound %1</source>
+        <translation>播放声音 %1</translation>
+    </message>
+    <message>
+        <source>Starts %1</source>
+        <translation>启动 %1</translation>
+    </message>
+    <message>
+        <source>Opens the file %1</source>
+        <translation>打开文件 %1</translation>
+    </message>
+    <message>
+        <source>Opens the folder %1</source>
+        <translation>打开文件夹 %1</translation>
+    </message>
+    <message>
+        <source>Disabled</source>
+        <translation>已禁用</translation>
+    </message>
+    <message>
+        <source>No function</source>
+        <translation>无功能</translation>
+    </message>
+    <message>
+        <source>Key: %1</source>
+        <translation>按键：%1</translation>
+    </message>
+    <message>
+        <source>Fn</source>
+        <translation>Fn</translation>
+    </message>
+    <message>
+        <source>Macro %1</source>
+        <translation>宏 %1</translation>
+    </message>
+    <message>
+        <source>A function of the keyboard&apos;s own (%1)</source>
+        <translation>键盘自身的功能（%1）</translation>
+    </message>
+</context>
+<context>
     <name>KeyboardLock</name>
     <message>
         <source>its folder %1 %2; remove it, or set XDG_RUNTIME_DIR to a folder of your own</source>

@@ -90,6 +90,19 @@ void KeyboardPicture::drawLitKey(QPainter &painter, controls::SkinImageCache &ca
                       QPoint(r.left + kOriginX, r.top + kOriginY));
 }
 
+void KeyboardPicture::drawDisabledMark(QPainter &painter, int key) {
+    // A disabled key is lit as every changed key is; darkened and struck through, it does not
+    // read as one that was given another function.
+    const QRect r = windowRect(keyAt(key).rect);
+    const QRect face = key == kEnterKey ? QRect(QPoint(771, 300), QPoint(823, 331)) : r;
+    painter.save();
+    painter.fillRect(face, QColor(0, 0, 0, 150));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(230, 40, 50), 2));
+    painter.drawLine(face.bottomLeft() + QPoint(4, -4), face.topRight() + QPoint(-4, 4));
+    painter.restore();
+}
+
 void KeyboardPicture::drawLayer(QPainter &painter, const KeyboardState &state, int layer) const {
     const auto cells = state.customLayer(layer);
     for (int i = 0; i < kFirstUnpaintedKey; ++i) {
@@ -137,6 +150,9 @@ void KeyboardPicture::draw(QPainter &painter, controls::SkinImageCache &cache, c
         for (int i = 0; i < kKeyCount; ++i)
             if (changed[i] == 1 && i != kWindowsKey)
                 drawLitKey(painter, cache, folder, i);
+        for (int i = 0; i < kKeyCount; ++i)
+            if (keyAt(i).onPicture() && !state.enableBit(keyAt(i).enableBit))
+                drawDisabledMark(painter, i);
         return;
     }
     if (const auto layer = shownLayer(state.lightEffect))

@@ -60,6 +60,7 @@ public:
               const KeyChangedFlags &changed) const;
 
 private:
+    static void drawDisabledMark(QPainter &painter, int key);
     void drawLitKey(QPainter &painter, controls::SkinImageCache &cache, const QString &folder, int key) const;
     void drawLayer(QPainter &painter, const KeyboardState &state, int layer) const;
 

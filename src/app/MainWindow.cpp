@@ -8,11 +8,15 @@
 #include "controls/SkinDrawing.h"
 #include "controls/SkinFolders.h"
 #include "controls/SkinPalette.h"
+#include "keymap/KeyFunctionText.h"
+#include "translation/Catalogue.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 
 namespace quenlar {
@@ -30,6 +34,27 @@ MainWindow::MainWindow(ApplicationState &app, Services services, QWidget *parent
 
 MainWindow::~MainWindow() {
     teardown();
+}
+
+QString MainWindow::keyToolTip(QPoint at) const {
+    if (picture_.paintMode())
+        return {};
+    const uint8_t key = picture_.hitTestKey(at.x(), at.y());
+    if (key == KeyboardPicture::kNoKey)
+        return {};
+    return translated(keyFunctionText(key, app_.images.working, app_.records.working, app_.keyNames));
+}
+
+bool MainWindow::event(QEvent *event) {
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QString text = keyToolTip(help->pos());
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, this);
+    return true;
 }
 
 QString MainWindow::skinFolder() const {

@@ -73,6 +73,9 @@ public:
     controls::ImageSlider &brightnessSlider() { return brightness_; }
     controls::ImageSlider &reportSlider() { return report_; }
     bool readAllFinished() const { return readAllFinished_; }
+    // What the key at `at` does now, as its tooltip says; empty where the pointer is on no key of
+    // the assignment view.
+    QString keyToolTip(QPoint at) const;
     // The keyboard sequence or lock wait running on the window's worker, if any: what it says,
     // and its Cancel.
     controls::BackgroundWork &work() { return work_; }
@@ -149,6 +152,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     QString skinFolder() const;

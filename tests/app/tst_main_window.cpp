@@ -5,12 +5,16 @@
 #include "WindowFixture.h"
 
 #include "app/MainLayout.h"
+#include "keymap/AssignmentCategory.h"
 #include "model/FileIo.h"
 #include "model/KeyTable.h"
 #include "model/LightingEffects.h"
+#include "translation/Catalogue.h"
 #include "virtual/VirtualKeyboardMemory.h"
 
+#include <QHelpEvent>
 #include <QScreen>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace quenlar;
@@ -31,6 +35,8 @@ private slots:
     void paintingViewTogglesCellsAndApplySendsTheLayer();
     void windowsKeyIsNotSelectableInTheAssignmentView();
     void windowsKeyNeverShowsLit();
+    void aDisabledKeyIsMarkedUnlikeAReassignedOne();
+    void hoveringAKeyTellsItsFunction();
     void assignmentSequenceAroundTheDialog();
     void winLockOnlyWithGameMode();
     void responseTimeList();
@@ -209,6 +215,49 @@ void MainWindowTest::windowsKeyNeverShowsLit() {
     const QPoint one = WindowFixture::keyCentre(kKeyOne);
     QVERIFY(marked.copy(QRect(one - QPoint(12, 12), QSize(24, 24))) !=
             unlit.copy(QRect(one - QPoint(12, 12), QSize(24, 24))));
+}
+
+void MainWindowTest::aDisabledKeyIsMarkedUnlikeAReassignedOne() {
+    WindowFixture f;
+    f.start();
+    const QPoint one = WindowFixture::keyCentre(kKeyOne);
+    const QRect face(one - QPoint(12, 12), QSize(24, 24));
+    f.app->keyChanged[kKeyOne] = 1; // reassigned: lit
+    const QImage reassigned = f.window->composeFrame().copy(face);
+    f.working().setEnableBit(keyAt(kKeyOne).enableBit, false); // disabled: lit as changed, and marked
+    const QImage disabled = f.window->composeFrame().copy(face);
+    QVERIFY(disabled != reassigned);
+    // The mark stays inside the key.
+    const QPoint two = WindowFixture::keyCentre(kKeyOne + 1);
+    f.working().setEnableBit(keyAt(kKeyOne).enableBit, true);
+    const QImage neighbourBefore = f.window->composeFrame().copy(QRect(two - QPoint(12, 12), QSize(24, 24)));
+    f.working().setEnableBit(keyAt(kKeyOne).enableBit, false);
+    QCOMPARE(f.window->composeFrame().copy(QRect(two - QPoint(12, 12), QSize(24, 24))), neighbourBefore);
+}
+
+// The tooltip of a key says what it does now; none in the painting view or off the keys.
+void MainWindowTest::hoveringAKeyTellsItsFunction() {
+    WindowFixture f;
+    f.start();
+    const QPoint one = WindowFixture::keyCentre(kKeyOne);
+    QCOMPARE(f.window->keyToolTip(one), QStringLiteral("Key: 1"));
+    HostKeyRecord &record = f.app->records.working[kKeyOne];
+    record.category = static_cast<uint8_t>(AssignmentCategory::OpenFolder);
+    record.setActionPath(u"/home/ann/Music");
+    f.working().setKeyAction(keyAt(kKeyOne).matrixSlot(), KeyAction{KeyAction::kReportedKind, 0, 0x23, 0});
+    QCOMPARE(f.window->keyToolTip(one), QStringLiteral("Opens the folder /home/ann/Music"));
+    f.working().setEnableBit(keyAt(kKeyOne).enableBit, false);
+    QCOMPARE(f.window->keyToolTip(one), QStringLiteral("Disabled"));
+    QCOMPARE(f.window->keyToolTip(QPoint(100, 300)), QString()); // the lighting panel
+    // Shown as a tooltip when the desktop asks.
+    QHelpEvent ask(QEvent::ToolTip, one, f.window->mapToGlobal(one));
+    QApplication::sendEvent(f.window.get(), &ask);
+    QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), QStringLiteral("Disabled"), 10000);
+    // Chinese through the catalogue.
+    installCatalogue(Language::Chinese);
+    const QString chinese = f.window->keyToolTip(one);
+    installCatalogue(Language::English);
+    QCOMPARE(chinese, QStringLiteral("已禁用"));
 }
 
 void MainWindowTest::assignmentSequenceAroundTheDialog() {

@@ -1,6 +1,7 @@
 #include "StateReport.h"
 
 #include "device/ReportTrace.h"
+#include "keymap/KeyFunctionText.h"
 #include "model/KeyNameTable.h"
 #include "model/KeyTable.h"
 #include "model/KeyboardStateFields.h"
@@ -16,13 +17,8 @@ namespace quenlar::ctl {
 namespace {
 
 std::string usageName(const KeyNameTable &names, uint8_t usage) {
-    for (int vk = 0; vk < 256; ++vk)
-        if (names.usage(static_cast<uint8_t>(vk)) == usage && !names.name(static_cast<uint8_t>(vk)).empty()) {
-            std::string name(names.name(static_cast<uint8_t>(vk)));
-            while (!name.empty() && name.back() == ' ')
-                name.pop_back();
-            return name;
-        }
+    if (auto name = keyNameOfUsage(names, usage))
+        return *name;
     char text[16];
     std::snprintf(text, sizeof text, "usage 0x%02X", usage);
     return text;

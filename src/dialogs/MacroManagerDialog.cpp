@@ -257,9 +257,13 @@ bool MacroManagerDialog::eventFilter(QObject *watched, QEvent *event) {
     if (watched == eventList_->viewport() && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
                                               type == QEvent::MouseButtonRelease)) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        // The right button leaves the selection alone; its release opens the menu for the
-        // selected line.
+        // The right button selects the line under it (unless it is among the selected lines
+        // already); its release opens the menu for the selection.
         if (mouse->button() == Qt::RightButton) {
+            if (type == QEvent::MouseButtonPress)
+                if (QListWidgetItem *line = eventList_->itemAt(mouse->position().toPoint());
+                    line && !line->isSelected())
+                    eventList_->setCurrentItem(line);
             if (type == QEvent::MouseButtonRelease)
                 showContextMenu(mouse->globalPosition().toPoint());
             return true;

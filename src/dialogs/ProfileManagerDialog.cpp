@@ -141,6 +141,9 @@ bool ProfileManagerDialog::eventFilter(QObject *watched, QEvent *event) {
     if (watched == list_->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::RightButton) {
+            // The menu acts on the row under the pointer, selected first.
+            if (QListWidgetItem *row = list_->itemAt(mouse->position().toPoint()))
+                list_->setCurrentItem(row);
             showMenu(mouse->globalPosition().toPoint());
             return true;
         }

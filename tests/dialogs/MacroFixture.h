@@ -66,10 +66,21 @@ struct MacroFixture {
     const MacroRecord &record(int i) const { return dialog->workingTable()[i]; }
     static Bytes head(const MacroStream &stream, std::size_t n) { return Bytes(stream.begin(), stream.begin() + n); }
     // Right-click on the event list and pick a command from its menu.
+    // The right-click menu's `action`, clicked on the selected line (a right-click selects the
+    // line under it), or below the lines when none is selected.
     void menuCommand(const char *action) {
         choosePopupAction(action);
-        QWidget *viewport = list("eventList")->viewport();
-        QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(20, 5));
+        auto *events = list("eventList");
+        QListWidgetItem *selected = events->currentItem();
+        const QPoint at =
+            selected ? events->visualItemRect(selected).center() : QPoint(20, events->viewport()->height() - 2);
+        QTest::mouseClick(events->viewport(), Qt::RightButton, {}, at);
+    }
+    // The right-click menu's `action`, clicked on line `row`.
+    void menuCommandOnLine(const char *action, int row) {
+        choosePopupAction(action);
+        auto *events = list("eventList");
+        QTest::mouseClick(events->viewport(), Qt::RightButton, {}, events->visualItemRect(events->item(row)).center());
     }
     void recordAB() {
         click(MacroManagerDialog::Record);

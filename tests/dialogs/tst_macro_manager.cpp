@@ -111,6 +111,19 @@ private slots:
         f.menuCommand("insertDelay");
         QCOMPARE(f.lines(), (QStringList{"A  dn", "50 ms", "A  up"}));
     }
+    // A right-click acts on the line under the pointer: it selects it first.
+    void rightClickSelectsTheLineUnderThePointer() {
+        MacroFixture f;
+        f.open();
+        f.click(MacroManagerDialog::DelayBox);
+        f.click(MacroManagerDialog::Record);
+        f.type(Qt::Key_A, 300ms);
+        f.click(MacroManagerDialog::Record);
+        f.list("eventList")->setCurrentRow(1); // the delay line
+        f.menuCommandOnLine("insertDelay", 0); // on the key line: the next event gets 50 ms
+        QCOMPARE(f.lines(), (QStringList{"A  dn", "50 ms", "A  up"}));
+        QVERIFY(f.prompts.notices.empty());
+    }
     void loopFieldFollowsTheOption() {
         MacroFixture f;
         f.open();

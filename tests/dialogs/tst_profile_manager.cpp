@@ -176,6 +176,18 @@ private slots:
                  f.prompts.notices[0].c_str());
     }
 
+    // A right-click on a profile selects it first: Copy copies that one without asking.
+    void rightClickSelectsTheProfileUnderThePointer() {
+        ProfileFixture f;
+        f.open();
+        f.click(ProfileManagerDialog::NewArea);
+        f.list()->clearSelection();
+        f.list()->setCurrentItem(nullptr);
+        f.menuCommand("copyProfile", f.list()->itemRectAt(0).center());
+        QVERIFY(f.prompts.notices.empty());
+        QCOMPARE(f.listed().size(), 2);
+    }
+
     void newButtonStoresTheWorkingConfiguration() {
         ProfileFixture f;
         f.images.working = factoryKeyboardState();

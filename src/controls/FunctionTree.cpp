@@ -3,6 +3,7 @@
 #include "controls/ProgramBitmaps.h"
 #include "controls/TreePlacement.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -74,12 +75,40 @@ QImage FunctionTree::renderTree() {
         if (hasChildren) {
             const QImage &button = entry->isExpanded() ? expanded_ : collapsed_;
             if (!button.isNull())
-                painter.drawImage(QPoint(text.left() - button.width() - 2, text.top() + 4), button);
+                painter.drawImage(buttonRect(index).topLeft(), button);
         }
         text.adjust(0, 1, 0, -1);
         painter.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, entry->text(0));
     }
     return image;
+}
+
+QRect FunctionTree::buttonRect(const QModelIndex &index) const {
+    const QTreeWidgetItem *entry = itemFromIndex(index);
+    if (!entry || entry->childCount() == 0)
+        return {};
+    const QImage &button = entry->isExpanded() ? expanded_ : collapsed_;
+    const QRect cell = visualRect(index);
+    return QRect(QPoint(cell.left() + kTextShift - button.width() - 2, cell.top() + 4), button.size());
+}
+
+void FunctionTree::mousePressEvent(QMouseEvent *event) {
+    const QPoint at = event->position().toPoint();
+    const QModelIndex index = indexAt(at);
+    if (index.isValid() && event->button() == Qt::LeftButton) {
+        if (buttonRect(index).contains(at)) {
+            setExpanded(index, !isExpanded(index));
+            event->accept();
+            return;
+        }
+        // The platform's own branch area, left of the item, is no button here: it selects.
+        if (at.x() < visualRect(index).left()) {
+            setCurrentIndex(index);
+            event->accept();
+            return;
+        }
+    }
+    QTreeWidget::mousePressEvent(event);
 }
 
 void FunctionTree::paintEvent(QPaintEvent *) {

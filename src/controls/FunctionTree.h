@@ -24,8 +24,13 @@ public:
     // Render the tree's picture as paintEvent shows it.
     QImage renderTree();
 
+    // Where the expand or collapse button of `index` is drawn (viewport coordinates); empty for an
+    // item without children. A click there, and only there, expands or collapses it.
+    QRect buttonRect(const QModelIndex &index) const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     QImage collapsed_;

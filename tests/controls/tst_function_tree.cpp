@@ -113,6 +113,25 @@ private slots:
         QCOMPARE(image.pixel(at + QPoint(4, 2)), kSolid);
     }
 
+    // The buttons take clicks where they are drawn, and only there.
+    void buttonsTakeClicksWhereTheyAreDrawn() {
+        TreeFixture f;
+        const QRect button = f.tree->buttonRect(f.tree->indexFromItem(f.media));
+        QVERIFY(!button.isEmpty());
+        QVERIFY(f.tree->buttonRect(f.tree->indexFromItem(f.search)).isEmpty());
+        QWidget *viewport = f.tree->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, button.center());
+        QVERIFY(f.media->isExpanded());
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, button.center());
+        QVERIFY(!f.media->isExpanded());
+        // Just left of the drawn button, where the platform's tree would toggle: nothing opens.
+        const QPoint left(button.left() - 3, button.center().y());
+        if (left.x() >= 0) {
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, left);
+            QVERIFY(!f.media->isExpanded());
+        }
+    }
+
     void textIsWhiteAndShifted() {
         TreeFixture f;
         const QImage image = f.tree->renderTree();

@@ -73,14 +73,6 @@
         <source>cannot make %1: %2</source>
         <translation>无法创建 %1：%2</translation>
     </message>
-    <message>
-        <source>cannot write %1</source>
-        <translation>无法写入 %1</translation>
-    </message>
-    <message>
-        <source>cannot write %1: %2</source>
-        <translation>无法写入 %1：%2</translation>
-    </message>
 </context>
 <context>
     <name>BasicFunction</name>

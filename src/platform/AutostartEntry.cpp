@@ -1,10 +1,10 @@
 #include "platform/AutostartEntry.h"
 
+#include "model/FileIo.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace quenlar {
 
@@ -71,9 +71,11 @@ std::string autostartEntryText(const std::string &program) {
 }
 
 bool autostartEnabled(const fs::path &entry) {
-    std::ifstream in(entry);
-    if (!in)
+    // Read as every data file is: a FIFO or a device standing there is no entry, and never waited on.
+    const auto bytes = readWholeFile(entry);
+    if (!bytes)
         return false;
+    std::istringstream in(std::string(bytes->begin(), bytes->end()));
     for (std::string line; std::getline(in, line);)
         if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false")
             return false;
@@ -97,24 +99,8 @@ Result setAutostart(bool on, const std::string &program, const fs::path &entry) 
         return Result::failure(QUENLAR_TEXT("AutostartEntry", "cannot make %1: %2")
                                    .arg(entry.parent_path().string())
                                    .arg(error.message()));
-    const fs::path temporary = entry.string() + ".partial-" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << autostartEntryText(program);
-        out.close();
-        if (!out) {
-            fs::remove(temporary, error);
-            return Result::failure(QUENLAR_TEXT("AutostartEntry", "cannot write %1").arg(entry.string()));
-        }
-    }
-    fs::rename(temporary, entry, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return Result::failure(
-            QUENLAR_TEXT("AutostartEntry", "cannot write %1: %2").arg(entry.string()).arg(error.message()));
-    }
-    return Result::success();
+    const std::string text = autostartEntryText(program);
+    return writeFileAtomically(entry, std::span(reinterpret_cast<const uint8_t *>(text.data()), text.size()));
 }
 
 } // namespace quenlar

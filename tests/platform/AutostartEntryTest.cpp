@@ -10,7 +10,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <optional>
+
+#include <sys/stat.h>
 
 using namespace quenlar;
 using quenlar::testing::TempFolder;
@@ -112,3 +115,19 @@ TEST(AutostartEntry, OnWritesItOffRemovesItAndTheDesktopsOwnSwitchCounts) {
 }
 
 } // namespace
+
+// The window reads the entry whenever its menus open: a FIFO standing in its place is no entry and
+// is never waited on.
+TEST(AutostartEntry, AFifoInItsPlaceIsNoEntryAndIsNotWaitedOn) {
+    TempFolder folder("quenlar-autostart");
+    const fs::path entry = folder / "quenlar-uk.desktop";
+    ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0);
+    auto enabled = std::async(std::launch::async, [&] { return autostartEnabled(entry); });
+    ASSERT_EQ(enabled.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        << "reading the entry waited on a FIFO";
+    EXPECT_FALSE(enabled.get());
+    // Turning it on says what stands there instead of writing into it.
+    const Result on = setAutostart(true, "/usr/bin/quenlar-uk", entry);
+    EXPECT_FALSE(on.ok());
+    EXPECT_NE(on.message().english().find(entry.string()), std::string::npos) << on.message();
+}

@@ -1175,6 +1175,49 @@ It was kept as %4 and the program goes on with %5.
     </message>
 </context>
 <context>
+    <name>quenlar::OpenRgbServerSwitch</name>
+    <message>
+        <source>Let OpenRGB clients drive the lights</source>
+        <translation>允许 OpenRGB 客户端控制灯光</translation>
+    </message>
+    <message>
+        <source>Layer for OpenRGB&apos;s Direct mode</source>
+        <translation>OpenRGB 直接模式使用的图层</translation>
+    </message>
+    <message>
+        <source>The OpenRGB server cannot reach this keyboard: the virtual keyboard lives in this window&apos;s memory only. Start the window with --device=virtual:FILE to share it with other programs.</source>
+        <translation>OpenRGB 服务器无法访问此键盘：虚拟键盘只存在于本窗口的内存中。请用 --device=virtual:FILE 启动窗口，以便与其他程序共享。</translation>
+    </message>
+    <message>
+        <source>The OpenRGB server choice cannot be remembered: %1</source>
+        <translation>无法记住 OpenRGB 服务器的选择：%1</translation>
+    </message>
+    <message>
+        <source>OpenRGB clients can drive the lights: server on %1.</source>
+        <translation>OpenRGB 客户端现在可以控制灯光：服务器位于 %1。</translation>
+    </message>
+    <message>
+        <source>it stopped unexpectedly.</source>
+        <translation>它意外停止了。</translation>
+    </message>
+    <message>
+        <source>it ended with status %1.</source>
+        <translation>它以状态 %1 结束。</translation>
+    </message>
+    <message>
+        <source>The OpenRGB server stopped: %1</source>
+        <translation>OpenRGB 服务器已停止：%1</translation>
+    </message>
+    <message>
+        <source>The OpenRGB server cannot be started: %1 is missing or cannot be run.</source>
+        <translation>无法启动 OpenRGB 服务器：%1 不存在或无法运行。</translation>
+    </message>
+    <message>
+        <source>Serving on %1</source>
+        <translation>正在 %1 上提供服务</translation>
+    </message>
+</context>
+<context>
     <name>quenlar::OptionsPanel</name>
     <message>
         <source>Macro Management</source>

@@ -22,6 +22,7 @@
 #include "model/UserPrompts.h"
 
 #include <QImage>
+#include <QList>
 #include <QStringList>
 #include <QWidget>
 
@@ -30,6 +31,7 @@
 #include <optional>
 #include <vector>
 
+class QAction;
 class QPainter;
 
 namespace quenlar {
@@ -100,6 +102,9 @@ public:
     // Before initialise(): the keyboard's host-action lock, already started. Host-action keys are
     // carried out only while it is held (without one, always); otherwise another program does.
     void useHostActionLock(const HostActionLock *lock) { hostActions_ = lock; }
+    // Before initialise(): further items for the window's menu and the tray's, after "Start with
+    // the desktop session" (the OpenRGB server's choices).
+    void useMenuActions(QList<QAction *> actions) { menuActions_ = std::move(actions); }
 
     enum class RefreshKind { Full, AfterProfile };
 
@@ -141,6 +146,8 @@ public slots:
 signals:
     // The main window's run ended (close or Exit): the program ends.
     void finished();
+    // The keyboard was read (at start, or plugged in again), or it went.
+    void keyboardPresence(bool present);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -231,6 +238,7 @@ private:
     TrayIcon *tray_ = nullptr;
     const HostActionLock *hostActions_ = nullptr;
     std::optional<bool> systemTray_;
+    QList<QAction *> menuActions_;
 
     std::optional<PanelAction> hovered_;
     bool buttonHeld_ = false;  // the left button went down in the window and is still held

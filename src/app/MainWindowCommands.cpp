@@ -264,6 +264,7 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event) {
     autostart->setObjectName(QStringLiteral("autostart"));
     autostart->setCheckable(true);
     autostart->setChecked(autostartEnabled());
+    menu.addActions(menuActions_);
     menu.exec(event->globalPos());
 }
 

@@ -138,6 +138,7 @@ void MainWindow::afterFirstPaint() {
     connect(tray_, &TrayIcon::activated, this, &MainWindow::onTrayActivated);
     connect(tray_, &TrayIcon::exitChosen, this, &MainWindow::quitCommand);
     connect(tray_, &TrayIcon::autostartChosen, this, &MainWindow::autostartCommand);
+    tray_->addMenuActions(menuActions_);
     setWindowIcon(QIcon(QPixmap::fromImage(controls::ProgramBitmaps::programIcon(64))));
     startup::mark("tray-icon");
     if (noKeyboardBalloonDue_)
@@ -169,6 +170,7 @@ void MainWindow::onReadAllFinished(const ReadAllOutcome &outcome) {
     app_.device = outcome.device;
     app_.keyboardReportRate = outcome.state.reportRate;
     refresh(RefreshKind::Full);
+    emit keyboardPresence(true);
 }
 
 void MainWindow::refresh(RefreshKind kind) {
@@ -212,6 +214,8 @@ void MainWindow::onDeviceRemoved() {
         return;
     services_.link.handleRemoval();
     update();
+    if (!services_.link.configOpen())
+        emit keyboardPresence(false);
 }
 
 void MainWindow::onDeviceArrived() {
@@ -235,6 +239,7 @@ void MainWindow::onArrivalFinished(const ArrivalOutcome &outcome) {
             app_.device = outcome.device;
             app_.keyboardReportRate = app_.images.working.reportRate;
             reread = true;
+            emit keyboardPresence(true);
         } else {
             tell(outcome.readResult.message());
         }

@@ -20,8 +20,8 @@ TrayIcon::TrayIcon(bool systemTray, const QString &tip, QObject *parent) : QObje
     autostart_->setChecked(autostartEnabled());
     connect(autostart_, &QAction::triggered, this, &TrayIcon::autostartChosen);
     connect(menu_.get(), &QMenu::aboutToShow, this, [this] { showAutostart(autostartEnabled()); });
-    QAction *exit = menu_->addAction(tr("Exit"));
-    connect(exit, &QAction::triggered, this, &TrayIcon::exitChosen);
+    exit_ = menu_->addAction(tr("Exit"));
+    connect(exit_, &QAction::triggered, this, &TrayIcon::exitChosen);
     icon_ = new QSystemTrayIcon(QIcon(QPixmap::fromImage(controls::ProgramBitmaps::programIcon(32))), this);
     icon_->setToolTip(tip);
     icon_->setContextMenu(menu_.get());
@@ -36,6 +36,11 @@ TrayIcon::~TrayIcon() {
 void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
         emit activated();
+}
+
+void TrayIcon::addMenuActions(const QList<QAction *> &actions) {
+    if (menu_)
+        menu_->insertActions(exit_, actions);
 }
 
 void TrayIcon::remove() {

@@ -30,6 +30,8 @@ public:
     void remove();
     // Shows whether the window starts with the desktop session.
     void showAutostart(bool on);
+    // Further items, put before "Exit".
+    void addMenuActions(const QList<QAction *> &actions);
     // `reason`: the system's words for why the keyboard could not be opened, when it was found.
     void showNoKeyboardBalloon(const QString &reason = {});
 
@@ -46,6 +48,7 @@ private:
     std::unique_ptr<QMenu> menu_;
     QSystemTrayIcon *icon_ = nullptr;
     QAction *autostart_ = nullptr;
+    QAction *exit_ = nullptr;
 };
 
 } // namespace quenlar

@@ -6,9 +6,11 @@
 // line that was refused.
 #include "app/ApplicationState.h"
 #include "app/MainWindow.h"
+#include "app/OpenRgbServerSwitch.h"
 #include "app/SecondStart.h"
 #include "app/StartupTiming.h"
 #include "app/Texts.h"
+#include "controls/BackgroundWork.h"
 #include "controls/SkinFont.h"
 #include "controls/SkinImageCache.h"
 #include "device/HidLink.h"
@@ -181,6 +183,18 @@ int main(int argc, char **argv) {
     window.useSkinPrefetch(&skins);
     window.useHostActionLock(&hostActions);
     window.startHidden(options.hidden);
+    // The OpenRGB server, when the user turned it on: quenlar-ctl beside this program, on the
+    // same keyboard and data folder.
+    OpenRgbServerSwitch openRgb(
+        ServedKeyboard{options.virtualDevice, options.stateFile, options.dataDir, language == Language::Chinese},
+        QCoreApplication::applicationDirPath() + QStringLiteral("/quenlar-ctl"));
+    window.useMenuActions(openRgb.menuActions());
+    QObject::connect(&window, &MainWindow::keyboardPresence, &openRgb, &OpenRgbServerSwitch::followKeyboard);
+    QObject::connect(&openRgb, &OpenRgbServerSwitch::notice, &window,
+                     [&window](const QString &text) { controls::showPassingNotice(&window, text); });
+    QObject::connect(&openRgb, &OpenRgbServerSwitch::problem, &window, [&prompts](const QString &text) {
+        prompts.inform(untranslated(text.toStdString()), untranslated(kWindowTitle));
+    });
     startup::mark("window-built");
 
     QObject::connect(

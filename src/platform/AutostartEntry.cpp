@@ -10,16 +10,16 @@ namespace quenlar {
 
 namespace fs = std::filesystem;
 
-fs::path autostartEntryPath() {
+fs::path userConfigFolder() {
     const char *config = std::getenv("XDG_CONFIG_HOME");
-    fs::path folder;
-    if (config && *config == '/') {
-        folder = config;
-    } else {
-        const char *home = std::getenv("HOME");
-        folder = fs::path(home && *home ? home : "/") / ".config";
-    }
-    return folder / "autostart" / kAutostartFileName;
+    if (config && *config == '/')
+        return config;
+    const char *home = std::getenv("HOME");
+    return fs::path(home && *home ? home : "/") / ".config";
+}
+
+fs::path autostartEntryPath() {
+    return userConfigFolder() / "autostart" / kAutostartFileName;
 }
 
 std::string execArgument(const std::string &argument) {

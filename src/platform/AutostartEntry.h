@@ -19,6 +19,10 @@ namespace quenlar {
 
 inline constexpr char kAutostartFileName[] = "quenlar-uk.desktop";
 
+// The user's configuration folder: $XDG_CONFIG_HOME, or ~/.config when that is unset or not an
+// absolute path.
+std::filesystem::path userConfigFolder();
+
 // Where the entry lies for the current environment.
 std::filesystem::path autostartEntryPath();
 

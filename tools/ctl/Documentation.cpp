@@ -144,6 +144,10 @@ std::string windowManPage(const std::string &version) {
            "a new function for any key, macros recorded from the keyboard, keyboard options and up to six "
            "profiles, in English and Chinese. With no keyboard plugged in it works on the virtual keyboard.\n"
            ".PP\nOnly one copy runs; starting it again brings the running copy forward and ends.\n"
+           ".PP\nThe window's menu (a right-click on the window, or the tray icon's) also starts it with the "
+           "desktop session, and lets OpenRGB SDK clients drive the lights: it then runs \\fBquenlar\\-ctl "
+           "openrgb\\-server\\fR on the same keyboard for as long as it runs, showing OpenRGB's Direct mode on "
+           "the custom layer chosen there.\n"
         << ".SH OPTIONS\n";
     for (const options::WindowOption &option : options::windowOptions()) {
         std::string help(option.help);
@@ -156,6 +160,10 @@ std::string windowManPage(const std::string &version) {
     out << ".SH EXIT STATUS\n0 when it ended normally or a running copy was started alike, 3 when a copy "
            "runs with other options, 4 when a copy holds the lock but does not answer.\n"
         << ".SH FILES\n.TP\n.I ~/.local/share/quenlar/\nThe data files of an installed copy.\n"
+        << ".TP\n.I ~/.config/quenlar/openrgb\\-server.conf\nWhether the window serves OpenRGB clients "
+           "(on=yes|no), and how: port=6742, listen=127.0.0.1, direct\\-layer=5 (1 to 5).\n"
+        << ".TP\n.I ~/.config/autostart/quenlar\\-uk.desktop\nStarts the window, hidden, with the desktop "
+           "session.\n"
         << ".SH SEE ALSO\nquenlar\\-ctl(1)\n";
     return out.str();
 }

@@ -21,6 +21,7 @@
 #include "keymap/HostShell.h"
 #include "model/UserPrompts.h"
 
+#include <QColor>
 #include <QImage>
 #include <QStringList>
 #include <QWidget>
@@ -100,6 +101,11 @@ public:
     // Before initialise(): the keyboard's host-action lock, already started. Host-action keys are
     // carried out only while it is held (without one, always); otherwise another program does.
     void useHostActionLock(const HostActionLock *lock) { hostActions_ = lock; }
+
+    // The colour chooser the brush's last swatch opens: the colour chosen, nullopt for Cancel.
+    // QColorDialog unless a test puts its own answer here.
+    using ColourChooser = std::function<std::optional<QColor>(QWidget *parent, QColor initial)>;
+    void useColourChooser(ColourChooser chooser) { colourChooser_ = std::move(chooser); }
 
     enum class RefreshKind { Full, AfterProfile };
 
@@ -204,6 +210,8 @@ private:
     // What a click on an item does.
     void runItem(PanelAction action);
     void keyClick(int x, int y);
+    // A swatch of the painting view's brush row: a preset, or the colour chooser.
+    void chooseBrush(PanelAction swatch);
     void assignKey(int key);
     void helpClick(int x, int y);
     void startUpdater();
@@ -231,6 +239,7 @@ private:
     TrayIcon *tray_ = nullptr;
     const HostActionLock *hostActions_ = nullptr;
     std::optional<bool> systemTray_;
+    ColourChooser colourChooser_;
 
     std::optional<PanelAction> hovered_;
     bool buttonHeld_ = false;  // the left button went down in the window and is still held

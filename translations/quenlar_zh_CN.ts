@@ -1257,6 +1257,17 @@ It was kept as %4 and the program goes on with %5.
     </message>
 </context>
 <context>
+    <name>quenlar::PaintingView</name>
+    <message>
+        <source>PAINT KEYS</source>
+        <translation>按键涂色</translation>
+    </message>
+    <message>
+        <source>Click a key to paint it in the brush colour; click it again to make it dark.</source>
+        <translation>单击按键将其涂成画笔颜色；再次单击使其熄灭。</translation>
+    </message>
+</context>
+<context>
     <name>quenlar::SecondStart</name>
     <message>
         <source>The program was started again with other options. This window keeps its own:</source>

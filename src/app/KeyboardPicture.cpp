@@ -16,6 +16,11 @@ namespace {
 const QString kUnlit = QStringLiteral("kb_BK.png");
 const QString kLit = QStringLiteral("kb_hl.png");
 
+QColor labelColour(CellColour fill) {
+    const CellColour label = labelColourOver(fill);
+    return QColor(label.red, label.green, label.blue);
+}
+
 QRect windowRect(const KeyRect &r) {
     // Right and bottom edges excluded, as the fills of the painting view want them.
     return QRect(QPoint(r.left + KeyboardPicture::kOriginX, r.top + KeyboardPicture::kOriginY),
@@ -49,16 +54,12 @@ std::optional<int> KeyboardPicture::shownLayer(uint8_t lightEffect) {
     return effectCustomLayer(lightEffect);
 }
 
-void KeyboardPicture::toggleCell(KeyboardState &state, int layer, int key) {
+void KeyboardPicture::paintCell(KeyboardState &state, int layer, int key, const PaintBrush &brush) {
     auto cells = state.customLayer(layer);
     const int offset = keyAt(key).ledOffset;
     if (offset + 3 >= kCustomLayerSize)
         return;
-    const bool dark = cells[offset + 1] == 0;
-    cells[offset + 0] = 0;
-    cells[offset + 1] = dark ? 0xFF : 0;
-    cells[offset + 2] = 0;
-    cells[offset + 3] = 0;
+    brush.paint(cells.subspan(offset).first<4>(), state);
 }
 
 KeyboardPicture::Click KeyboardPicture::onKeyClicked(int x, int y, KeyboardState &state) {
@@ -71,7 +72,7 @@ KeyboardPicture::Click KeyboardPicture::onKeyClicked(int x, int y, KeyboardState
     const auto layer = shownLayer(state.lightEffect);
     if (!layer || hoverKey_ >= kFirstUnpaintedKey)
         return Click::Nothing;
-    toggleCell(state, *layer, hoverKey_);
+    paintCell(state, *layer, hoverKey_, brush_);
     return Click::CellToggled;
 }
 
@@ -109,10 +110,10 @@ void KeyboardPicture::drawLayer(QPainter &painter, const KeyboardState &state, i
         const KeyTableEntry &key = keyAt(i);
         if (!key.onPicture() || key.ledOffset + 3 >= kCustomLayerSize)
             continue;
-        const int red = cells[key.ledOffset + 3], green = cells[key.ledOffset + 2], blue = cells[key.ledOffset + 1];
-        if (red == 0 && green == 0 && blue == 0)
+        const CellColour fill = cellColour(cells.subspan(key.ledOffset).first<4>());
+        if (fill.dark())
             continue;
-        const QColor colour(red, green, blue);
+        const QColor colour(fill.red, fill.green, fill.blue);
         if (i == kEnterKey) {
             painter.fillRect(QRect(QPoint(771, 300), QPoint(823, 331)), colour);
             painter.fillRect(QRect(QPoint(782, 330), QPoint(823, 366)), colour);
@@ -120,8 +121,7 @@ void KeyboardPicture::drawLayer(QPainter &painter, const KeyboardState &state, i
             painter.fillRect(windowRect(key.rect), colour);
         }
         controls::drawSkinText(painter, QString::fromUtf8(key.label.data(), static_cast<int>(key.label.size())),
-                               key.labelAt.x + 273, key.labelAt.y + 102, QColor(255 - red, 255 - green, 255 - blue),
-                               10);
+                               key.labelAt.x + 273, key.labelAt.y + 102, labelColour(fill), 10);
     }
     if (hoverKey_ == kNoKey)
         return;

@@ -6,6 +6,7 @@
 
 #include "keymap/KeyChanged.h"
 #include "model/KeyboardState.h"
+#include "model/PaintBrush.h"
 
 #include <QString>
 
@@ -36,6 +37,9 @@ public:
     // The view: true shows the custom lighting layer to paint, false the key assignments.
     bool paintMode() const { return paintMode_; }
     void setPaintMode(bool paint) { paintMode_ = paint; }
+    // What a click in the painting view puts into a key's cell; lit blue until the user chooses.
+    const PaintBrush &brush() const { return brush_; }
+    void setBrush(const PaintBrush &brush) { brush_ = brush; }
 
     // The first key whose rectangle holds (x, y), edges included; kNoKey for none. In the
     // assignment view the Windows and Fn keys cannot be selected.
@@ -46,14 +50,15 @@ public:
 
     // What a click on the picture asks of the window.
     enum class Click { Nothing, CellToggled, AssignKey };
-    // The clicked key becomes the key under the pointer. In the painting view the click toggles
-    // the key's cell of the shown layer; in the assignment view it asks for the key's assignment.
+    // The clicked key becomes the key under the pointer. In the painting view the click paints
+    // the key's cell of the shown layer with the brush (model/PaintBrush.h); in the assignment
+    // view it asks for the key's assignment.
     Click onKeyClicked(int x, int y, KeyboardState &state);
 
     // The custom layer the painting view shows, if the effect has one (the effect table says).
     static std::optional<int> shownLayer(uint8_t lightEffect);
-    // A click in the painting view: dark 00 00 00 00 <-> lit 00 FF 00 00 (byte 1 decides).
-    static void toggleCell(KeyboardState &state, int layer, int key);
+    // A click in the painting view with `brush` on `key`'s cell of `layer`.
+    static void paintCell(KeyboardState &state, int layer, int key, const PaintBrush &brush);
 
     // The picture in its view. The Windows key never shows lit, whatever its changed flag says.
     void draw(QPainter &painter, controls::SkinImageCache &cache, const QString &folder, const KeyboardState &state,
@@ -66,6 +71,7 @@ private:
 
     uint8_t hoverKey_ = kNoKey;
     bool paintMode_ = false;
+    PaintBrush brush_;
 };
 
 } // namespace quenlar

@@ -4,13 +4,15 @@
 #include "app/LightingPanel.h"
 #include "app/LowerBar.h"
 #include "app/OptionsPanel.h"
+#include "app/PaintingView.h"
 
 namespace quenlar {
 
 PanelItems MainLayout::items() const {
     PanelItems all = LowerBar::captionItems();
-    for (const PanelItems &panel : {LightingPanel::items(folding_, state_, picture_.paintMode()),
-                                    OptionsPanel::items(folding_, state_), LowerBar::items()})
+    for (const PanelItems &panel :
+         {LightingPanel::items(folding_, state_, picture_.paintMode()), OptionsPanel::items(folding_, state_),
+          LowerBar::items(), PaintingView::items(folding_, state_, picture_.paintMode())})
         all.insert(all.end(), panel.begin(), panel.end());
     return all;
 }

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/LowerBar.h"
+#include "app/PaintingView.h"
 #include "app/PanelPainter.h"
 #include "app/StartupTiming.h"
 #include "app/Texts.h"
@@ -146,6 +147,7 @@ void MainWindow::drawFrame(QPainter &painter, QStringList *drawnTexts) const {
     picture_.draw(painter, cache_, folder, state, app_.keyChanged);
     LowerBar::draw(p, hovered_);
     lighting_.draw(p, state, folding, picture_.paintMode(), hovered_);
+    PaintingView::draw(p, *background, state, folding, picture_, hovered_);
     options_.draw(p, state, folding, hovered_);
     lighting_.drawList(p);
     options_.drawList(p, folding.responseListTop());
@@ -303,6 +305,16 @@ void MainWindow::runItem(PanelAction action) {
         break;
     case PanelAction::Apply:
         applyCommand();
+        break;
+    case PanelAction::BrushPreset1:
+    case PanelAction::BrushPreset2:
+    case PanelAction::BrushPreset3:
+    case PanelAction::BrushPreset4:
+    case PanelAction::BrushPreset5:
+    case PanelAction::BrushPreset6:
+    case PanelAction::BrushPreset7:
+    case PanelAction::BrushChooser:
+        chooseBrush(action);
         break;
     }
 }

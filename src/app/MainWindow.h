@@ -21,6 +21,7 @@
 #include "keymap/HostShell.h"
 #include "model/UserPrompts.h"
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QStringList>
@@ -105,6 +106,11 @@ public:
     // Before initialise(): further items for the window's menu and the tray's, after "Start with
     // the desktop session" (the OpenRGB server's choices).
     void useMenuActions(QList<QAction *> actions) { menuActions_ = std::move(actions); }
+
+    // The colour chooser the brush's last swatch opens: the colour chosen, nullopt for Cancel.
+    // QColorDialog unless a test puts its own answer here.
+    using ColourChooser = std::function<std::optional<QColor>(QWidget *parent, QColor initial)>;
+    void useColourChooser(ColourChooser chooser) { colourChooser_ = std::move(chooser); }
 
     enum class RefreshKind { Full, AfterProfile };
 
@@ -211,6 +217,8 @@ private:
     // What a click on an item does.
     void runItem(PanelAction action);
     void keyClick(int x, int y);
+    // A swatch of the painting view's brush row: a preset, or the colour chooser.
+    void chooseBrush(PanelAction swatch);
     void assignKey(int key);
     void helpClick(int x, int y);
     void startUpdater();
@@ -239,6 +247,7 @@ private:
     const HostActionLock *hostActions_ = nullptr;
     std::optional<bool> systemTray_;
     QList<QAction *> menuActions_;
+    ColourChooser colourChooser_;
 
     std::optional<PanelAction> hovered_;
     bool buttonHeld_ = false;  // the left button went down in the window and is still held

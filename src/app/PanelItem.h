@@ -39,6 +39,15 @@ enum class PanelAction {
     FactoryReset,
     Revert,
     Apply,
+    // The painting view's brush: the keyboard's seven preset colours, then the colour chooser.
+    BrushPreset1,
+    BrushPreset2,
+    BrushPreset3,
+    BrushPreset4,
+    BrushPreset5,
+    BrushPreset6,
+    BrushPreset7,
+    BrushChooser,
 };
 
 struct PanelItem {

@@ -17,7 +17,7 @@ constexpr uint8_t kWave = 3; // four direction buttons
 constexpr uint8_t kDiy1 = 51;
 
 // The window states whose items the tests go through.
-enum class View { Unfolded, CustomEffect, Folded };
+enum class View { Unfolded, CustomEffect, Painting, Folded };
 
 const char *viewName(View view) {
     switch (view) {
@@ -25,6 +25,8 @@ const char *viewName(View view) {
         return "unfolded";
     case View::CustomEffect:
         return "custom effect";
+    case View::Painting:
+        return "painting view";
     case View::Folded:
         return "folded";
     }
@@ -34,8 +36,9 @@ const char *viewName(View view) {
 // The items a window in `view` offers, from a layout alike.
 PanelItems itemsIn(View view) {
     KeyboardState state;
-    state.lightEffect = view == View::CustomEffect ? kDiy1 : kWave;
-    const KeyboardPicture picture;
+    state.lightEffect = view == View::CustomEffect || view == View::Painting ? kDiy1 : kWave;
+    KeyboardPicture picture;
+    picture.setPaintMode(view == View::Painting);
     MainLayout layout(state, picture);
     if (view == View::Folded)
         layout.foldAll();
@@ -44,7 +47,9 @@ PanelItems itemsIn(View view) {
 
 void setUp(WindowFixture &f, View view) {
     f.start();
-    f.working().lightEffect = view == View::CustomEffect ? kDiy1 : kWave;
+    f.working().lightEffect = view == View::CustomEffect || view == View::Painting ? kDiy1 : kWave;
+    if (view == View::Painting)
+        f.click(f.window->layout().rect(PanelAction::PaintView).center());
     if (view == View::Folded)
         for (PanelAction header :
              {PanelAction::FoldLight, PanelAction::FoldGame, PanelAction::FoldResponse, PanelAction::FoldReport})
@@ -80,7 +85,7 @@ private slots:
 void PanelItemsTest::clickOnEachItemDoesItsAction_data() {
     QTest::addColumn<int>("view");
     QTest::addColumn<int>("index");
-    for (View view : {View::Unfolded, View::CustomEffect, View::Folded}) {
+    for (View view : {View::Unfolded, View::CustomEffect, View::Painting, View::Folded}) {
         const PanelItems items = itemsIn(view);
         for (int i = 0; i < int(items.size()); ++i)
             QTest::addRow("%s: item %d (action %d)", viewName(view), i, int(items[i].action)) << int(view) << i;
@@ -107,6 +112,7 @@ void PanelItemsTest::clickOnEachItemDoesItsAction() {
     state.winLock = item.action == PanelAction::WinLockOff ? 1 : 0;
     if (item.action == PanelAction::KeymapView)
         f.click(f.window->layout().rect(PanelAction::PaintView).center());
+    f.window->useColourChooser([](QWidget *, QColor) { return std::optional(QColor(1, 2, 3)); });
     const KeyboardState before = state;
     const bool foldedBefore[] = {folded(f, PanelSection::Light), folded(f, PanelSection::Game),
                                  folded(f, PanelSection::Response), folded(f, PanelSection::Report)};
@@ -186,12 +192,24 @@ void PanelItemsTest::clickOnEachItemDoesItsAction() {
     case PanelAction::Apply:
         QCOMPARE(f.keyboard.memory().gameMode, uint8_t(1));
         break;
+    case PanelAction::BrushPreset1:
+    case PanelAction::BrushPreset2:
+    case PanelAction::BrushPreset3:
+    case PanelAction::BrushPreset4:
+    case PanelAction::BrushPreset5:
+    case PanelAction::BrushPreset6:
+    case PanelAction::BrushPreset7:
+        QCOMPARE(f.window->picture().brush(), PaintBrush::preset(int(item.action) - int(PanelAction::BrushPreset1)));
+        break;
+    case PanelAction::BrushChooser:
+        QCOMPARE(f.window->picture().brush(), PaintBrush::chosen({1, 2, 3}));
+        break;
     }
 }
 
 void PanelItemsTest::itemsPixelsLieInsideTheirRectangles_data() {
     QTest::addColumn<int>("view");
-    for (View view : {View::Unfolded, View::CustomEffect, View::Folded})
+    for (View view : {View::Unfolded, View::CustomEffect, View::Painting, View::Folded})
         QTest::newRow(viewName(view)) << int(view);
 }
 

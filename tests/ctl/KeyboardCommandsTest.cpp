@@ -91,6 +91,33 @@ TEST_F(KeyboardCommands, PaintWritesTheCellsOfOneLayerOnly) {
               (std::array<uint8_t, 4>{0, 0, 0, 0}));
 }
 
+// A preset names the colour the keyboard holds as that preset (red, green, blue), not the
+// factory's: the cell takes it as 0, blue, green, red.
+TEST_F(KeyboardCommands, PaintTakesTheKeyboardsPresetColours) {
+    {
+        VirtualKeyboard keyboard(folders.stateFile.string());
+        VirtualKeyboardMemory own = keyboard.memory();
+        own.presetColours[3 * 1 + 0] = 0x12; // preset2
+        own.presetColours[3 * 1 + 1] = 0x34;
+        own.presetColours[3 * 1 + 2] = 0x56;
+        own.presetColours[3 * 6 + 0] = 0xA0; // preset7
+        own.presetColours[3 * 6 + 1] = 0x00;
+        own.presetColours[3 * 6 + 2] = 0x0B;
+        keyboard.setMemory(own);
+    }
+    const auto outcome = folders.run({"paint", "4", "Q", "preset2", "Esc", "preset7"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const auto layers = memory().customLayers;
+    auto cell = [&](int key) {
+        const int at = 3 * kCustomLayerSize + keyAt(key).ledOffset;
+        return std::array<uint8_t, 4>{layers[at], layers[at + 1], layers[at + 2], layers[at + 3]};
+    };
+    constexpr int kQ = 42, kEsc = 0;
+    EXPECT_EQ(cell(kQ), (std::array<uint8_t, 4>{0, 0x56, 0x34, 0x12}));
+    EXPECT_EQ(cell(kEsc), (std::array<uint8_t, 4>{0, 0x0B, 0x00, 0xA0}));
+    EXPECT_EQ(memory().presetColours[3], 0x12) << "the presets themselves are left as they were";
+}
+
 TEST_F(KeyboardCommands, WhatTheKeyboardTookIsTheWorkingConfigurationInKeymapWithTheKeyRecordsKept) {
     ASSERT_EQ(folders.run({"assign", "F1", "program", "/usr/bin/true"}).status, 0);
     const auto recordsBefore = readBytes(folders.keymapFile());
@@ -268,6 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedLine{"UnknownAction", {"assign", "F1", "launch", "/bin/true"}},
                       RefusedLine{"LayerOutOfRange", {"paint", "6", "Q", "on"}},
                       RefusedLine{"BadColour", {"paint", "1", "Q", "#12345"}},
+                      RefusedLine{"NoSuchPreset", {"paint", "1", "Q", "preset8"}},
                       RefusedLine{"UnlitKey", {"paint", "1", "S1", "on"}},
                       RefusedLine{"PaintWithoutColour", {"paint", "1", "Q"}},
                       RefusedLine{"MacroNumberNotANumber", {"macro", "show", "first"}},

@@ -85,6 +85,12 @@ std::string ctlManPage(const CommandLine &commandLine, const std::string &versio
     out << ".SH FIELDS\nThe fields that \\fBset\\fR changes, with their values:\n";
     for (const auto &field : settableFields())
         out << ".TP\n.B " << roffLine(field.name) << "\n" << roffLine(field.rangeText().english()) << "\n";
+    out << ".SH PAINT COLOURS\nThe colours \\fBpaint\\fR gives a key, the same as the brush of the window's "
+           "painting view:\n"
+           ".TP\n.B #RRGGBB\nred, green and blue in hexadecimal (the # may be left out)\n"
+           ".TP\n.B on\nlit blue, as a click with the window's default brush lights a key\n"
+           ".TP\n.B off\ndark\n"
+           ".TP\n.BR preset1 \" to \" preset7\nthe keyboard's seven preset colours, as the keyboard holds them\n";
     out << ".SH BASIC FUNCTIONS\nThe names \\fBassign\\fR \\fIKEY\\fR \\fBbasic\\fR takes (English names; "
            "with \\-\\-language=chinese the Chinese ones):\n.PP\n";
     std::string names;

@@ -10,6 +10,7 @@
 #include "model/FileIo.h"
 #include "model/KeyTable.h"
 #include "model/KeyboardStateFields.h"
+#include "model/PaintBrush.h"
 #include "model/SettableFields.h"
 
 #include <algorithm>
@@ -143,23 +144,6 @@ int readAndShow(Context &context, bool json) {
     return kDone;
 }
 
-// A custom-layer cell colour: "#RRGGBB" or "RRGGBB", "off" (dark) or "on" (lit as a click in the
-// window lights a key). Cells hold 0, blue, green, red.
-std::optional<std::array<uint8_t, 4>> parseCellColour(std::string text) {
-    if (text == "off" || text == "dark")
-        return std::array<uint8_t, 4>{0, 0, 0, 0};
-    if (text == "on" || text == "lit")
-        return std::array<uint8_t, 4>{0, 0xFF, 0, 0};
-    if (!text.empty() && text.front() == '#')
-        text.erase(0, 1);
-    unsigned value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (text.size() != 6 || ec != std::errc{} || end != text.data() + text.size())
-        return std::nullopt;
-    return std::array<uint8_t, 4>{0, static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>((value >> 8) & 0xFF),
-                                  static_cast<uint8_t>(value >> 16)};
-}
-
 // Keys 108..112 have no light of their own: the window never paints them.
 constexpr int kPaintableKeys = 108;
 
@@ -235,7 +219,7 @@ int runPaint(Context &context, const PaintArguments &args) {
     const auto [end, ec] = std::from_chars(args.layer.data(), args.layer.data() + args.layer.size(), layer);
     if (ec != std::errc{} || end != args.layer.data() + args.layer.size() || layer < 1 || layer > kCustomLayerCount)
         return fail("bad layer \"" + args.layer + "\" (1 to 5: the custom effects DIY1 to DIY5)", kUsageError);
-    std::vector<std::pair<int, std::array<uint8_t, 4>>> cells;
+    std::vector<std::pair<int, PaintBrush>> cells;
     for (std::size_t i = 0; i < args.cells.size(); i += 2) {
         std::string error;
         const auto key = parseKey(args.cells[i], error);
@@ -243,15 +227,19 @@ int runPaint(Context &context, const PaintArguments &args) {
             return fail(error, kUsageError);
         if (*key >= kPaintableKeys)
             return fail("key " + args.cells[i] + " has no light of its own", kUsageError);
-        const auto colour = parseCellColour(args.cells[i + 1]);
+        const auto colour = parseBrushColour(args.cells[i + 1]);
         if (!colour)
-            return fail("bad colour \"" + args.cells[i + 1] + "\" (#RRGGBB, on or off)", kUsageError);
+            return fail("bad colour \"" + args.cells[i + 1] + "\" (#RRGGBB, preset1 to preset7, on or off)",
+                        kUsageError);
         cells.emplace_back(*key, *colour);
     }
     return readChangeWrite(context, [&](KeyboardState &s) {
         auto cellsOfLayer = s.customLayer(layer - 1);
-        for (const auto &[key, colour] : cells)
-            std::memcpy(cellsOfLayer.data() + keyAt(key).ledOffset, colour.data(), colour.size());
+        // A preset names the colour the keyboard holds as that preset now.
+        for (const auto &[key, colour] : cells) {
+            const auto bytes = cellBytes(colour.colour(s));
+            std::memcpy(cellsOfLayer.data() + keyAt(key).ledOffset, bytes.data(), bytes.size());
+        }
     });
 }
 
@@ -362,9 +350,10 @@ void addPaintCommand(CommandLine &commandLine, CLI::App &program) {
     auto args = std::make_shared<PaintArguments>();
     auto &paint =
         commandLine.add(program, "paint", "colour keys of a custom lighting layer",
-                        {"  LAYER 1-5 is the custom effect DIY1-DIY5; COLOUR is #RRGGBB, on (lit) or off (dark).\n"
-                         "  Writes the layer to the keyboard.\n",
-                         {"quenlar-ctl paint 1 Esc '#FF0000' Q on W off"},
+                        {"  LAYER 1-5 is the custom effect DIY1-DIY5; COLOUR is #RRGGBB, on (lit blue, as a click\n"
+                         "  in the window lights a key), off (dark) or preset1 to preset7 (the keyboard's seven\n"
+                         "  preset colours, the brush's swatches in the window). Writes the layer to the keyboard.\n",
+                         {"quenlar-ctl paint 1 Esc '#FF0000' Q on W off", "quenlar-ctl paint 2 W preset1 A preset4"},
                          "paint needs LAYER and one or more KEY COLOUR pairs"},
                         [args](Context &context) { return runPaint(context, *args); });
     paint.add_option("layer", args->layer, "the custom layer, 1-5")->required()->type_name("LAYER");

@@ -10,6 +10,7 @@ packages=(
     clang clang-format libclang-rt-14-dev
     fonts-liberation fonts-wqy-microhei
     xvfb xauth xdotool
+    weston qt6-wayland
     umockdev libumockdev-dev
     dpkg-dev fakeroot lintian
     desktop-file-utils appstream

@@ -987,6 +987,33 @@ It was kept as %4 and the program goes on with %5.
     </message>
 </context>
 <context>
+    <name>quenlar::DesktopSession</name>
+    <message>
+        <source>no graphical session here (DISPLAY and WAYLAND_DISPLAY are unset); the window cannot open</source>
+        <translation>此处没有图形会话（DISPLAY 和 WAYLAND_DISPLAY 均未设置）；窗口无法打开</translation>
+    </message>
+    <message>
+        <source>X11; starting the window again brings the running one to the front</source>
+        <translation>X11；再次启动窗口会把正在运行的窗口带到最前面</translation>
+    </message>
+    <message>
+        <source>Wayland; the desktop decides which window has the focus and where windows open. Starting the window again shows the running one, which comes to the front only where the desktop allows it (window activation). Desktops without a tray (GNOME without an extension) show no tray icon: the window is minimised instead of hidden</source>
+        <translation>Wayland；由桌面决定哪个窗口获得焦点以及窗口在哪里打开。再次启动窗口会显示正在运行的窗口，但只有在桌面允许时（窗口激活）它才会来到最前面。没有托盘的桌面（未装扩展的 GNOME）不显示托盘图标：窗口会最小化，而不是隐藏</translation>
+    </message>
+    <message>
+        <source>Wayland, but the window runs on X11 through XWayland, as QT_QPA_PLATFORM asks</source>
+        <translation>Wayland，但窗口按 QT_QPA_PLATFORM 的要求通过 XWayland 在 X11 上运行</translation>
+    </message>
+    <message>
+        <source>Wayland, but the window runs on X11 through XWayland: Qt&apos;s Wayland platform is not installed (Debian package qt6-wayland)</source>
+        <translation>Wayland，但窗口通过 XWayland 在 X11 上运行：未安装 Qt 的 Wayland 平台（Debian 软件包 qt6-wayland）</translation>
+    </message>
+    <message>
+        <source>none: QT_QPA_PLATFORM asks for %1, which draws the window in memory only</source>
+        <translation>无：QT_QPA_PLATFORM 要求使用 %1，它只在内存中绘制窗口</translation>
+    </message>
+</context>
+<context>
     <name>quenlar::HelpPanel</name>
     <message>
         <source>Update Firmware</source>
@@ -1322,6 +1349,17 @@ OK keeps the settings made here; Cancel takes the other program&apos;s.</source>
     <message>
         <source>Start with the desktop session</source>
         <translation>随桌面会话启动</translation>
+    </message>
+</context>
+<context>
+    <name>quenlar::WaylandNotice</name>
+    <message>
+        <source>This window runs on Wayland, where the desktop decides which window has the focus and where windows open. Starting the program again shows this window; it comes to the front only where the desktop allows it.</source>
+        <translation>此窗口运行在 Wayland 上，由桌面决定哪个窗口获得焦点以及窗口在哪里打开。再次启动程序会显示此窗口，但只有在桌面允许时它才会来到最前面。</translation>
+    </message>
+    <message>
+        <source>The desktop shows no tray icons, so the window is minimised instead of hidden in the tray; bring it back from the desktop&apos;s window list.</source>
+        <translation>桌面不显示托盘图标，因此窗口会最小化，而不是隐藏到托盘；请从桌面的窗口列表中把它找回来。</translation>
     </message>
 </context>
 <context>

@@ -127,8 +127,9 @@ public slots:
     // The system's device notices (udev, or the virtual keyboard's plug listener).
     void onDeviceArrived();
     void onDeviceRemoved();
-    // A second start of the program asked for the window.
-    void showFromElsewhere();
+    // A second start of the program asked for the window; `activationToken`: the desktop's token
+    // it passed on, which lets a Wayland window come to the front.
+    void showFromElsewhere(const QString &activationToken = {});
     // A click on the tray icon: the window, keyboard or not; without
     // a keyboard it shows the notice saying so.
     void onTrayActivated();

@@ -7,6 +7,7 @@
 #include "app/StartupTiming.h"
 #include "app/Texts.h"
 #include "app/TrayIcon.h"
+#include "app/WaylandNotice.h"
 #include "app/WindowCommands.h"
 #include "controls/ProgramBitmaps.h"
 #include "device/HostActionLock.h"
@@ -282,10 +283,19 @@ void MainWindow::showNoKeyboardBalloon() {
     update(); // the window shows the same notice while no keyboard is there
 }
 
-void MainWindow::showFromElsewhere() {
+void MainWindow::showFromElsewhere(const QString &activationToken) {
+    // On Wayland the desktop gives the focus only for its token, which Qt's Wayland platform takes
+    // from XDG_ACTIVATION_TOKEN when the window asks for the focus. A token it did not take
+    // (another window system, or a desktop without window activation) is not left for the
+    // programs this window starts.
+    const bool handOver = !activationToken.isEmpty() && runsOnWayland();
+    if (handOver)
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
     showNormal();
     raise();
     activateWindow();
+    if (handOver)
+        qunsetenv("XDG_ACTIVATION_TOKEN");
 }
 
 void MainWindow::onTrayActivated() {

@@ -20,8 +20,8 @@ constexpr int kStopMilliseconds = 3000;
 
 } // namespace
 
-OpenRgbServerSwitch::OpenRgbServerSwitch(ServedKeyboard keyboard, QString ctlProgram,
-                                         std::filesystem::path choiceFile, QObject *parent)
+OpenRgbServerSwitch::OpenRgbServerSwitch(ServedKeyboard keyboard, QString ctlProgram, std::filesystem::path choiceFile,
+                                         QObject *parent)
     : QObject(parent), keyboard_(std::move(keyboard)), ctlProgram_(std::move(ctlProgram)),
       choiceFile_(std::move(choiceFile)), choice_(readOpenRgbServerChoice(choiceFile_)) {
     serve_ = new QAction(tr("Let OpenRGB clients drive the lights"), this);
@@ -59,7 +59,6 @@ OpenRgbServerSwitch::~OpenRgbServerSwitch() {
 QList<QAction *> OpenRgbServerSwitch::menuActions() const {
     return {serve_, layers_->menuAction()};
 }
-
 
 void OpenRgbServerSwitch::setServing(bool on) {
     if (on && !servable(keyboard_)) {
@@ -100,8 +99,7 @@ void OpenRgbServerSwitch::followKeyboard(bool present) {
 
 void OpenRgbServerSwitch::remember() {
     if (const Result written = writeOpenRgbServerChoice(choice_, choiceFile_); !written)
-        emit problem(tr("The OpenRGB server choice cannot be remembered: %1")
-                         .arg(translated(written.message())));
+        emit problem(tr("The OpenRGB server choice cannot be remembered: %1").arg(translated(written.message())));
 }
 
 void OpenRgbServerSwitch::start() {
@@ -193,7 +191,8 @@ void OpenRgbServerSwitch::onFinished(int exitCode, QProcess::ExitStatus status) 
     // The server ended by itself: a port in use, another server on this keyboard, no keyboard.
     QString why = lastWords_.isEmpty() ? QString() : lastWords_.last();
     if (why.isEmpty())
-        why = status == QProcess::CrashExit ? tr("it stopped unexpectedly.") : tr("it ended with status %1.").arg(exitCode);
+        why = status == QProcess::CrashExit ? tr("it stopped unexpectedly.")
+                                            : tr("it ended with status %1.").arg(exitCode);
     emit problem(tr("The OpenRGB server stopped: %1").arg(why));
 }
 

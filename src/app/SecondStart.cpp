@@ -45,6 +45,14 @@ QString secondStartReport(const QList<SingleInstance::Difference> &differences, 
     return text;
 }
 
+QString activationReport(bool wayland, bool tokenPassed) {
+    if (!wayland || tokenPassed)
+        return {};
+    return QStringLiteral("quenlar-uk: on Wayland a window comes to the front only with the desktop's activation "
+                          "token, and this start was given none (XDG_ACTIVATION_TOKEN): the running window is "
+                          "shown, but the desktop may keep it behind other windows or minimised.\n");
+}
+
 QString otherStartNotice(const QList<SingleInstance::Difference> &differences) {
     QString notice = QCoreApplication::translate(
         "quenlar::SecondStart", "The program was started again with other options. This window keeps its own:");

@@ -27,6 +27,10 @@ QStringList startDescription(const options::SharedOptions &options, const std::s
 
 // The second start's words on its standard error (English: a terminal's reader).
 QString secondStartReport(const QList<SingleInstance::Difference> &differences, bool delivered);
+// The second start's words when the running window is a Wayland client and this start had no
+// activation token from the desktop to pass on (empty otherwise): the window is shown, but the
+// desktop may keep it behind others.
+QString activationReport(bool wayland, bool tokenPassed);
 // The running window's notice after a second start with other options.
 QString otherStartNotice(const QList<SingleInstance::Difference> &differences);
 

@@ -10,6 +10,7 @@
 #include "app/SecondStart.h"
 #include "app/StartupTiming.h"
 #include "app/Texts.h"
+#include "app/WaylandNotice.h"
 #include "controls/BackgroundWork.h"
 #include "controls/SkinFont.h"
 #include "controls/SkinImageCache.h"
@@ -28,12 +29,14 @@
 #include "platform/Shell.h"
 #include "platform/SingleInstance.h"
 #include "platform/UsbDeviceMonitor.h"
+#include "platform/WaylandSeat.h"
 #include "translation/Catalogue.h"
 #include "virtual/VirtualKeyboard.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <cstdio>
@@ -47,11 +50,12 @@ namespace {
 
 // A second start: the running copy was asked to show its window, and this start takes none of
 // its own options. Says so, and returns the exit status.
-int secondStartStatus(const SingleInstance &instance, const QStringList &description) {
+int secondStartStatus(const SingleInstance &instance, const QStringList &description, bool tokenPassed) {
     const auto differences = SingleInstance::differences(instance.runningDescription(), description);
     std::fputs(qUtf8Printable(secondStartReport(differences, instance.requestDelivered())), stderr);
     if (!instance.requestDelivered())
         return kSecondStartUnanswered;
+    std::fputs(qUtf8Printable(activationReport(runsOnWayland(), tokenPassed)), stderr);
     return differences.isEmpty() ? kSecondStartShown : kSecondStartOtherOptions;
 }
 
@@ -124,6 +128,10 @@ int main(int argc, char **argv) {
         return 0;
     }
 
+    // The desktop's token for bringing a window to the front, which a second start passes on to
+    // the running window (read before Qt's Wayland platform, which takes it for its own windows).
+    const QString activationToken = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+    chooseInputMethodForSession();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pellidor UK"));
     // The installed desktop entry (named by the program's AppStream id), so that a desktop shows
@@ -148,9 +156,9 @@ int main(int argc, char **argv) {
     DataPaths paths = resolveDataPaths(options.dataDir, programFolder(), &dataError);
     const QStringList description = startDescription(options, paths.dataFolder);
     SingleInstance instance(QString::fromLatin1(SingleInstance::kInstanceName), SingleInstance::defaultFolder(),
-                            description);
+                            description, activationToken);
     if (!instance.isPrimary())
-        return secondStartStatus(instance, description);
+        return secondStartStatus(instance, description, !activationToken.isEmpty());
 
     startup::mark("single-instance");
     // The window's skin images are decoded on a thread of their own while the window starts,
@@ -199,8 +207,8 @@ int main(int argc, char **argv) {
 
     QObject::connect(
         &instance, &SingleInstance::showRequested, &window,
-        [&](const QStringList &requested) {
-            window.showFromElsewhere();
+        [&](const QStringList &requested, const QString &requestToken) {
+            window.showFromElsewhere(requestToken);
             if (const auto differences = SingleInstance::differences(description, requested); !differences.isEmpty())
                 prompts.inform(untranslated(otherStartNotice(differences).toStdString()), untranslated(kWindowTitle));
         },
@@ -221,6 +229,12 @@ int main(int argc, char **argv) {
                                                                     "nothing: the lock file %1 cannot be used: %2.")
                                             .arg(QString::fromStdString(problem.file), translated(problem.reason))
                                             .toStdString()),
+                           untranslated(kWindowTitle));
+        });
+    if (runsOnWayland() && waylandNoticeDue())
+        QTimer::singleShot(0, &window, [&] {
+            rememberWaylandNoticeShown();
+            prompts.inform(untranslated(waylandNotice(QSystemTrayIcon::isSystemTrayAvailable()).toStdString()),
                            untranslated(kWindowTitle));
         });
     const int result = application.exec();

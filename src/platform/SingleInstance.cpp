@@ -29,6 +29,8 @@ constexpr int kStartingCopyWaitMs = 1000;
 // A request is "show" and a few settings; a caller that sends more is no second start.
 constexpr qsizetype kMaxRequestBytes = 64 * 1024;
 const QByteArray kShowRequest = QByteArrayLiteral("show\n");
+// The line of a request that carries the desktop's activation token, apart from the settings.
+const QString kActivationTokenLine = QStringLiteral("activation-token=");
 
 // One setting a line, UTF-8; a request is "show" and the settings, ended by the sender hanging up.
 QByteArray encode(const QStringList &lines) {
@@ -95,7 +97,7 @@ QString SingleInstance::defaultFolder() {
 }
 
 SingleInstance::SingleInstance(const QString &name, const QString &folder, const QStringList &description,
-                               QObject *parent)
+                               const QString &activationToken, QObject *parent)
     : QObject(parent) {
     const QString base = QDir(folder).filePath(QStringLiteral("quenlar-") + sanitisedName(name));
     socketPath_ = base + QStringLiteral(".socket");
@@ -124,7 +126,7 @@ SingleInstance::SingleInstance(const QString &name, const QString &folder, const
             running_ = decode(file.read(64 * 1024));
         else if (fd >= 0)
             ::close(fd);
-        delivered_ = askRunningCopyToShow(description);
+        delivered_ = askRunningCopyToShow(description, activationToken);
     }
 }
 
@@ -218,11 +220,22 @@ void SingleInstance::readCaller(Caller *caller) {
         std::find_if(callers_.begin(), callers_.end(), [caller](const auto &c) { return c.get() == caller; });
     if (it != callers_.end())
         callers_.erase(it);
-    if (received.startsWith(kShowRequest))
-        emit showRequested(decode(received.mid(kShowRequest.size())));
+    if (!received.startsWith(kShowRequest))
+        return;
+    QStringList description = decode(received.mid(kShowRequest.size()));
+    QString activationToken;
+    for (auto line = description.begin(); line != description.end();) {
+        if (line->startsWith(kActivationTokenLine)) {
+            activationToken = line->mid(kActivationTokenLine.size());
+            line = description.erase(line);
+        } else {
+            ++line;
+        }
+    }
+    emit showRequested(description, activationToken);
 }
 
-bool SingleInstance::askRunningCopyToShow(const QStringList &description) {
+bool SingleInstance::askRunningCopyToShow(const QStringList &description, const QString &activationToken) {
     sockaddr_un address{};
     if (!socketAddress(socketPath_, &address))
         return false;
@@ -234,7 +247,10 @@ bool SingleInstance::askRunningCopyToShow(const QStringList &description) {
     ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     bool delivered = false;
     if (::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) {
-        const QByteArray request = kShowRequest + encode(description);
+        QStringList lines = description;
+        if (!activationToken.isEmpty())
+            lines << kActivationTokenLine + activationToken;
+        const QByteArray request = kShowRequest + encode(lines);
         qsizetype sent = 0;
         while (sent < request.size()) {
             const ssize_t n =

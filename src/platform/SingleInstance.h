@@ -8,6 +8,10 @@
 // keyboard): the running copy leaves its description in a file beside the lock, and a second
 // start sends its own with the request, so that either side can tell the user what differs.
 //
+// On Wayland a window comes to the front only with a token from the desktop: a second start that
+// was given one (XDG_ACTIVATION_TOKEN, set by the desktop that started it) passes it on with its
+// request, for the running window to use.
+//
 // The lock, the socket and the description are named after the program's single-instance name:
 // "quenlar-uk.lock", "quenlar-uk.socket" and "quenlar-uk.started" in the runtime folder.
 
@@ -33,10 +37,11 @@ public:
     // The user's runtime folder (XDG_RUNTIME_DIR), or the temporary folder when there is none.
     static QString defaultFolder();
 
-    // Takes the lock or, when another copy holds it, asks that copy to show itself.
+    // Takes the lock or, when another copy holds it, asks that copy to show itself, passing on
+    // `activationToken` when there is one.
     explicit SingleInstance(const QString &name = QString::fromLatin1(kInstanceName),
                             const QString &folder = defaultFolder(), const QStringList &description = {},
-                            QObject *parent = nullptr);
+                            const QString &activationToken = {}, QObject *parent = nullptr);
     ~SingleInstance() override;
 
     // True for the copy that runs; false when another copy was asked to show itself.
@@ -57,8 +62,8 @@ public:
 
 signals:
     // On the running copy: a second start asked for the window; `description` is how it was
-    // started.
-    void showRequested(const QStringList &description);
+    // started, `activationToken` the desktop's token it passed on (empty when it had none).
+    void showRequested(const QStringList &description, const QString &activationToken);
 
 private:
     // A second start that connected: what it sent so far, read as it comes.
@@ -75,7 +80,7 @@ private:
     void listen();
     void acceptCallers();
     void readCaller(Caller *caller);
-    bool askRunningCopyToShow(const QStringList &description);
+    bool askRunningCopyToShow(const QStringList &description, const QString &activationToken);
 
     QString socketPath_;
     QString descriptionPath_;

@@ -5,6 +5,7 @@
 #include "translation/Catalogue.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <cstring>
@@ -78,12 +79,17 @@ void WindowFixture::start() {
 }
 
 void WindowFixture::click(QPoint at) {
-    QTest::mouseMove(window.get(), at);
+    move(at);
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, at);
 }
 
 void WindowFixture::move(QPoint at) {
-    QTest::mouseMove(window.get(), at);
+    // A widget's pointer move sets the pointer's position, which Wayland does not let a client do:
+    // there it goes to the window as the compositor's pointer motion would.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        QTest::mouseMove(window->windowHandle(), at);
+    else
+        QTest::mouseMove(window.get(), at);
 }
 
 void WindowFixture::chooseEffect(int row) {

@@ -1,6 +1,8 @@
-// A second start of quenlar-uk while one runs: the real program twice, offscreen, with its own
-// runtime folder. The second start ends with a status saying whether the running copy was
-// started alike, and names what differs on its standard error.
+// A second start of quenlar-uk while one runs: the real program twice, offscreen (or on the
+// window system the test was given, e.g. Wayland), with its own runtime and settings folders.
+// The second start ends with a status saying whether the running copy was started alike, and
+// names what differs on its standard error; on Wayland it says whether it had the desktop's
+// activation token to pass on.
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,7 +17,10 @@ private:
     QProcessEnvironment environment(const QString &runtime) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), runtime + QStringLiteral("/config"));
+        env.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
+        if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         return env;
     }
 };
@@ -49,9 +54,12 @@ void SecondStartTest::secondStartSaysWhatDiffers() {
     QTRY_VERIFY2_WITH_TIMEOUT(!runtimeDir.entryList({QStringLiteral("*.started")}).isEmpty(),
                               "the first copy never took the single-instance lock", 20000);
 
-    auto secondStart = [&](const QStringList &arguments, QString &errors) {
+    auto secondStart = [&](const QStringList &arguments, QString &errors, const QString &token = {}) {
         QProcess second;
-        second.setProcessEnvironment(environment(runtime));
+        QProcessEnvironment env = environment(runtime);
+        if (!token.isEmpty())
+            env.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), token);
+        second.setProcessEnvironment(env);
         second.start(program, arguments);
         if (!second.waitForFinished(30000)) {
             second.kill();
@@ -68,8 +76,15 @@ void SecondStartTest::secondStartSaysWhatDiffers() {
     QVERIFY2(errors.contains(QStringLiteral("--data-dir")) && errors.contains(otherFolder) &&
                  errors.contains(dir.filePath(QStringLiteral("first"))),
              qPrintable(errors));
+    // Whether a start without the desktop's token says the window may stay behind others: only a
+    // Wayland window needs one.
+    const bool wayland = environment(runtime).value(QStringLiteral("QT_QPA_PLATFORM")).startsWith(u"wayland");
+    const QString noToken = QStringLiteral("given none (XDG_ACTIVATION_TOKEN)");
     QCOMPARE(secondStart({device, first}, errors), 0);
     QVERIFY2(errors.contains(QStringLiteral("brought forward")), qPrintable(errors));
+    QVERIFY2(errors.contains(noToken) == wayland, qPrintable(errors));
+    QCOMPARE(secondStart({device, first}, errors, QStringLiteral("desktop-token-1")), 0);
+    QVERIFY2(errors.contains(QStringLiteral("brought forward")) && !errors.contains(noToken), qPrintable(errors));
     QCOMPARE(running.state(), QProcess::Running);
 
     running.terminate();

@@ -106,7 +106,9 @@ void WindowScreenshots::screenshots() {
     }
     const QImage shot = f.window->grab().toImage();
     QCOMPARE(shot.size(), QSize(1000, 644));
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    // QUENLAR_SCREENSHOT_FOLDER keeps the shots of a run on another window system apart.
+    const QString folder = qEnvironmentVariable("QUENLAR_SCREENSHOT_FOLDER", QCoreApplication::applicationDirPath() +
+                                                                                 QStringLiteral("/screenshots"));
     QDir().mkpath(folder);
     const QString file =
         folder + QStringLiteral("/main-window-%1-%2.png").arg(QLatin1String(chinese ? "chinese" : "english"), view);

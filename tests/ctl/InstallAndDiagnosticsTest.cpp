@@ -72,6 +72,44 @@ TEST(Doctor, OnTheVirtualKeyboardBothInterfacesOpen) {
     EXPECT_NE(outcome.out.find("udev rule: "), std::string::npos) << outcome.out;
 }
 
+// doctor names the window system the window would use here and what it means for it, in the
+// language asked for.
+TEST(Doctor, NamesTheDesktopSession) {
+    const std::vector<std::string> quiet{"DISPLAY=", "WAYLAND_DISPLAY=", "WAYLAND_SOCKET=", "XDG_SESSION_TYPE="};
+    struct Case {
+        const char *name;
+        std::vector<std::string> environment;
+        const char *language;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"text console",
+         {"QT_QPA_PLATFORM=", "XDG_SESSION_TYPE=tty"},
+         "english",
+         "desktop session: no graphical session here"},
+        {"Wayland",
+         {"QT_QPA_PLATFORM=wayland"},
+         "english",
+         "desktop session: Wayland; the desktop decides which window has the focus"},
+        {"Wayland in Chinese",
+         {"QT_QPA_PLATFORM=wayland"},
+         "chinese",
+         "desktop session: Wayland；由桌面决定哪个窗口获得焦点"},
+        {"XWayland asked for",
+         {"QT_QPA_PLATFORM=xcb", "XDG_SESSION_TYPE=wayland"},
+         "english",
+         "desktop session: Wayland, but the window runs on X11 through XWayland, as QT_QPA_PLATFORM asks"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> environment = quiet;
+        environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+        const auto outcome =
+            runCtl({"--device=virtual", std::string("--language=") + c.language, "doctor"}, environment);
+        EXPECT_EQ(outcome.status, 0) << c.name << ": " << outcome.err;
+        EXPECT_NE(outcome.out.find(c.expected), std::string::npos) << c.name << ":\n" << outcome.out;
+    }
+}
+
 TEST(Doctor, AnUnreachableDisplayIsReportedNotFatal) {
     const auto outcome =
         runCtl({"--device=virtual", "doctor"}, {"DISPLAY=:nowhere", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});

@@ -123,7 +123,9 @@ inline void checkScreenshot(QWidget &window, const QString &name, const std::vec
                  qPrintable(QStringLiteral("%1 lies outside the window").arg(control.name)));
         QVERIFY2(holdsInk(shot, control.rect, true), qPrintable(QStringLiteral("%1 shows no label").arg(control.name)));
     }
-    const QString file = QStringLiteral(QUENLAR_SCREENSHOT_DIR "/") + name + QStringLiteral(".png");
+    // QUENLAR_SCREENSHOT_FOLDER keeps the shots of a run on another window system apart.
+    const QString file = qEnvironmentVariable("QUENLAR_SCREENSHOT_FOLDER", QStringLiteral(QUENLAR_SCREENSHOT_DIR)) +
+                         u'/' + name + QStringLiteral(".png");
     QVERIFY2(shot.save(file), qPrintable(file));
 }
 

@@ -7,6 +7,7 @@
 
 #include "dialogs/KeyAssignmentDialog.h"
 #include "dialogs/QtUserPrompts.h"
+#include "platform/WaylandSeat.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -51,6 +52,10 @@ void makeFile(const QString &path, bool executable) {
 
 class KeyMapChoosersTest : public QObject {
     Q_OBJECT
+public:
+    // The input method the window chooses for its session, chosen before the application exists.
+    static void initMain() { quenlar::chooseInputMethodForSession(); }
+
 private slots:
     // Open Folder while the dialog captures keys in its Combine field: the folder typed into the
     // chooser's field lands there, Enter takes it, and the field captures keys again afterwards.

@@ -2,6 +2,7 @@
 // left and right modifiers from their key symbols, keys kept from the capturing widgets while
 // started, and every other widget and window taking its keys as usual meanwhile.
 #include "platform/KeyCapture.h"
+#include "platform/WaylandSeat.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -56,6 +57,10 @@ void sendNative(QWidget *to, QEvent::Type type, int key, quint32 keysym, bool au
 
 class KeyCaptureTest : public QObject {
     Q_OBJECT
+public:
+    // The input method the window chooses for its session, chosen before the application exists.
+    static void initMain() { quenlar::chooseInputMethodForSession(); }
+
 private slots:
     void modeZeroGivesOneMessagePerKeyPressed() {
         Window w;

@@ -7,6 +7,7 @@
 #include "dialogs/SkinnedDialogs.h"
 #include "macro/MacroLibraryFile.h"
 #include "model/FileIo.h"
+#include "platform/WaylandSeat.h"
 
 #include <QTemporaryDir>
 
@@ -17,6 +18,10 @@ using namespace std::chrono_literals;
 
 class MacroRecordingTest : public QObject {
     Q_OBJECT
+public:
+    // The input method the window chooses for its session, chosen before the application exists.
+    static void initMain() { quenlar::chooseInputMethodForSession(); }
+
 private slots:
     void recordingWithoutDelays() {
         MacroFixture f;

@@ -3,6 +3,7 @@
 #include "DialogTestSupport.h"
 
 #include "dialogs/QtUserPrompts.h"
+#include "platform/WaylandSeat.h"
 #include "profile/ProfileMessages.h"
 #include "translation/Catalogue.h"
 
@@ -19,6 +20,10 @@ using namespace quenlar::testing;
 
 class DialogServicesTest : public QObject {
     Q_OBJECT
+public:
+    // The input method the window chooses for its session, chosen before the application exists.
+    static void initMain() { quenlar::chooseInputMethodForSession(); }
+
 private slots:
     // A core message and its caption arrive as texts and are shown in the installed catalogue's
     // language; words given untranslated are shown as they are.

@@ -69,6 +69,35 @@ TEST(SingleInstance, BothCopiesLearnHowTheOtherWasStarted) {
     EXPECT_EQ(requests[0], theirs);
 }
 
+// The desktop's activation token of a second start reaches the running copy beside the settings,
+// never among them (it would count as a difference); a start without one passes none on.
+TEST(SingleInstance, ActivationTokenTravelsApartFromTheSettings) {
+    ShellTestApplication app;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QStringList settings{QStringLiteral("--device=virtual"), QStringLiteral("--data-dir=/d")};
+    SingleInstance first(QStringLiteral("activated"), folder.path(), settings);
+    ASSERT_TRUE(first.isPrimary());
+    QList<QPair<QStringList, QString>> requests;
+    QObject::connect(&first, &SingleInstance::showRequested, [&](const QStringList &d, const QString &token) {
+        requests.append({d, token});
+    });
+
+    const QString tokens[] = {QStringLiteral("gnome-shell/quenlar-uk/2441-3-host_TIME12345"), QString()};
+    for (const QString &token : tokens) {
+        requests.clear();
+        SingleInstance second(QStringLiteral("activated"), folder.path(), settings, token);
+        ASSERT_FALSE(second.isPrimary());
+        EXPECT_TRUE(second.requestDelivered());
+        EXPECT_TRUE(ShellTestApplication::processEventsUntil([&] { return requests.size() == 1; }))
+            << "the running copy heard no request, token " << token.toStdString();
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests[0].first, settings) << token.toStdString();
+        EXPECT_EQ(requests[0].second, token);
+        EXPECT_TRUE(SingleInstance::differences(settings, requests[0].first).isEmpty());
+    }
+}
+
 TEST(SingleInstance, DifferencesAreNamedBySetting) {
     using D = SingleInstance::Difference;
     const QStringList running{"--device=virtual:/a", "--data-dir=/d", "--trace="};

@@ -3,15 +3,19 @@
 // udev-rules: the rule file that `cmake --install` installs, for people who install by hand.
 
 #include "CommandLine.h"
+#include "CtlTexts.h"
 #include "Diagnosis.h"
 #include "UdevRule.h"
 
 #include "device/HostActionLock.h"
 #include "device/InterfaceMatching.h"
 #include "model/FileIo.h"
+#include "platform/DesktopSession.h"
 #ifdef QUENLAR_HAVE_HIDAPI
 #include <QApplication>
 #include <QSystemTrayIcon>
+
+#include "platform/WaylandSeat.h"
 #endif
 
 #include <algorithm>
@@ -48,6 +52,17 @@ std::string installedRule(const std::string &programFolder) {
         if (fs::exists(location, error))
             return location;
     return {};
+}
+
+// The window system the window would use in this session, and what that means for it.
+std::string sessionText(Language language) {
+#ifdef QUENLAR_HAVE_HIDAPI
+    const bool waylandPlatform = waylandPlatformInstalled();
+#else
+    const bool waylandPlatform = true; // unknown without Qt: Qt's own choice is assumed
+#endif
+    const SessionEnvironment environment = SessionEnvironment::current();
+    return textIn(language, sessionReport(windowSystemFor(environment, waylandPlatform), environment));
 }
 
 std::string trayAvailability() {
@@ -183,6 +198,7 @@ Diagnosis diagnose(const Context &context, HidTransport &transport) {
     result.keyboardUsable = configOk && eventOk;
     out << "udev rule: " << (rule.empty() ? "not installed" : "installed at " + rule) << "\n";
     adviseWhatToDo(out, denied, rule, !keyboard.empty(), result.keyboardUsable);
+    out << "desktop session: " << sessionText(context.options.language) << "\n";
     out << "system tray: " << trayAvailability() << "\n";
     std::error_code error;
     const std::string skins = context.paths.skinFolder(context.options.language);

@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev
     fonts-liberation fonts-wqy-microhei
-    xvfb xauth xdotool
+    xvfb xauth xdotool openbox x11-utils imagemagick
     weston qt6-wayland
     umockdev libumockdev-dev
     dpkg-dev fakeroot lintian

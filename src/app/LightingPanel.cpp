@@ -10,6 +10,9 @@ namespace quenlar {
 namespace {
 // The right end of the speed and brightness sliders' labels: inside the panel, whose frame is at 262.
 constexpr int kSliderLabelsEnd = 254;
+// The lines of the sliders' titles and of the labels under them: their ink clear of the sliders'
+// 17 rows (260 and 303), which cover what lies under them, descenders included.
+constexpr int kBrightnessTitleTop = 246, kBrightnessLabelsTop = 276, kSpeedTitleTop = 289, kSpeedLabelsTop = 320;
 // The direction buttons, left to right from here, one every 50 pixels.
 constexpr int kDirectionButtonsLeft = 29, kDirectionButtonStep = 50, kDirectionButtonsTop = 197;
 constexpr PanelAction kDirectionButtons[] = {PanelAction::Direction1, PanelAction::Direction2, PanelAction::Direction3,
@@ -154,14 +157,14 @@ void LightingPanel::draw(const PanelPainter &p, const KeyboardState &state, cons
     if (hasSpeed) {
         controls::drawImageSlider(p.painter, p.window, speed_, p.cache, p.folder);
         if (!listOpen_) {
-            p.text(tr("Speed"), 28, 290, 13);
-            p.text(tr("Slow"), 28, 317, 13);
-            p.textEndingBy(tr("Fast"), 230, 317, 13, kSliderLabelsEnd);
+            p.text(tr("Speed"), 28, kSpeedTitleTop, 13);
+            p.text(tr("Slow"), 28, kSpeedLabelsTop, 13);
+            p.textEndingBy(tr("Fast"), 230, kSpeedLabelsTop, 13, kSliderLabelsEnd);
         }
     }
-    p.text(tr("Brightness"), 28, 247, 13);
-    p.text(tr("Dark"), 28, 274, 13);
-    p.textEndingBy(tr("Bright"), 230, 274, 13, kSliderLabelsEnd);
+    p.text(tr("Brightness"), 28, kBrightnessTitleTop, 13);
+    p.text(tr("Dark"), 28, kBrightnessLabelsTop, 13);
+    p.textEndingBy(tr("Bright"), 230, kBrightnessLabelsTop, 13, kSliderLabelsEnd);
     if (!listOpen_)
         controls::drawImageSlider(p.painter, p.window, brightness_, p.cache, p.folder);
     if (const LightingEffect *effect = findLightingEffect(state.lightEffect); effect && effect->directionCount() > 0) {

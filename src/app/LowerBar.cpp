@@ -2,6 +2,8 @@
 
 #include "app/PanelPainter.h"
 
+#include <utility>
+
 namespace quenlar {
 
 const PanelItems &LowerBar::captionItems() {
@@ -32,11 +34,16 @@ void LowerBar::drawCaptionButtons(const PanelPainter &p, std::optional<PanelActi
 void LowerBar::draw(const PanelPainter &p, std::optional<PanelAction> hovered) {
     p.items(items(), hovered);
     p.text(tr("Profile"), 45, 612, 16);
-    p.text(tr("Return"), 810, 612, 16);
-    p.text(tr("Cancel"), 872, 612, 16);
-    // On the line of its neighbours' labels in both languages (the skin's design raised the
-    // Chinese one, whose font here sits like the others').
-    p.text(tr("Save"), p.language == Language::Chinese ? 934 : 937, 612, 16);
+    // Each button's label centred on it by the width it has in the interface language, all on
+    // one line.
+    const PanelItems &buttons = items();
+    const std::pair<PanelAction, QString> labels[] = {{PanelAction::FactoryReset, tr("Return")},
+                                                      {PanelAction::Revert, tr("Cancel")},
+                                                      {PanelAction::Apply, tr("Save")}};
+    for (const auto &[action, label] : labels)
+        for (const PanelItem &button : buttons)
+            if (button.action == action)
+                p.textCentredIn(label, button.rect, 612, 16);
 }
 
 } // namespace quenlar

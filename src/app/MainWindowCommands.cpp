@@ -6,11 +6,13 @@
 #include "app/Texts.h"
 #include "app/TrayIcon.h"
 #include "app/WindowCommands.h"
+#include "controls/DialogPlacement.h"
 #include "keymap/ApplyAssignment.h"
 #include "keymap/KeymapFile.h"
 #include "macro/MacroLibraryFile.h"
 #include "macro/MacroSlots.h"
 #include "model/DataFolderLock.h"
+#include "model/KeyTable.h"
 #include "model/LightingEffects.h"
 #include "platform/AutostartEntry.h"
 #include "translation/Catalogue.h"
@@ -160,6 +162,11 @@ void MainWindow::assignKey(int key) {
                                  app.records.working);
     });
     DialogContext context = dialogContext();
+    // The key on the screen (its edges inside it), for the dialog to open beside it.
+    const KeyRect &onPicture = keyAt(key).rect;
+    const QPoint keyTopLeft(onPicture.left + KeyboardPicture::kOriginX, onPicture.top + KeyboardPicture::kOriginY);
+    context.keyArea = QRect(mapToGlobal(keyTopLeft),
+                            QSize(onPicture.right - onPicture.left + 1, onPicture.bottom - onPicture.top + 1));
     std::optional<AssignmentRequest> request = services_.dialogs.runKeyAssignment(this, context, key);
     if (!request)
         return;
@@ -248,11 +255,9 @@ void MainWindow::exitCommand() {
 }
 
 void MainWindow::aboutCommand() {
-    QMessageBox box(this);
-    box.setWindowTitle(tr("About Pellidor UK"));
+    controls::PlacedMessageBox box(this, QMessageBox::NoIcon, tr("About Pellidor UK"),
+                                   tr("Pellidor UK, Version %1").arg(QStringLiteral("1.0")), QMessageBox::Ok);
     box.setIconPixmap(windowIcon().pixmap(64));
-    box.setText(tr("Pellidor UK, Version %1").arg(QStringLiteral("1.0")));
-    box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }
 

@@ -29,4 +29,9 @@ void PanelPainter::textEndingBy(const QString &value, int x, int y, int height, 
     text(value, std::min(x, right - width), y, height);
 }
 
+void PanelPainter::textCentredIn(const QString &value, const QRect &area, int y, int height) const {
+    const int width = controls::skinTextAdvance(value, height);
+    text(value, area.left() + (area.width() - width) / 2, y, height);
+}
+
 } // namespace quenlar

@@ -32,6 +32,8 @@ struct PanelPainter {
     // The same, moved left as far as needed for the text to end by `right` (a label at the right
     // end of a slider whose words are wider in this font than in the skin's design).
     void textEndingBy(const QString &text, int x, int y, int height, int right) const;
+    // The same, centred across `area` by the text's width (a button's label).
+    void textCentredIn(const QString &text, const QRect &area, int y, int height) const;
 };
 
 } // namespace quenlar

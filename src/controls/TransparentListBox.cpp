@@ -161,13 +161,14 @@ void TransparentListBox::drawItem(QPainter &painter, int index, const QRect &rec
     copyOpaque(painter, rect.topLeft(), background_, rect);
     const LineLook look = lineLook(editMode_, item(index)->text());
     const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextExpandTabs;
+    const QRect textRect = rect.adjusted(kTextMargin, 0, 0, 0);
     painter.setFont(font());
     if (shadow_) {
         painter.setPen(isEnabled() ? shadowColour_ : QColor(Qt::white));
-        painter.drawText(rect.translated(shadowOffset_, shadowOffset_), flags, look.text);
+        painter.drawText(textRect.translated(shadowOffset_, shadowOffset_), flags, look.text);
     }
     painter.setPen(!isEnabled() ? QColor(Qt::black) : selected ? selectedTextColour_ : textColour_);
-    painter.drawText(rect, flags, look.text);
+    painter.drawText(textRect, flags, look.text);
     const QImage *icon = nullptr;
     if (look.icon == LineIcon::Press)
         icon = &iconPress_;
@@ -225,7 +226,8 @@ void TransparentListBox::beginEdit() {
     editor->setFrame(true);
     editor->setStyleSheet(
         QStringLiteral("QLineEdit { background: rgb(42,42,46); color: white; border: 1px solid rgb(215,25,31);"
-                       " selection-background-color: rgb(102,46,47); selection-color: white; padding: 0 1px; }"));
+                       " selection-background-color: rgb(102,46,47); selection-color: white; padding: 0 %1px; }")
+            .arg(kTextMargin - 3)); // the typed text where the line's text was: border, padding, the edit's margin
     editor->setText(editorStartText(editMode_, selected.first()->text()));
     if (editMode_ == ListEditMode::DelayEdit)
         editor->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), editor));

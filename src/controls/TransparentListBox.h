@@ -35,6 +35,9 @@ public:
 
     // Stores the colours and shadow settings and makes the list's font (bold, `fontHeight`
     // pixels of cell height).
+    // The room between the list's left edge and its lines' text (and the rename editor's).
+    static constexpr int kTextMargin = 6;
+
     void setAppearance(const QColor &shadow, int shadowOffset, int fontHeight, const QString &face, const QColor &text,
                        const QColor &selectedText, bool shadowOn);
 

@@ -3,11 +3,14 @@
 #include "dialogs/KeyAssignmentLayout.h"
 #include "dialogs/QtUserPrompts.h"
 
+#include "controls/SkinDrawing.h"
 #include "keymap/ApplyAssignment.h"
 #include "keymap/AssignmentCategory.h"
 #include "translation/Catalogue.h"
 
 #include <QPainter>
+
+#include <algorithm>
 
 namespace quenlar::dialogs {
 
@@ -43,7 +46,7 @@ QRect KeyAssignmentDialog::radioRect(int row) {
     return inclusive(15, 72, 25, 81).translated(0, kRowStep * row);
 }
 QRect KeyAssignmentDialog::pathRect(int row) {
-    return inclusive(83, 68, 243, 83).translated(0, kRowStep * row);
+    return inclusive(kFieldLeft - 2, 68, kFieldRight, 83).translated(0, kRowStep * row);
 }
 QRect KeyAssignmentDialog::browseRect(int row) {
     return inclusive(256, 68, 302, 83).translated(0, kRowStep * row);
@@ -118,15 +121,19 @@ void KeyAssignmentDialog::compose(QPainter &p) {
             const int dy = kRowStep * row;
             const bool lit = row == state_.litRow() || row == state_.selectedRow();
             image(p, lit ? QStringLiteral("enable.png") : QStringLiteral("Disable.png"), 15, 72 + dy);
-            fittedText(p, tr(kRowNames[row]), 30, 69 + dy, kTextHeight, 53);
-            image(p, QStringLiteral("Advanced.png"), 85, 68 + dy);
+            text(p, tr(kRowNames[row]), 30, 69 + dy, kTextHeight);
+            const QString field = QStringLiteral("Advanced.png");
+            const int endAt = kFieldRight + 1 - kFieldEndWidth;
+            imagePart(p, field, QRect(0, 0, endAt - kFieldLeft, 16), QPoint(kFieldLeft, 68 + dy));
+            imagePart(p, field, QRect(kFieldImageWidth - kFieldEndWidth, 0, kFieldEndWidth, 16),
+                      QPoint(endAt, 68 + dy));
             image(p, row == browseHover_ ? QStringLiteral("view02.png") : QStringLiteral("view.png"), 256, 68 + dy);
         }
         if (const int row = state_.selectedRow(); row != kNoRow) {
             const std::u16string shown = shortPathForField(state_.request().actionPath);
             p.save();
             p.setClipRect(pathRect(row).adjusted(2, 0, -2, 0));
-            text(p, QString::fromStdU16String(shown), 85, 69 + kRowStep * row, kTextHeight);
+            text(p, QString::fromStdU16String(shown), kFieldLeft, 69 + kRowStep * row, kTextHeight);
             p.restore();
         }
     }
@@ -135,13 +142,17 @@ void KeyAssignmentDialog::compose(QPainter &p) {
     text(p, tr("Disable"), 34, 249, kTextHeight);
     for (int b = Default; b <= Save; ++b)
         drawButton(b);
-    // The labels stay inside their buttons, narrowed where needed ("Default", "Cancel").
-    auto label = [&](int b, const QString &words, int x) {
-        fittedText(p, words, x, 248, kTextHeight, table[b].rect.right() - x - kLabelMargin);
+    // Each label centred on its button, which has room for it in both languages (a longer
+    // translation would be narrowed rather than run past the button).
+    auto label = [&](int b, const QString &words) {
+        const QRect button = table[b].rect;
+        const int room = button.width() - 2 * kLabelMargin;
+        const int width = std::min(room, controls::skinTextAdvance(words, kTextHeight));
+        fittedText(p, words, button.left() + (button.width() - width) / 2, 248, kTextHeight, room);
     };
-    label(Default, tr("Default"), 158);
-    label(Cancel, tr("Cancel"), zh() ? 218 : 214);
-    label(Save, tr("Save"), 272);
+    label(Default, tr("Default"));
+    label(Cancel, tr("Cancel"));
+    label(Save, tr("Save"));
 }
 
 } // namespace quenlar::dialogs

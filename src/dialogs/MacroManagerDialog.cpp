@@ -316,7 +316,7 @@ void MacroManagerDialog::compose(QPainter &p) {
         textLines(p, delayLabel, 290, 168, kTextHeight, 16, 75);
     else
         textLines(p, delayLabel, 290, 153, kTextHeight, 15);
-    text(p, tr("Number of Loops"), 295, 300, kTextHeight);
+    text(p, tr("Number of Loops"), 290, 300, kTextHeight); // where the options' other labels start
     text(p, tr("New"), 35, 372, kTextHeight);
     text(p, tr("Delete"), zh() ? 95 : 92, 372, kTextHeight);
     text(p, tr("OK"), 300, 404, kTextHeight);

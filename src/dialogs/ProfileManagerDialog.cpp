@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace quenlar::dialogs {
 
 ProfileManagerDialog::ProfileManagerDialog(const QString &programFolder, Language language,
@@ -42,6 +44,13 @@ ProfileManagerDialog::ProfileManagerDialog(const QString &programFolder, Languag
 void ProfileManagerDialog::done(int result) {
     list_->endEdit(true); // a rename still being typed is kept
     SkinnedDialog::done(result);
+}
+
+void ProfileManagerDialog::setHeight(int height) {
+    height = std::max(height, 160); // room for the caption, a few rows and the buttons
+    heightChange_ = height - kSkinHeight;
+    setFixedSize(width(), height);
+    list_->setGeometry(1, 34, 260, 540 + heightChange_);
 }
 
 void ProfileManagerDialog::prepare(const QPoint &mainWindowTopLeft) {
@@ -102,14 +111,14 @@ void ProfileManagerDialog::runOnSelected(const std::function<void(int selection)
             list_->setCurrentItem(found.first());
 }
 
-QRect ProfileManagerDialog::areaRect(Area area) {
+QRect ProfileManagerDialog::areaRect(Area area, int heightChange) {
     switch (area) {
     case CloseArea:
         return inclusive(248, 11, 262, 24);
     case NewArea:
-        return inclusive(14, 576, 79, 624);
+        return inclusive(14, 576, 79, 624).translated(0, heightChange);
     case DeleteArea:
-        return inclusive(184, 576, 249, 624);
+        return inclusive(184, 576, 249, 624).translated(0, heightChange);
     case AreaCount:
         break;
     }
@@ -118,7 +127,7 @@ QRect ProfileManagerDialog::areaRect(Area area) {
 
 bool ProfileManagerDialog::onButton(const QPoint &point) const {
     for (int a = 0; a < AreaCount; ++a)
-        if (areaRect(static_cast<Area>(a)).contains(point))
+        if (areaRect(static_cast<Area>(a), heightChange_).contains(point))
             return true;
     return false;
 }
@@ -129,11 +138,11 @@ void ProfileManagerDialog::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton || wasDragging)
         return;
     const QPoint point = event->position().toPoint();
-    if (areaRect(CloseArea).contains(point))
+    if (areaRect(CloseArea, heightChange_).contains(point))
         accept();
-    else if (areaRect(NewArea).contains(point))
+    else if (areaRect(NewArea, heightChange_).contains(point))
         runOnSelected([this](int) { store_.newProfile(); });
-    else if (areaRect(DeleteArea).contains(point))
+    else if (areaRect(DeleteArea, heightChange_).contains(point))
         runOnSelected([this](int selection) { store_.deleteProfile(selection); });
 }
 
@@ -180,13 +189,22 @@ void ProfileManagerDialog::showMenu(const QPoint &globalPos) {
 }
 
 void ProfileManagerDialog::compose(QPainter &p) {
-    image(p, QStringLiteral("Config.png"), 0, 0);
+    // The background at another height: rows of the list's plain body are left out, or its first
+    // row repeated, at kBand; what lies below keeps its place above the foot.
+    constexpr int kBand = 200;
+    const QString background = QStringLiteral("Config.png");
+    const int w = width(), d = heightChange_;
+    imagePart(p, background, QRect(0, 0, w, kBand), QPoint(0, 0));
+    for (int row = 0; row < d; ++row)
+        imagePart(p, background, QRect(0, kBand, w, 1), QPoint(0, kBand + row));
+    const int from = kBand - std::min(d, 0);
+    imagePart(p, background, QRect(0, from, w, kSkinHeight - from), QPoint(0, kBand + std::max(d, 0)));
     text(p, tr("Profile"), 10, 10, 15);
     image(p, QStringLiteral("button-close-normal.png"), 247, 10);
-    image(p, QStringLiteral("New.png"), 13, 575);
-    text(p, tr("New"), 30, 578, 16);
-    image(p, QStringLiteral("Delete.png"), 183, 575);
-    text(p, tr("Delete"), 200, 578, 16);
+    image(p, QStringLiteral("New.png"), 13, 575 + d);
+    text(p, tr("New"), 30, 578 + d, 16);
+    image(p, QStringLiteral("Delete.png"), 183, 575 + d);
+    text(p, tr("Delete"), 200, 578 + d, 16);
 }
 
 } // namespace quenlar::dialogs

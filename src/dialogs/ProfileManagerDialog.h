@@ -30,7 +30,11 @@ public:
     // Opening: places the window one pixel up and left of mainWindowTopLeft and lists the profiles.
     void prepare(const QPoint &mainWindowTopLeft);
     ProfileStore &store() { return store_; }
-    static QRect areaRect(Area area);
+    // An area at the skin's own height, or with the window taller by `heightChange` pixels (the
+    // buttons keep their place above the foot).
+    static QRect areaRect(Area area, int heightChange = 0);
+    // Makes the window `height` pixels tall: its list grows or shrinks, its buttons stay at its foot.
+    void setHeight(int height);
     // Runs a command of the right-click menu (or of the New and Delete buttons) on the selected
     // profile's index in the store, under the data folder's lock; the selection stays on the
     // same profile where it still exists.
@@ -51,6 +55,8 @@ private:
     void showMenu(const QPoint &globalPos);
     void underDataFolderLock(const std::function<void()> &command);
 
+    static constexpr int kSkinHeight = 628; // Config.png
+    int heightChange_ = 0;
     ProfileStore store_;
     controls::TransparentListBox *list_;
     QStringList listed_; // the list's texts as last filled, for the rename message's indexes

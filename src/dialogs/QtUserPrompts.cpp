@@ -1,5 +1,6 @@
 #include "dialogs/QtUserPrompts.h"
 
+#include "controls/DialogPlacement.h"
 #include "translation/Catalogue.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,8 @@
 #include <QSortFilterProxyModel>
 
 namespace quenlar::dialogs {
+
+using controls::PlacedMessageBox;
 
 namespace {
 QString q(const std::string &text) {
@@ -86,18 +89,20 @@ std::string applicationCaption() {
 }
 
 bool QtUserPrompts::confirm(const Text &text, const Text &caption) {
-    return QMessageBox::question(parent_, translated(caption), translated(text), QMessageBox::Ok | QMessageBox::Cancel,
-                                 QMessageBox::Ok) == QMessageBox::Ok;
+    return PlacedMessageBox(parent_, QMessageBox::Question, translated(caption), translated(text),
+                            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
+               .ask() == QMessageBox::Ok;
 }
 
 void QtUserPrompts::inform(const Text &text, const Text &caption) {
-    QMessageBox::information(parent_, translated(caption), translated(text), QMessageBox::Ok);
+    PlacedMessageBox(parent_, QMessageBox::Information, translated(caption), translated(text), QMessageBox::Ok).ask();
 }
 
 ChangesChoice QtUserPrompts::askAboutChanges(const Text &text, const Text &caption) {
     // Qt names the buttons in the interface language (its own translations).
-    switch (QMessageBox::question(parent_, translated(caption), translated(text),
-                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
+    switch (PlacedMessageBox(parent_, QMessageBox::Question, translated(caption), translated(text),
+                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)
+                .ask()) {
     case QMessageBox::Save:
         return ChangesChoice::Save;
     case QMessageBox::Discard:

@@ -31,6 +31,11 @@ void SkinnedDialog::image(QPainter &painter, const QString &fileName, int x, int
     controls::drawSkinImage(cache_, painter, folder_, fileName, x, y);
 }
 
+void SkinnedDialog::imagePart(QPainter &painter, const QString &fileName, const QRect &source,
+                              const QPoint &destination) {
+    controls::drawSkinImagePart(cache_, painter, folder_, fileName, source, destination);
+}
+
 std::optional<int> SkinnedDialog::buttonAt(std::span<const SkinButton> buttons, const QPoint &point) {
     for (std::size_t i = 0; i < buttons.size(); ++i)
         if (buttons[i].rect.contains(point))
@@ -39,7 +44,21 @@ std::optional<int> SkinnedDialog::buttonAt(std::span<const SkinButton> buttons, 
 }
 
 void SkinnedDialog::drawButton(QPainter &painter, const SkinButton &button, bool lit) {
-    image(painter, QString::fromLatin1(lit ? button.over : button.normal), button.rect.left(), button.rect.top());
+    const QString fileName = QString::fromLatin1(lit ? button.over : button.normal);
+    const QRect &r = button.rect;
+    const QSize size = controls::loadSkinImageSize(cache_, folder_, fileName);
+    if (size.isEmpty() || r.width() <= size.width()) {
+        image(painter, fileName, r.left(), r.top());
+        return;
+    }
+    // A button wider than its image: the image's two halves at its ends, its middle column
+    // repeated between them.
+    const int half = size.width() / 2;
+    imagePart(painter, fileName, QRect(0, 0, half, size.height()), r.topLeft());
+    for (int x = r.left() + half; x <= r.right() - (size.width() - half); ++x)
+        imagePart(painter, fileName, QRect(half, 0, 1, size.height()), QPoint(x, r.top()));
+    imagePart(painter, fileName, QRect(half, 0, size.width() - half, size.height()),
+              QPoint(r.right() + 1 - (size.width() - half), r.top()));
 }
 
 void SkinnedDialog::setHoveredButton(std::optional<int> button) {

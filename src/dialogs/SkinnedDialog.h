@@ -53,6 +53,8 @@ protected:
     // Dragging starts only where this is false.
     virtual bool onButton(const QPoint &point) const = 0;
     void image(QPainter &painter, const QString &fileName, int x, int y);
+    // The part `source` of an image, unscaled, its top left at `destination`.
+    void imagePart(QPainter &painter, const QString &fileName, const QRect &source, const QPoint &destination);
     void text(QPainter &painter, const QString &text, int x, int y, int height, const QColor &colour = Qt::white);
     // The same text style, narrowed where the text would run past maxWidth pixels (labels that
     // sit left of a field the skin draws over them).

@@ -11,6 +11,8 @@
 #include "model/KeyboardState.h"
 #include "model/Language.h"
 
+#include <QRect>
+
 #include <filesystem>
 #include <optional>
 
@@ -28,6 +30,7 @@ struct DialogContext {
     HostKeyRecordImages &records;
     MacroTable &macros; // the macro library as last saved (MacroDefine.bin)
     const KeyNameTable &keyNames;
+    QRect keyArea{}; // the key clicked, in global coordinates: the key assignment dialog opens beside it
 };
 
 class WindowDialogs {

@@ -4,6 +4,7 @@
 #include "DialogTestSupport.h"
 #include "KeyAssignmentFixture.h"
 
+#include "controls/DialogPlacement.h"
 #include "dialogs/KeyAssignmentDialog.h"
 #include "dialogs/SkinnedDialogs.h"
 #include "macro/MacroLibrary.h"
@@ -184,7 +185,51 @@ private slots:
         DialogContext context{
             Language::English, programFolder().toStdString(), f.dataFolder(), f.images, f.records, f.macros, f.names};
         QVERIFY(!dialogs.runKeyAssignment(&mainWindow, context, kF1Key).has_value());
-        QCOMPARE(openedAt, mainWindow.mapToGlobal(QPoint(0, 0)));
+        // With no key to open beside: centred across the window, below its caption (the window
+        // is too short for the dialog to be centred down it as well).
+        const QRect opened(openedAt, QSize(326, 276));
+        QCOMPARE(opened.center().x(), mainWindow.frameGeometry().center().x());
+        QCOMPARE(opened.top(), mainWindow.geometry().top() + controls::kWindowCaptionHeight);
+    }
+    // Opened for a key clicked on the window: next to that key, where the user looks, without
+    // covering it, clear of the window's caption and on the screen.
+    void opensBesideTheKeyClicked_data() {
+        QTest::addColumn<QPoint>("keyOnWindow");
+        QTest::newRow("key at the top left") << QPoint(20, 40);
+        QTest::newRow("key in the middle") << QPoint(180, 130);
+        QTest::newRow("key at the bottom right") << QPoint(360, 260);
+    }
+    void opensBesideTheKeyClicked() {
+        QFETCH(QPoint, keyOnWindow);
+        KeyAssignmentFixture f;
+        QWidget mainWindow(nullptr, Qt::FramelessWindowHint); // the main window is borderless
+        mainWindow.setGeometry(100, 80, 400, 300);
+        mainWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+        QRect opened;
+        whenModalOpens(QStringLiteral("KeyAssignmentDialog"), [&](QWidget &dialog) {
+            opened = dialog.frameGeometry();
+            QTest::mouseClick(&dialog, Qt::LeftButton, {},
+                              KeyAssignmentDialog::buttonRect(KeyAssignmentDialog::Cancel).center());
+        });
+        SkinnedDialogs dialogs(f.prompts);
+        DialogContext context{
+            Language::English, programFolder().toStdString(), f.dataFolder(), f.images, f.records, f.macros, f.names};
+        context.keyArea = QRect(mainWindow.mapToGlobal(keyOnWindow), QSize(34, 34));
+        QVERIFY(!dialogs.runKeyAssignment(&mainWindow, context, kF1Key).has_value());
+        QVERIFY(!opened.isNull());
+        const QRect key = context.keyArea, screen = mainWindow.screen()->availableGeometry();
+        QVERIFY2(screen.contains(opened), "the dialog runs off the screen");
+        QVERIFY2(!opened.intersects(key), "the dialog covers the key");
+        QVERIFY2(!opened.intersects(controls::captionStrip(mainWindow.frameGeometry(), controls::kWindowCaptionHeight)),
+                 "the dialog covers the window's caption");
+        // Next to the key: the room between them is a few pixels, across or down.
+        const int across = std::max({opened.left() - key.right(), key.left() - opened.right(), 0});
+        const int down = std::max({opened.top() - key.bottom(), key.top() - opened.bottom(), 0});
+        QVERIFY2(
+            across + down <= controls::kKeyGap + 1,
+            qPrintable(
+                QStringLiteral("the dialog opened %1 pixels across and %2 down from the key").arg(across).arg(down)));
     }
     void draggingTheBackgroundMovesTheDialog() {
         KeyAssignmentFixture f;

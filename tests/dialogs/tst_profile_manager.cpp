@@ -3,6 +3,7 @@
 #include "DialogTestSupport.h"
 #include "translation/Catalogue.h"
 
+#include "controls/DialogPlacement.h"
 #include "dialogs/ProfileManagerDialog.h"
 #include "dialogs/SkinnedDialogs.h"
 #include "keymap/KeymapFile.h"
@@ -91,16 +92,22 @@ struct ProfileFixture {
 class ProfileManagerTest : public QObject {
     Q_OBJECT
 private slots:
-    void opensOnePixelUpAndLeftOfTheMainWindowAndEscapeCloses() {
+    // A sheet over the window's left side from below its caption to its foot, so that none of
+    // the window's buttons there shows beside it; its buttons at its foot.
+    void opensAsASheetBelowTheCaptionDownToTheFootAndEscapeCloses() {
         ProfileFixture f;
         QWidget mainWindow(nullptr, Qt::FramelessWindowHint); // the main window is borderless
         mainWindow.resize(400, 300);
         mainWindow.move(100, 80);
         mainWindow.show();
-        QPoint openedAt;
+        QRect opened;
+        QRect newButton;
         bool enterKeptItOpen = false;
         whenModalOpens(QStringLiteral("ProfileManagerDialog"), [&](QWidget &dialog) {
-            openedAt = dialog.pos();
+            opened = dialog.frameGeometry();
+            // Its New button at its foot, where it is drawn: a click there adds a profile.
+            newButton = ProfileManagerDialog::areaRect(ProfileManagerDialog::NewArea, dialog.height() - 628);
+            QTest::mouseClick(&dialog, Qt::LeftButton, {}, newButton.center());
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_Return);
             enterKeptItOpen = dialog.isVisible();
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_Escape);
@@ -114,9 +121,11 @@ private slots:
                               f.macros,
                               f.names};
         dialogs.runProfileManager(&mainWindow, context);
-        QCOMPARE(openedAt, mainWindow.frameGeometry().topLeft() - QPoint(1, 1));
-        QCOMPARE(openedAt, QPoint(99, 79));
+        QCOMPARE(opened.topLeft(), QPoint(100, 80 + controls::kWindowCaptionHeight));
+        QCOMPARE(opened.bottom(), mainWindow.frameGeometry().bottom());
+        QVERIFY(newButton.bottom() < opened.height());
         QVERIFY(enterKeptItOpen);
+        QVERIFY2(std::filesystem::exists(f.file("Profile_1")), "New at the foot of the sheet made no profile");
     }
 
     // quenlar-ctl may change the profiles while the manager is open: a command waits for the other

@@ -15,7 +15,6 @@ ProfileManagerDialog::ProfileManagerDialog(const QString &programFolder, Languag
     : SkinnedDialog(programFolder, language, controls::SkinWindow::ProfileManager, parent),
       store_(profileFolder, prompts, working, records, keyboard), prompts_(prompts) {
     setObjectName(QStringLiteral("ProfileManagerDialog"));
-    escapeCloses_ = true;
     sizeToBackground(QStringLiteral("Config.png"));
     list_ = new controls::TransparentListBox(this);
     list_->setObjectName(QStringLiteral("profileList"));
@@ -128,7 +127,10 @@ void ProfileManagerDialog::mouseReleaseEvent(QMouseEvent *event) {
     SkinnedDialog::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || wasDragging)
         return;
-    const QPoint point = event->position().toPoint();
+    clickArea(event->position().toPoint());
+}
+
+void ProfileManagerDialog::clickArea(const QPoint &point) {
     if (areaRect(CloseArea).contains(point))
         accept();
     else if (areaRect(NewArea).contains(point))
@@ -187,6 +189,28 @@ void ProfileManagerDialog::compose(QPainter &p) {
     text(p, tr("New"), 30, 578, 16);
     image(p, QStringLiteral("Delete.png"), 183, 575);
     text(p, tr("Delete"), 200, 578, 16);
+}
+
+std::vector<controls::FocusStop> ProfileManagerDialog::focusButtons() const {
+    std::vector<controls::FocusStop> stops;
+    for (int area = 0; area < AreaCount; ++area)
+        stops.push_back({area, areaRect(static_cast<Area>(area))});
+    return stops;
+}
+
+void ProfileManagerDialog::pressButton(int id) {
+    if (id >= 0 && id < AreaCount)
+        clickArea(areaRect(static_cast<Area>(id)).center());
+}
+
+bool ProfileManagerDialog::menuByKey(QWidget *focus) {
+    if (!focus || (focus != list_ && !list_->isAncestorOf(focus)))
+        return false;
+    // The right-click menu for the selected profile, at the current row.
+    const QListWidgetItem *row = list_->currentItem();
+    const QPoint at = row ? list_->visualItemRect(row).center() : QPoint(10, 10);
+    showMenu(list_->viewport()->mapToGlobal(at));
+    return true;
 }
 
 } // namespace quenlar::dialogs

@@ -1466,6 +1466,10 @@ OK keeps the settings made here; Cancel takes the other program&apos;s.</source>
         <source>All files (*)</source>
         <translation>所有文件 (*)</translation>
     </message>
+    <message>
+        <source>Press a key…</source>
+        <translation>请按一个键…</translation>
+    </message>
 </context>
 <context>
     <name>quenlar::dialogs::MacroManagerDialog</name>

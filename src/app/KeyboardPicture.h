@@ -34,6 +34,8 @@ public:
     // The key under the pointer (or last clicked); kNoKey for none.
     uint8_t hoverKey() const { return hoverKey_; }
     void clearHover() { hoverKey_ = kNoKey; }
+    // The key the keyboard's arrows chose, shown as the key under the pointer is.
+    void setHoverKey(uint8_t key) { hoverKey_ = key; }
     // The view: true shows the custom lighting layer to paint, false the key assignments.
     bool paintMode() const { return paintMode_; }
     void setPaintMode(bool paint) { paintMode_ = paint; }

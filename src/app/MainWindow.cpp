@@ -30,6 +30,9 @@ MainWindow::MainWindow(ApplicationState &app, Services services, QWidget *parent
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setupSliders();
+    // The window itself holds the focus at start, not the first slider: no key moves a slider
+    // until the slider shows its mark.
+    setFocus(Qt::OtherFocusReason);
     app_.prompts = &services_.prompts;
 }
 
@@ -149,6 +152,7 @@ void MainWindow::drawFrame(QPainter &painter, QStringList *drawnTexts) const {
     lighting_.draw(p, state, folding, picture_.paintMode(), hovered_);
     PaintingView::draw(p, *background, state, folding, picture_, hovered_);
     options_.draw(p, state, folding, hovered_);
+    drawFocusMarks(painter);
     lighting_.drawList(p);
     options_.drawList(p, folding.responseListTop());
     help_.draw(p);
@@ -191,6 +195,9 @@ void MainWindow::paintEvent(QPaintEvent *) {
 void MainWindow::mousePressEvent(QMouseEvent *event) {
     if (event->button() == Qt::LeftButton)
         buttonHeld_ = true;
+    // A click on the window takes the focus from a slider, and hides the mark until a Tab.
+    setFocus(Qt::MouseFocusReason);
+    focus_.showMark(false);
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent *event) {
@@ -224,7 +231,10 @@ void MainWindow::mouseMoveEvent(QMouseEvent *event) {
 void MainWindow::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton)
         return;
-    const QPoint at = event->position().toPoint();
+    releaseAt(event->position().toPoint());
+}
+
+void MainWindow::releaseAt(QPoint at) {
     KeyboardState &state = app_.images.working;
     if (lighting_.listOpen()) {
         // Choosing a custom effect shows its layer to paint; a built-in one the assignments.
@@ -235,8 +245,12 @@ void MainWindow::mouseReleaseEvent(QMouseEvent *event) {
     } else if (help_.isOpen()) {
         helpClick(at.x(), at.y());
     } else {
-        if (const std::optional<PanelItem> item = layout_.itemAt(at))
+        if (const std::optional<PanelItem> item = layout_.itemAt(at)) {
+            // Tab goes on from the clicked item.
+            focus_.setStops(focusStops());
+            focus_.setCurrent(static_cast<int>(item->action));
             runItem(item->action);
+        }
         if (!closing_)
             keyClick(at.x(), at.y());
     }
@@ -331,11 +345,16 @@ void MainWindow::focusOutEvent(QFocusEvent *event) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        keypadEnter_ = event->modifiers().testFlag(Qt::KeypadModifier);
+    if (focusKey(*event)) {
+        event->accept();
+        return;
+    }
     // Enter, Escape and F1 neither close the window nor ask for help.
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        keypadEnter_ = event->modifiers().testFlag(Qt::KeypadModifier);
         event->accept();
         return;
     case Qt::Key_Escape:

@@ -14,6 +14,7 @@
 #include "app/WindowThreadPrompts.h"
 #include "app/WindowVisibility.h"
 #include "controls/BackgroundWork.h"
+#include "controls/FocusRing.h"
 #include "controls/ImageSlider.h"
 #include "controls/SkinImageCache.h"
 #include "device/HidLink.h"
@@ -75,6 +76,14 @@ public:
     controls::ImageSlider &speedSlider() { return speed_; }
     controls::ImageSlider &brightnessSlider() { return brightness_; }
     controls::ImageSlider &reportSlider() { return report_; }
+    // The keyboard focus: the window's stops (its drawn items by PanelAction, the sliders and the
+    // keyboard picture) in reading order, the focused one, and whether its mark is drawn.
+    static constexpr int kSpeedStop = 100, kBrightnessStop = 101, kReportStop = 102, kPictureStop = 200;
+    const controls::FocusRing &focusRing() const { return focus_; }
+    // The focused stop's mark is drawn now (a slider draws its own whenever it has the focus).
+    bool focusMarkDrawn() const;
+    // The keyboard picture's rectangle in the window, the focus stop of its keys.
+    static QRect pictureRect();
     bool readAllFinished() const { return readAllFinished_; }
     // What the key at `at` does now, as its tooltip says; empty where the pointer is on no key of
     // the assignment view.
@@ -167,6 +176,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QString skinFolder() const;
@@ -215,6 +225,18 @@ private:
     // keyboard is there): read it and take what the user did not change here. False when the
     // read failed (the user is told).
     bool takeChangesMadeElsewhere();
+    // The left button released at `at`: an open list's row, the help panel's line, an item or a
+    // key, as a click there.
+    void releaseAt(QPoint at);
+    // The keyboard's focus (MainWindowKeys.cpp): the stops offered now, the ring following the
+    // control that holds the focus, the focus given to a stop, and what a key does there.
+    std::vector<controls::FocusStop> focusStops() const;
+    void followFocus();
+    void giveFocusTo(std::optional<int> stop);
+    bool focusKey(const QKeyEvent &event);
+    bool listKey(const QKeyEvent &event);
+    void pictureKey(int dx, int dy);
+    void drawFocusMarks(QPainter &painter) const;
     // What a click on an item does.
     void runItem(PanelAction action);
     void keyClick(int x, int y);
@@ -250,6 +272,7 @@ private:
     QList<QAction *> menuActions_;
     ColourChooser colourChooser_;
 
+    controls::FocusRing focus_;
     std::optional<PanelAction> hovered_;
     bool buttonHeld_ = false;  // the left button went down in the window and is still held
     bool keypadEnter_ = false; // whether the last Enter came from the keypad

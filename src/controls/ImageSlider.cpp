@@ -1,5 +1,6 @@
 #include "controls/ImageSlider.h"
 
+#include "controls/FocusRing.h"
 #include "controls/ProgramBitmaps.h"
 #include "controls/SkinDrawing.h"
 #include "controls/SliderMath.h"
@@ -138,6 +139,15 @@ void drawImageSlider(QPainter &surface, const QWidget &owner, const ImageSlider 
     copyOpaque(surface, QPoint(L + thumbX, T), slider.emptyTrack(), QRect(thumbX, 0, R - (L + thumbX), B - T));
     drawSkinImagePart(cache, surface, skinFolder, QStringLiteral("Thumb.png"), QRect(QPoint(0, 0), slider.thumbSize()),
                       QPoint(L + thumbX, T + placed.thumbY + 1));
+}
+
+bool sliderShowsFocus(const ImageSlider &slider) {
+    return slider.isVisible() && slider.hasFocus();
+}
+
+void drawImageSliderFocus(QPainter &surface, const QWidget &owner, const ImageSlider &slider) {
+    if (sliderShowsFocus(slider))
+        drawFocusMark(surface, QRect(slider.mapTo(&owner, QPoint(0, 0)), slider.size()));
 }
 
 } // namespace quenlar::controls

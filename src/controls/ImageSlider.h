@@ -66,5 +66,9 @@ private:
 // thumb x is drawn as 0.
 void drawImageSlider(QPainter &surface, const QWidget &owner, const ImageSlider &slider, SkinImageCache &cache,
                      const QString &skinFolder);
+// The slider's focus mark around its rectangle, drawn by its owner after the slider, while the
+// slider has the keyboard focus (its arrow keys then move it): where the keys go is always seen.
+bool sliderShowsFocus(const ImageSlider &slider);
+void drawImageSliderFocus(QPainter &surface, const QWidget &owner, const ImageSlider &slider);
 
 } // namespace quenlar::controls

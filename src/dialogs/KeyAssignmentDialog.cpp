@@ -10,9 +10,11 @@
 #include "translation/Catalogue.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QTreeWidgetItemIterator>
 
 namespace quenlar::dialogs {
@@ -20,6 +22,11 @@ namespace quenlar::dialogs {
 namespace {
 using namespace keymap_layout;
 const QString kControlStyle = QStringLiteral("background: rgb(109,109,109); color: white; border: none;");
+// The controls' focus, and a field capturing a key, in the skin's colours.
+const QString kFocusStyle = QStringLiteral(":focus { border: 1px dotted rgb(242,242,242); }");
+const QString kCapturingStyle = QStringLiteral("QLineEdit[capturing=\"true\"] { border: 1px solid rgb(255,59,63); }");
+// The Advance page's radios and browse buttons as focus stops, after the image buttons' ids.
+constexpr int kRadioStop = 100, kBrowseStop = 200;
 } // namespace
 
 KeyAssignmentDialog::KeyAssignmentDialog(const QString &programFolder, Language language, const KeyNameTable &names,
@@ -44,7 +51,8 @@ KeyAssignmentDialog::KeyAssignmentDialog(const QString &programFolder, Language 
         edit->setAlignment(Qt::AlignCenter);
         edit->setReadOnly(true); // keys come from the capture, never from typing
         edit->setFrame(false);
-        edit->setStyleSheet(QStringLiteral("QLineEdit {") + kControlStyle + QStringLiteral("}"));
+        edit->setStyleSheet(QStringLiteral("QLineEdit {") + kControlStyle + QStringLiteral("} QLineEdit") +
+                            kFocusStyle + kCapturingStyle);
         edit->installEventFilter(this);
         return edit;
     };
@@ -67,8 +75,9 @@ KeyAssignmentDialog::KeyAssignmentDialog(const QString &programFolder, Language 
     macroList_->setGeometry(20, 79, 280, 150);
     macroList_->setSelectionMode(QAbstractItemView::SingleSelection);
     macroList_->setFrameShape(QFrame::NoFrame);
-    macroList_->setStyleSheet(QStringLiteral("QListWidget {") + kControlStyle +
-                              QStringLiteral("} QListWidget::item:selected { background: rgb(102,46,47); }"));
+    macroList_->setStyleSheet(
+        QStringLiteral("QListWidget {") + kControlStyle +
+        QStringLiteral("} QListWidget::item:selected { background: rgb(102,46,47); } QListWidget") + kFocusStyle);
 }
 
 KeyAssignmentDialog::~KeyAssignmentDialog() {
@@ -104,9 +113,9 @@ void KeyAssignmentDialog::prepare(int keyIndex, const HostKeyRecord &record, boo
     else
         setFocus(Qt::OtherFocusReason);
     removeHook();
-    // Keys are captured where they are typed into the two assignment fields; the choosers and
-    // message boxes the dialog opens take typing, Enter and Escape as usual.
-    capture_->start({singleEdit_, combineEdit_}, KeyCapture::Mode::OnePerPress);
+    // Keys are captured where they are typed into the two assignment fields once capturing was
+    // started there; the choosers and message boxes the dialog opens take typing, Enter and
+    // Escape as usual.
     hookInstalled_ = true;
 }
 
@@ -158,22 +167,62 @@ void KeyAssignmentDialog::showCurrentPage() {
 }
 
 void KeyAssignmentDialog::refreshEdits() {
-    singleEdit_->setText(QString::fromStdString(state_.singleText()));
-    singleEdit_->setCursorPosition(singleEdit_->text().size());
-    combineEdit_->setText(QString::fromStdString(state_.combineText()));
-    combineEdit_->setCursorPosition(combineEdit_->text().size());
+    QString single = QString::fromStdString(state_.singleText());
+    QString combine = QString::fromStdString(state_.combineText());
+    // A capturing field asks for the key: Single for the one that replaces its key, Combine for
+    // the next key of the combination.
+    const QString ask = tr("Press a key…");
+    if (capturing_ == singleEdit_)
+        single = ask;
+    else if (capturing_ == combineEdit_)
+        combine += combine.isEmpty() ? ask : QStringLiteral("+ ") + ask;
+    for (auto [edit, text] : {std::pair{singleEdit_, single}, std::pair{combineEdit_, combine}}) {
+        edit->setText(text);
+        edit->setCursorPosition(text.size());
+        if (edit->property("capturing").toBool() != (capturing_ == edit)) {
+            edit->setProperty("capturing", capturing_ == edit);
+            edit->style()->unpolish(edit);
+            edit->style()->polish(edit);
+        }
+    }
 }
 
 void KeyAssignmentDialog::onHookKey(int vk, bool release) {
     if (release)
         return;
     state_.hookKey(static_cast<uint8_t>(vk));
+    endCapture();
+}
+
+void KeyAssignmentDialog::startCapture(QLineEdit *field) {
+    if (!hookInstalled_ || capturing_ == field)
+        return;
+    // Capturing in a field chooses its kind of assignment, as a click into it does (a field
+    // reached with Tab has not chosen it yet); in the field already chosen it adds to what it
+    // holds (the next key of a combination).
+    const AssignmentCategory category = field == singleEdit_ ? AssignmentCategory::Single : AssignmentCategory::Combine;
+    if (state_.request().category != category) {
+        if (field == singleEdit_)
+            state_.singleEditFocused();
+        else
+            state_.combineEditFocused();
+    }
+    capture_->stop();
+    capturing_ = field;
+    capture_->start({field}, KeyCapture::Mode::OnePerPress);
+    refreshEdits();
+}
+
+void KeyAssignmentDialog::endCapture() {
+    capture_->stop();
+    capturing_ = nullptr;
     refreshEdits();
 }
 
 void KeyAssignmentDialog::removeHook() {
     if (hookInstalled_)
         capture_->stop();
+    capturing_ = nullptr;
     hookInstalled_ = false;
 }
 
@@ -188,10 +237,25 @@ void KeyAssignmentDialog::showEvent(QShowEvent *event) {
 }
 
 bool KeyAssignmentDialog::eventFilter(QObject *watched, QEvent *event) {
+    auto *field = watched == singleEdit_ ? singleEdit_ : watched == combineEdit_ ? combineEdit_ : nullptr;
+    if (field && event->type() == QEvent::FocusOut && capturing_ == field) {
+        endCapture(); // a chooser or box opened over it, or the desktop took the focus
+    } else if (field && event->type() == QEvent::MouseButtonPress) {
+        startCapture(field);
+    } else if (field && event->type() == QEvent::KeyPress) {
+        // Not capturing (a capturing field's keys never reach here): Enter starts capturing, the
+        // field's keys otherwise move the focus or reach the dialog.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            startCapture(field);
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusIn && (watched == singleEdit_ || watched == combineEdit_)) {
-        // Only a focus the user gives counts; the window regaining the focus changes nothing.
+        // Only a focus the user gives by a click counts; the window regaining the focus, or Tab
+        // passing through, changes nothing.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::OtherFocusReason) {
+        if (reason == Qt::MouseFocusReason) {
             if (watched == singleEdit_)
                 state_.singleEditFocused();
             else
@@ -316,6 +380,38 @@ void KeyAssignmentDialog::click(const QPoint &point) {
     showCurrentPage();
     if (closeOk)
         accept();
+}
+
+std::vector<controls::FocusStop> KeyAssignmentDialog::focusButtons() const {
+    std::vector<controls::FocusStop> stops;
+    for (const Button button :
+         {Close, PageSingle, PageMacro, PageBasic, PageAdvance, DisableBox, Default, Cancel, Save})
+        stops.push_back({button, buttonRect(button)});
+    if (state_.page() == AssignmentPage::Advance)
+        for (int row = 0; row < kAdvanceRows; ++row) {
+            stops.push_back({kRadioStop + row, radioRect(row)});
+            stops.push_back({kBrowseStop + row, browseRect(row)});
+        }
+    return stops;
+}
+
+void KeyAssignmentDialog::pressButton(int id) {
+    // The same as a click on the button.
+    if (id >= kBrowseStop)
+        click(browseRect(id - kBrowseStop).center());
+    else if (id >= kRadioStop)
+        click(radioRect(id - kRadioStop).center());
+    else
+        click(buttonRect(static_cast<Button>(id)).center());
+}
+
+void KeyAssignmentDialog::cancelByKey() {
+    click(buttonRect(Cancel).center());
+}
+
+bool KeyAssignmentDialog::acceptByKey(QWidget *) {
+    click(buttonRect(Save).center());
+    return true;
 }
 
 } // namespace quenlar::dialogs

@@ -1,7 +1,9 @@
 #pragma once
 // KeyAssignmentDialog: the key assignment dialog. Four pages (Single/Combine, Macro, Basic, Advance), the
-// Disable box and Default, Cancel and Save. Keys typed into the Single and Combine fields are
-// captured through the key capture (KeyCapture::kModeOnePerPress) while the dialog is open. The decisions are
+// Disable box and Default, Cancel and Save. The Single and Combine fields capture a key through
+// the key capture (KeyCapture::Mode::OnePerPress) once capturing was started there — by a click on
+// the field or Enter on it —, any key, Tab, Enter and Escape included; one key captured ends it, so
+// Tab then moves on and Escape cancels. While capturing the field says so. The decisions are
 // KeyAssignmentState's; this class draws, places the child controls and forwards events.
 
 #include "dialogs/KeyAssignmentState.h"
@@ -54,6 +56,8 @@ public:
     // The request to apply after OK.
     const AssignmentRequest &request() const { return state_.request(); }
     bool hookInstalled() const { return hookInstalled_; }
+    // The field capturing the next key, if any.
+    QLineEdit *capturingField() const { return capturing_; }
     static QRect buttonRect(Button button);
     // Advance page cells of row r.
     static QRect radioRect(int row);
@@ -68,6 +72,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
+    std::vector<controls::FocusStop> focusButtons() const override;
+    void pressButton(int id) override;
+    void cancelByKey() override;
+    bool acceptByKey(QWidget *focus) override;
 
 private:
     std::optional<Button> buttonAt(const QPoint &point) const;
@@ -80,6 +88,9 @@ private:
     void selectTreeFunction(const QString &englishName);
     void onHookKey(int vk, bool release);
     void removeHook();
+    // Capturing in `field` starts (a click on it, Enter on it) and ends with the key captured.
+    void startCapture(QLineEdit *field);
+    void endCapture();
 
     const KeyNameTable &names_;
     UserPrompts &prompts_;
@@ -91,6 +102,7 @@ private:
     QListWidget *macroList_;
     QString keyName_;
     bool hookInstalled_ = false;
+    QLineEdit *capturing_ = nullptr;
     int browseHover_ = kNoRow;
 };
 

@@ -323,4 +323,39 @@ void MacroManagerDialog::compose(QPainter &p) {
     text(p, tr("Cancel"), 352, 404, kTextHeight);
 }
 
+std::vector<controls::FocusStop> MacroManagerDialog::focusButtons() const {
+    std::vector<controls::FocusStop> stops;
+    for (int spot = 0; spot < HotSpotCount; ++spot)
+        stops.push_back({spot, kHotSpots[spot].rect});
+    return stops;
+}
+
+void MacroManagerDialog::pressButton(int id) {
+    if (id >= 0 && id < HotSpotCount)
+        click(static_cast<HotSpot>(id));
+}
+
+void MacroManagerDialog::cancelByKey() {
+    click(Cancel);
+}
+
+bool MacroManagerDialog::acceptByKey(QWidget *focus) {
+    // In the lists Enter belongs to the list (its names and delays are edited in place).
+    for (const QWidget *list : {static_cast<QWidget *>(macroList_), static_cast<QWidget *>(eventList_)})
+        if (focus && (focus == list || list->isAncestorOf(focus)))
+            return false;
+    click(Ok);
+    return true;
+}
+
+bool MacroManagerDialog::menuByKey(QWidget *focus) {
+    if (!focus || (focus != eventList_ && !eventList_->isAncestorOf(focus)))
+        return false;
+    // The right-click menu for the selected lines, at the current row.
+    const QListWidgetItem *row = eventList_->currentItem();
+    const QPoint at = row ? eventList_->visualItemRect(row).center() : QPoint(10, 10);
+    showContextMenu(eventList_->viewport()->mapToGlobal(at));
+    return true;
+}
+
 } // namespace quenlar::dialogs

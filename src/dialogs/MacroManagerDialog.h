@@ -45,6 +45,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void done(int result) override;
+    std::vector<controls::FocusStop> focusButtons() const override;
+    void pressButton(int id) override;
+    bool menuByKey(QWidget *focus) override;
+    void cancelByKey() override;
+    bool acceptByKey(QWidget *focus) override;
 
 private:
     std::optional<HotSpot> hotSpotAt(const QPoint &point) const;

@@ -17,7 +17,6 @@ ProfileManagerDialog::ProfileManagerDialog(const QString &programFolder, Languag
     : SkinnedDialog(programFolder, language, controls::SkinWindow::ProfileManager, parent),
       store_(profileFolder, prompts, working, records, keyboard), prompts_(prompts) {
     setObjectName(QStringLiteral("ProfileManagerDialog"));
-    escapeCloses_ = true;
     sizeToBackground(QStringLiteral("Config.png"));
     list_ = new controls::TransparentListBox(this);
     list_->setObjectName(QStringLiteral("profileList"));
@@ -137,7 +136,10 @@ void ProfileManagerDialog::mouseReleaseEvent(QMouseEvent *event) {
     SkinnedDialog::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || wasDragging)
         return;
-    const QPoint point = event->position().toPoint();
+    clickArea(event->position().toPoint());
+}
+
+void ProfileManagerDialog::clickArea(const QPoint &point) {
     if (areaRect(CloseArea, heightChange_).contains(point))
         accept();
     else if (areaRect(NewArea, heightChange_).contains(point))
@@ -205,6 +207,28 @@ void ProfileManagerDialog::compose(QPainter &p) {
     text(p, tr("New"), 30, 578 + d, 16);
     image(p, QStringLiteral("Delete.png"), 183, 575 + d);
     text(p, tr("Delete"), 200, 578 + d, 16);
+}
+
+std::vector<controls::FocusStop> ProfileManagerDialog::focusButtons() const {
+    std::vector<controls::FocusStop> stops;
+    for (int area = 0; area < AreaCount; ++area)
+        stops.push_back({area, areaRect(static_cast<Area>(area), heightChange_)});
+    return stops;
+}
+
+void ProfileManagerDialog::pressButton(int id) {
+    if (id >= 0 && id < AreaCount)
+        clickArea(areaRect(static_cast<Area>(id), heightChange_).center());
+}
+
+bool ProfileManagerDialog::menuByKey(QWidget *focus) {
+    if (!focus || (focus != list_ && !list_->isAncestorOf(focus)))
+        return false;
+    // The right-click menu for the selected profile, at the current row.
+    const QListWidgetItem *row = list_->currentItem();
+    const QPoint at = row ? list_->visualItemRect(row).center() : QPoint(10, 10);
+    showMenu(list_->viewport()->mapToGlobal(at));
+    return true;
 }
 
 } // namespace quenlar::dialogs

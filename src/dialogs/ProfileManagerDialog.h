@@ -48,8 +48,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void done(int result) override;
+    std::vector<controls::FocusStop> focusButtons() const override;
+    void pressButton(int id) override;
+    bool menuByKey(QWidget *focus) override;
 
 private:
+    // A click on one of the areas at `point`.
+    void clickArea(const QPoint &point);
     void refreshList();
     int storeIndexOf(const QString &name) const;
     void showMenu(const QPoint &globalPos);

@@ -3,6 +3,7 @@
 #include "controls/SkinDrawing.h"
 #include "controls/SkinFont.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -111,6 +112,15 @@ QImage SkinnedDialog::composeImage() {
     QPainter painter(&surface);
     drawnTexts_.clear();
     compose(painter);
+    if (focusMarkDrawn()) {
+        if (const controls::FocusStop *stop = focus_.currentStop())
+            controls::drawFocusMark(painter, stop->rect);
+    } else if (focus_.markShown() && isActiveWindow()) {
+        // After keyboard use a child control with the focus is marked around too.
+        for (QWidget *control : focusControls())
+            if (control == focusWidget() || control->isAncestorOf(focusWidget()))
+                controls::drawFocusMark(painter, control->geometry());
+    }
     return surface;
 }
 
@@ -121,6 +131,11 @@ void SkinnedDialog::paintEvent(QPaintEvent *) {
 }
 
 void SkinnedDialog::mousePressEvent(QMouseEvent *event) {
+    // The mouse hides the focus mark until the next Tab.
+    if (focus_.markShown()) {
+        focus_.showMark(false);
+        update();
+    }
     if (event->button() == Qt::LeftButton && !onButton(event->position().toPoint())) {
         // The window system moves the window where it can; elsewhere it follows the pointer.
         if (windowHandle() && windowHandle()->startSystemMove())
@@ -143,21 +158,89 @@ void SkinnedDialog::mouseReleaseEvent(QMouseEvent *event) {
     QDialog::mouseReleaseEvent(event);
 }
 
+QList<QWidget *> SkinnedDialog::focusControls() const {
+    QList<QWidget *> controls;
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->isVisibleTo(this) && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus))
+            controls << child;
+    return controls;
+}
+
+std::optional<int> SkinnedDialog::focusedButton() const {
+    const std::optional<int> stop = focus_.current();
+    if (stop && *stop < kFirstControlStop && focus_.currentStop())
+        return stop;
+    return std::nullopt;
+}
+
+bool SkinnedDialog::focusMarkDrawn() const {
+    return focus_.markShown() && hasFocus() && focusedButton().has_value();
+}
+
+bool SkinnedDialog::focusNextPrevChild(bool next) {
+    const QList<QWidget *> controls = focusControls();
+    std::vector<controls::FocusStop> stops = focusButtons();
+    for (int i = 0; i < controls.size(); ++i)
+        stops.push_back({kFirstControlStop + i, controls[i]->geometry()});
+    focus_.setStops(std::move(stops));
+    // A control holding the focus (given by a click, or by the dialog) is where Tab goes on from.
+    for (int i = 0; i < controls.size(); ++i)
+        if (controls[i]->isAncestorOf(focusWidget()) || controls[i] == focusWidget())
+            focus_.setCurrent(kFirstControlStop + i);
+    const std::optional<int> stop = focus_.move(next);
+    if (stop && *stop >= kFirstControlStop)
+        controls[*stop - kFirstControlStop]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    else
+        setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    update();
+    return true;
+}
+
 void SkinnedDialog::keyPressEvent(QKeyEvent *event) {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        if (escapeCloses_)
-            QDialog::keyPressEvent(event);
-        else
+    const int key = event->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (enter || key == Qt::Key_Space) {
+        if (hasFocus() && focusedButton()) {
+            // The button is pressed when the key comes up, as a push button is: a key that
+            // starts recording keys is not recorded.
+            if (!event->isAutoRepeat()) {
+                if (!focus_.markShown()) {
+                    focus_.showMark(true);
+                    update();
+                } else {
+                    pressPending_ = key;
+                }
+            }
             event->accept();
+            return;
+        }
+        if (enter && !acceptByKey(QApplication::focusWidget()))
+            event->accept(); // never a close where the dialog has no OK
         return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept(); // never OK
-        return;
-    default:
-        QDialog::keyPressEvent(event);
     }
+    if (key == Qt::Key_Escape) {
+        event->accept();
+        cancelByKey();
+        return;
+    }
+    if (key == Qt::Key_Menu || (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        if (menuByKey(QApplication::focusWidget())) {
+            event->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void SkinnedDialog::keyReleaseEvent(QKeyEvent *event) {
+    if (pressPending_ != 0 && event->key() == pressPending_ && !event->isAutoRepeat()) {
+        pressPending_ = 0;
+        event->accept();
+        if (const std::optional<int> button = focusedButton(); button && hasFocus())
+            pressButton(*button);
+        return;
+    }
+    QDialog::keyReleaseEvent(event);
 }
 
 } // namespace quenlar::dialogs

@@ -1,8 +1,12 @@
 #pragma once
 // What the three skinned dialogs share: a borderless modal window as large as its background
 // image, painted from its skin folder into an off-screen image, dragged by any point that is not
-// one of its buttons, and never closed by Enter (nor by Escape unless the dialog says so).
+// one of its buttons, and used from the keyboard alone: Tab and Shift+Tab go through its drawn
+// buttons and child controls in reading order, the focused drawn button shows the skin's focus
+// mark and Enter or Space presses it, Enter elsewhere completes the dialog where it has an OK,
+// and Escape does what its Cancel does.
 
+#include "controls/FocusRing.h"
 #include "controls/SkinFolders.h"
 #include "controls/SkinImageCache.h"
 #include "model/Language.h"
@@ -44,6 +48,10 @@ public:
     QImage composeImage();
     // The texts the last composition drew, in the order drawn (the skin's images carry none).
     const QStringList &drawnTexts() const { return drawnTexts_; }
+    // The drawn button with the keyboard's focus (the dialog's own id for it), and whether its
+    // mark is drawn now.
+    std::optional<int> focusedButton() const;
+    bool focusMarkDrawn() const;
 
 protected:
     // Sizes the window to the background image.
@@ -80,8 +88,23 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
-    bool escapeCloses_ = false;
+    // The drawn buttons that take the keyboard's focus now: the dialog's id for each (0..999)
+    // and its rectangle.
+    virtual std::vector<controls::FocusStop> focusButtons() const { return {}; }
+    // Enter or Space on a focused drawn button: what a click on it does.
+    virtual void pressButton(int /*id*/) {}
+    // Escape: what the dialog's Cancel does.
+    virtual void cancelByKey() { reject(); }
+    // Enter where no drawn button has the focus, `focus` holding it (the dialog itself or a child
+    // control that let the key through): completes the dialog as its OK does. False where the
+    // dialog has no OK or the control takes Enter for itself.
+    virtual bool acceptByKey(QWidget * /*focus*/) { return false; }
+    // The menu key or Shift+F10, `focus` holding the focus: the right-click menu of that
+    // control, opened at its current row. False where it has none.
+    virtual bool menuByKey(QWidget * /*focus*/) { return false; }
     bool dragging() const { return dragOffset_.has_value(); }
 
 private:
@@ -91,6 +114,12 @@ private:
     QString folder_;
     Language language_;
     controls::SkinImageCache cache_;
+    // The focus stops: the drawn buttons, and the child controls from kFirstControlStop on.
+    static constexpr int kFirstControlStop = 1000;
+    QList<QWidget *> focusControls() const;
+
+    controls::FocusRing focus_;
+    int pressPending_ = 0; // the Enter or Space key whose release presses the focused button
     std::optional<QPoint> dragOffset_;
     std::optional<int> hovered_;
     QStringList drawnTexts_;

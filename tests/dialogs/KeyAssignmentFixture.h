@@ -51,6 +51,13 @@ struct KeyAssignmentFixture : KeyboardTestRig {
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog.get();
         QTest::keyClick(target, key);
     }
+    // A key captured by the focused field: Enter starts capturing where it is not running (a
+    // field captures one key per start).
+    void capture(Qt::Key key) {
+        if (!dialog->capturingField())
+            type(Qt::Key_Return);
+        type(key);
+    }
     bool closedWithOk() const { return !dialog->isVisible() && dialog->result() == QDialog::Accepted; }
     bool closedWithCancel() const { return !dialog->isVisible() && dialog->result() == QDialog::Rejected; }
     AssignmentRequest request() const { return dialog->request(); }

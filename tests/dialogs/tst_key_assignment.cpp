@@ -39,9 +39,9 @@ private slots:
         f.open(kQKey);
         f.focusEdit("combineEdit");
         for (Qt::Key key : {Qt::Key_A, Qt::Key_B, Qt::Key_C})
-            f.type(key);
+            f.capture(key);
         QCOMPARE(f.edit("combineEdit")->text(), QStringLiteral("A + B + C "));
-        f.type(Qt::Key_D);
+        f.capture(Qt::Key_D);
         QCOMPARE(f.edit("combineEdit")->text(), QStringLiteral("D "));
         f.click(KeyAssignmentDialog::Save);
         QVERIFY(f.closedWithOk());
@@ -55,15 +55,15 @@ private slots:
         KeyAssignmentFixture f;
         f.open(kQKey);
         f.focusEdit("combineEdit");
-        f.type(Qt::Key_A);
-        f.type(Qt::Key_S);
+        f.capture(Qt::Key_A);
+        f.capture(Qt::Key_S);
         choosePopupAction("deleteAll");
         QContextMenuEvent menuRequest(QContextMenuEvent::Mouse, QPoint(10, 5),
                                       f.edit("combineEdit")->mapToGlobal(QPoint(10, 5)));
         QApplication::sendEvent(f.edit("combineEdit"), &menuRequest);
         QCOMPARE(f.edit("combineEdit")->text(), QString());
         QCOMPARE(f.request().keyCount, 0);
-        f.type(Qt::Key_D);
+        f.capture(Qt::Key_D);
         QCOMPARE(f.edit("combineEdit")->text(), QStringLiteral("D "));
     }
 
@@ -71,8 +71,8 @@ private slots:
         KeyAssignmentFixture f;
         f.open(kEscKey);
         f.focusEdit("singleEdit");
-        f.type(Qt::Key_F5);
-        f.type(Qt::Key_F6);
+        f.capture(Qt::Key_F5);
+        f.capture(Qt::Key_F6);
         QCOMPARE(f.edit("singleEdit")->text(), QStringLiteral("F6 "));
         f.click(KeyAssignmentDialog::Save);
         QVERIFY(f.closedWithOk());
@@ -115,25 +115,28 @@ private slots:
 
         // A key typed into such a record starts a new combination.
         f.open(kQKey);
-        f.type(Qt::Key_Z);
+        f.capture(Qt::Key_Z);
         QCOMPARE(f.edit("combineEdit")->text(), QStringLiteral("Z "));
         QCOMPARE(f.dialog->request().keyCount, 1);
     }
 
-    void escapeAndEnterNeverCloseTheDialog() {
+    void escapeAndEnterAreCapturedOnceCapturingStarted() {
         KeyAssignmentFixture f;
         f.open(kEscKey);
-        f.focusEdit("singleEdit");
+        f.focusEdit("singleEdit"); // the click starts capturing
         f.type(Qt::Key_Escape);
+        QVERIFY(f.dialog->isVisible());
+        QCOMPARE(f.edit("singleEdit")->text(), QStringLiteral("Esc "));
+        f.type(Qt::Key_Return); // starts capturing again
+        QVERIFY(f.dialog->isVisible());
         f.type(Qt::Key_Return);
         QVERIFY(f.dialog->isVisible());
         // Captured like any other key: Enter was the last one.
         QCOMPARE(f.edit("singleEdit")->text(), QStringLiteral("Enter "));
-        // Without the capture the keys reach the dialog, which still does not close.
-        f.dialog->findChild<KeyCapture *>()->stop();
-        QTest::keyClick(f.dialog.get(), Qt::Key_Escape);
-        QTest::keyClick(f.dialog.get(), Qt::Key_Return);
-        QVERIFY(f.dialog->isVisible());
+        // Not capturing, Escape reaches the dialog and cancels it.
+        QVERIFY(!f.dialog->capturingField());
+        f.type(Qt::Key_Escape);
+        QVERIFY(f.closedWithCancel());
     }
     void defaultWithDisableTickedLeavesTheKeyEnabled() {
         KeyAssignmentFixture f;
@@ -293,8 +296,8 @@ private slots:
         f.focusEdit("singleEdit");
         f.type(Qt::Key_F5);
         f.focusEdit("combineEdit");
-        f.type(Qt::Key_Control);
-        f.type(Qt::Key_C);
+        f.capture(Qt::Key_Control);
+        f.capture(Qt::Key_C);
         QVERIFY(!f.edit("singleEdit")->text().isEmpty() || f.edit("combineEdit")->text().size() > 0);
         checkScreenshot(*f.dialog, "key_assignment_single_combine_" + suffix, labelledButtons());
         f.click(KeyAssignmentDialog::PageMacro);

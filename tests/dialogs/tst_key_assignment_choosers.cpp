@@ -90,7 +90,7 @@ private slots:
 
         QApplication::setActiveWindow(f.dialog.get()); // as the desktop does when the chooser goes
         f.click(KeyAssignmentDialog::PageSingle);
-        f.type(Qt::Key_F7);
+        f.capture(Qt::Key_F7);
         QCOMPARE(f.edit("singleEdit")->text(), QStringLiteral("F7 "));
     }
 

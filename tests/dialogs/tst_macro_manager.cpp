@@ -169,12 +169,32 @@ private slots:
             QCOMPARE(slot[0] * 256 + slot[1], shown);
         }
     }
-    void enterAndEscapeDoNotClose() {
+    // Escape is Cancel: the names typed are not kept; Enter is OK.
+    void escapeCancelsAndEnterCompletes_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("result");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(QDialog::Rejected);
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(QDialog::Accepted);
+    }
+    void escapeCancelsAndEnterCompletes() {
+        QFETCH(int, key);
+        QFETCH(int, result);
         MacroFixture f;
         f.open();
-        QTest::keyClick(f.dialog.get(), Qt::Key_Escape);
-        QTest::keyClick(f.dialog.get(), Qt::Key_Return);
+        f.click(MacroManagerDialog::New);
+        QCOMPARE(f.dialog->session().macroCount(), 2);
+        // In the lists (the new macro's name being edited) the key is the list's.
+        QWidget *inList = QApplication::focusWidget();
+        QVERIFY(inList && f.list("macroList")->isAncestorOf(inList));
+        QTest::keyClick(inList, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(f.dialog->isVisible());
+        f.dialog->setFocus();
+        QTest::keyClick(f.dialog.get(), Qt::Key(key));
+        QVERIFY(!f.dialog->isVisible());
+        QCOMPARE(f.dialog->result(), result);
+        if (result == QDialog::Accepted) // the table the caller then takes
+            QCOMPARE(namedMacroCount(f.dialog->workingTable()), 2);
     }
     void hoverMovesBetweenButtons() {
         MacroFixture f;

@@ -90,6 +90,13 @@ public:
     QStringList drawnTexts() const;
     bool hasTrayIcon() const;
     TrayIcon *trayIcon() { return tray_; }
+    // --- what assistive technology reads and presses (WindowAccessibility.cpp) ------------------
+    const KeyboardState &workingImage() const { return app_.images.working; }
+    const KeyNameTable &keyNames() const { return app_.keyNames; }
+    // What a click on the item of `action` does, then the repaint.
+    void trigger(PanelAction action);
+    // What a left click at `at` does (the button's release there), then the repaint.
+    void clickAt(QPoint at);
     // Before initialise(): skin images decoded ahead, for the first paint (outlives the window).
     void useSkinPrefetch(controls::SkinImagePrefetch *prefetch) { cache_.usePrefetch(prefetch); }
     // Before initialise(): the window starts in the tray without showing itself (minimised where

@@ -2,7 +2,9 @@
 
 #include "controls/SkinDrawing.h"
 #include "controls/SkinFont.h"
+#include "dialogs/DialogAccessibility.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,6 +21,7 @@ SkinnedDialog::SkinnedDialog(const QString &programFolder, Language language, co
     setModal(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    installDialogAccessibility();
 }
 
 void SkinnedDialog::sizeToBackground(const QString &fileName) {
@@ -99,6 +102,13 @@ void SkinnedDialog::paintEvent(QPaintEvent *) {
     const QImage surface = composeImage();
     QPainter screen(this);
     screen.drawImage(0, 0, surface);
+    announceDialogChanges(*this);
+}
+
+void SkinnedDialog::clickAt(const QPoint &point) {
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(point), QPointF(mapToGlobal(point)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &release);
 }
 
 void SkinnedDialog::mousePressEvent(QMouseEvent *event) {

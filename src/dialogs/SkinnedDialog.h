@@ -3,6 +3,7 @@
 // image, painted from its skin folder into an off-screen image, dragged by any point that is not
 // one of its buttons, and never closed by Enter (nor by Escape unless the dialog says so).
 
+#include "controls/DrawnAccessibility.h"
 #include "controls/SkinFolders.h"
 #include "controls/SkinImageCache.h"
 #include "model/Language.h"
@@ -15,6 +16,7 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace quenlar::dialogs {
 
@@ -44,6 +46,11 @@ public:
     QImage composeImage();
     // The texts the last composition drew, in the order drawn (the skin's images carry none).
     const QStringList &drawnTexts() const { return drawnTexts_; }
+    // The drawn controls a click reaches, as assistive technology reads them
+    // (DialogAccessibility.cpp); none in the base.
+    virtual std::vector<controls::DrawnControl> drawnControls() { return {}; }
+    // What a left click at `point` does: the button's release there.
+    void clickAt(const QPoint &point);
 
 protected:
     // Sizes the window to the background image.

@@ -1363,6 +1363,57 @@ OK keeps the settings made here; Cancel takes the other program&apos;s.</source>
     </message>
 </context>
 <context>
+    <name>quenlar::WindowAccessibility</name>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>Minimise</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>向左</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>向右</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>向上</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>向下</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>Lit in %1</source>
+        <translation>亮起，颜色 %1</translation>
+    </message>
+    <message>
+        <source>Not lit</source>
+        <translation>未亮起</translation>
+    </message>
+    <message>
+        <source>Brush: choose a colour</source>
+        <translation>画笔：选择颜色</translation>
+    </message>
+    <message>
+        <source>Brush: preset colour %1 (%2)</source>
+        <translation>画笔：预设颜色 %1（%2）</translation>
+    </message>
+</context>
+<context>
     <name>quenlar::controls::BackgroundWork</name>
     <message>
         <source>Waiting for %1 (process %2) to release the keyboard…</source>
@@ -1386,6 +1437,17 @@ OK keeps the settings made here; Cancel takes the other program&apos;s.</source>
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>quenlar::dialogs::DialogAccessibility</name>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Browse: %1</source>
+        <translation>浏览：%1</translation>
     </message>
 </context>
 <context>

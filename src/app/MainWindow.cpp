@@ -6,6 +6,7 @@
 #include "app/StartupTiming.h"
 #include "app/Texts.h"
 #include "app/TrayIcon.h"
+#include "app/WindowAccessibility.h"
 #include "controls/SkinDrawing.h"
 #include "controls/SkinFolders.h"
 #include "controls/SkinPalette.h"
@@ -34,6 +35,7 @@ MainWindow::MainWindow(ApplicationState &app, Services services, QWidget *parent
     // until the slider shows its mark.
     setFocus(Qt::OtherFocusReason);
     app_.prompts = &services_.prompts;
+    installWindowAccessibility();
 }
 
 MainWindow::~MainWindow() {
@@ -114,6 +116,7 @@ void MainWindow::showChanges() {
     lighting_.followState(state, layout_.folding(), options_.listOpen());
     options_.followState(state, layout_.folding());
     update();
+    announceWindowChanges(*this);
 }
 
 QImage MainWindow::composeFrame() const {
@@ -229,12 +232,16 @@ void MainWindow::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void MainWindow::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() != Qt::LeftButton)
-        return;
-    releaseAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton)
+        clickAt(event->position().toPoint());
 }
 
-void MainWindow::releaseAt(QPoint at) {
+void MainWindow::trigger(PanelAction action) {
+    runItem(action);
+    showChanges();
+}
+
+void MainWindow::clickAt(QPoint at) {
     KeyboardState &state = app_.images.working;
     if (lighting_.listOpen()) {
         // Choosing a custom effect shows its layer to paint; a built-in one the assignments.

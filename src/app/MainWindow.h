@@ -102,6 +102,13 @@ public:
     QStringList drawnTexts() const;
     bool hasTrayIcon() const;
     TrayIcon *trayIcon() { return tray_; }
+    // --- what assistive technology reads and presses (WindowAccessibility.cpp) ------------------
+    const KeyboardState &workingImage() const { return app_.images.working; }
+    const KeyNameTable &keyNames() const { return app_.keyNames; }
+    // What a click on the item of `action` does, then the repaint.
+    void trigger(PanelAction action);
+    // What a left click at `at` does (the button's release there), then the repaint.
+    void clickAt(QPoint at);
     // Before initialise(): skin images decoded ahead, for the first paint (outlives the window).
     void useSkinPrefetch(controls::SkinImagePrefetch *prefetch) { cache_.usePrefetch(prefetch); }
     // Before initialise(): the window starts in the tray without showing itself (minimised where
@@ -225,9 +232,6 @@ private:
     // keyboard is there): read it and take what the user did not change here. False when the
     // read failed (the user is told).
     bool takeChangesMadeElsewhere();
-    // The left button released at `at`: an open list's row, the help panel's line, an item or a
-    // key, as a click there.
-    void releaseAt(QPoint at);
     // The keyboard's focus (MainWindowKeys.cpp): the stops offered now, the ring following the
     // control that holds the focus, the focus given to a stop, and what a key does there.
     std::vector<controls::FocusStop> focusStops() const;

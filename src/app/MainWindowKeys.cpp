@@ -2,6 +2,7 @@
 // panel's items and sliders top to bottom, the keyboard picture, the lower bar), their marks, and
 // what Tab, the arrows, Enter, Space and Escape do. A key acts only on what shows the focus.
 #include "app/MainWindow.h"
+#include "app/WindowAccessibility.h"
 
 #include "model/KeyTable.h"
 
@@ -105,7 +106,7 @@ bool MainWindow::focusNextPrevChild(bool next) {
         if (help_.isOpen())
             help_.close();
         else
-            releaseAt(QPoint(0, 0));
+            clickAt(QPoint(0, 0));
     }
     followFocus();
     const bool leavesPicture = focus_.current() == kPictureStop;
@@ -113,6 +114,7 @@ bool MainWindow::focusNextPrevChild(bool next) {
     if (leavesPicture && focus_.current() != kPictureStop)
         picture_.clearHover(); // the key the arrows chose is not left lit
     update();
+    announceWindowChanges(*this);
     return true;
 }
 
@@ -173,10 +175,10 @@ bool MainWindow::listKey(const QKeyEvent &event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        releaseAt(row < 0 ? QPoint(0, 0) : rowPoint(row));
+        clickAt(row < 0 ? QPoint(0, 0) : rowPoint(row));
         return true;
     case Qt::Key_Escape:
-        releaseAt(QPoint(0, 0)); // a click outside the list closes it
+        clickAt(QPoint(0, 0)); // a click outside the list closes it
         return true;
     default:
         return true; // the list covers the panel: no other key reaches what is under it
@@ -191,6 +193,7 @@ void MainWindow::pictureKey(int dx, int dy) {
     else
         picture_.setHoverKey(static_cast<uint8_t>(controls::nearestInDirection(rects, from, dx, dy)));
     update();
+    announceWindowChanges(*this);
 }
 
 bool MainWindow::focusKey(const QKeyEvent &event) {

@@ -63,6 +63,7 @@ public:
     static QRect radioRect(int row);
     static QRect browseRect(int row);
     static QRect pathRect(int row);
+    std::vector<controls::DrawnControl> drawnControls() override;
 
 protected:
     void compose(QPainter &painter) override;

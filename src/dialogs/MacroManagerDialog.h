@@ -37,6 +37,7 @@ public:
     static QRect hotSpotRect(HotSpot spot);
     // 1 when the hot spot shows its second image: a button under the pointer, a ticked box.
     int hotSpotState(HotSpot spot) const;
+    std::vector<controls::DrawnControl> drawnControls() override;
 
 protected:
     void compose(QPainter &painter) override;

@@ -41,6 +41,7 @@ public:
     void runOnSelected(const std::function<void(int selection)> &command);
     // The wait for the data folder's lock, on the dialog's worker.
     controls::BackgroundWork &work() { return work_; }
+    std::vector<controls::DrawnControl> drawnControls() override;
 
 protected:
     void compose(QPainter &painter) override;

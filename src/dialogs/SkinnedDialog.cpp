@@ -2,6 +2,7 @@
 
 #include "controls/SkinDrawing.h"
 #include "controls/SkinFont.h"
+#include "dialogs/DialogAccessibility.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -20,6 +21,7 @@ SkinnedDialog::SkinnedDialog(const QString &programFolder, Language language, co
     setModal(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    installDialogAccessibility();
 }
 
 void SkinnedDialog::sizeToBackground(const QString &fileName) {
@@ -128,6 +130,13 @@ void SkinnedDialog::paintEvent(QPaintEvent *) {
     const QImage surface = composeImage();
     QPainter screen(this);
     screen.drawImage(0, 0, surface);
+    announceDialogChanges(*this);
+}
+
+void SkinnedDialog::clickAt(const QPoint &point) {
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(point), QPointF(mapToGlobal(point)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &release);
 }
 
 void SkinnedDialog::mousePressEvent(QMouseEvent *event) {

@@ -6,6 +6,7 @@
 // mark and Enter or Space presses it, Enter elsewhere completes the dialog where it has an OK,
 // and Escape does what its Cancel does.
 
+#include "controls/DrawnAccessibility.h"
 #include "controls/FocusRing.h"
 #include "controls/SkinFolders.h"
 #include "controls/SkinImageCache.h"
@@ -19,6 +20,7 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace quenlar::dialogs {
 
@@ -52,6 +54,11 @@ public:
     // mark is drawn now.
     std::optional<int> focusedButton() const;
     bool focusMarkDrawn() const;
+    // The drawn controls a click reaches, as assistive technology reads them
+    // (DialogAccessibility.cpp); none in the base.
+    virtual std::vector<controls::DrawnControl> drawnControls() { return {}; }
+    // What a left click at `point` does: the button's release there.
+    void clickAt(const QPoint &point);
 
 protected:
     // Sizes the window to the background image.

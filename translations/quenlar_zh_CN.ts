@@ -1626,6 +1626,10 @@ keystrokes</source>
         <source>Insert Delay</source>
         <translation>插入延迟</translation>
     </message>
+    <message>
+        <source>Hold Esc to stop recording</source>
+        <translation>按住 Esc 停止录制</translation>
+    </message>
 </context>
 <context>
     <name>quenlar::dialogs::ProfileManagerDialog</name>

@@ -1,8 +1,10 @@
 #include "dialogs/MacroManagerDialog.h"
 
 #include "controls/ListEditRules.h"
+#include "controls/SkinFont.h"
 #include "dialogs/MacroEventMenu.h"
 
+#include <QFontMetrics>
 #include <QIntValidator>
 #include <QMenu>
 #include <QMouseEvent>
@@ -95,6 +97,13 @@ MacroManagerDialog::MacroManagerDialog(const QString &programFolder, Language la
     connect(loopField_, &QLineEdit::textChanged, this,
             [this](const QString &text) { session_->setLoopFieldText(text.toStdString()); });
 
+    escapeHeld_.setSingleShot(true);
+    escapeHeld_.setInterval(kEscapeHoldMs);
+    connect(&escapeHeld_, &QTimer::timeout, this, [this] {
+        session_->stopRecordingByHeldKey(0x1B);
+        refreshEventList();
+        update();
+    });
     nameTimer_.setInterval(kNameTimerMs);
     connect(&nameTimer_, &QTimer::timeout, this, &MacroManagerDialog::copyNamesFromList);
 }
@@ -171,6 +180,15 @@ void MacroManagerDialog::copyNamesFromList() {
 }
 
 void MacroManagerDialog::onHookKey(int vk, bool release) {
+    // While recording every key is recorded; Escape held down alone for a moment stops it.
+    // Its repeats are not recorded, and any other key, or Escape let go, is typing.
+    constexpr int kEscape = 0x1B;
+    if (vk == kEscape && !release && session_->recording()) {
+        if (!escapeHeld_.isActive())
+            escapeHeld_.start();
+    } else {
+        escapeHeld_.stop();
+    }
     session_->onHookKey(vk, release);
     refreshEventList();
 }
@@ -302,6 +320,17 @@ void MacroManagerDialog::compose(QPainter &p) {
         drawButton(p, kHotSpots[i], hotSpotState(static_cast<HotSpot>(i)) != 0);
     }
     text(p, tr("Macro Manager"), 16, 9, 18);
+    if (session_->recording()) {
+        // The title band's corner says how to stop from the keyboard, over the skin's own hint:
+        // the band's plain colour is carried over from left of it, one column at a time.
+        const QRect corner(220, 9, 176, 18);
+        for (int x = corner.left(); x <= corner.right(); ++x)
+            imagePart(p, QStringLiteral("MacroManagement.png"),
+                      QRect(corner.left() - 8, corner.top(), 1, corner.height()), QPoint(x, corner.top()));
+        const QString hint = tr("Hold Esc to stop recording");
+        const int width = QFontMetrics(controls::skinTextFont(12)).horizontalAdvance(hint);
+        text(p, hint, corner.right() - width, 11, 12, QColor(0xE0, 0x60, 0x60));
+    }
     text(p, tr("Select Macro"), 39, 60, kTextHeight);
     fittedText(p, tr("Keystrobe Sequence"), 151, 60, kTextHeight, 116); // within its list's header
     text(p, tr("Options"), 311, 60, kTextHeight);

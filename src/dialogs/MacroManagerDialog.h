@@ -21,6 +21,8 @@ class MacroManagerDialog : public SkinnedDialog {
     Q_OBJECT
 public:
     static constexpr int kNameTimerMs = 100;
+    // While recording, Escape held down this long stops the recording from the keyboard.
+    static constexpr int kEscapeHoldMs = 1000;
 
     enum HotSpot { Record, DelayBox, LoopBox, New, Delete, Ok, Cancel, HotSpotCount };
 
@@ -68,6 +70,7 @@ private:
     controls::TransparentListBox *eventList_;
     QLineEdit *loopField_;
     QTimer nameTimer_;
+    QTimer escapeHeld_; // while recording: Escape held this long stops the recording
     bool copyingNames_ = false;
     bool updatingLists_ = false;
 };

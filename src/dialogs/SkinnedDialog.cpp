@@ -228,8 +228,11 @@ void SkinnedDialog::keyPressEvent(QKeyEvent *event) {
         return;
     }
     if (key == Qt::Key_Escape) {
+        // Only Escape going down cancels: the repeats of an Escape held for something else
+        // (the macro manager stops recording on a held Escape) never do.
         event->accept();
-        cancelByKey();
+        if (!event->isAutoRepeat())
+            cancelByKey();
         return;
     }
     if (key == Qt::Key_Menu || (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {

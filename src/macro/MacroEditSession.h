@@ -76,6 +76,11 @@ public:
     void toggleRecording();
     // An in-place edit is starting in either list: recording stops.
     void editStarting();
+    // Recording stopped from the keyboard by holding the key `vk` (the window's choice: Escape),
+    // the one way to stop it that needs no pointer while every key is recorded. The press of that
+    // key, recorded as it went down, is taken out again when it is the last event, so the macro
+    // holds what was typed before it.
+    void stopRecordingByHeldKey(uint8_t vk);
     // A key press or release from the key capture, virtual-key code 0..255.
     void onHookKey(int vk, bool release);
     // Appends one event at position (the used-byte count) with its lines and returns the new

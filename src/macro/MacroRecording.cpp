@@ -47,6 +47,23 @@ void MacroEditSession::editStarting() {
     recording_ = false;
 }
 
+void MacroEditSession::stopRecordingByHeldKey(uint8_t vk) {
+    if (!recording_)
+        return;
+    const std::string press = keyLineText(keyNames_.name(vk), false);
+    if (!lines_.empty() && !lines_.back().isDelay() && lines_.back().text == press) {
+        // A key line takes its delay line with it.
+        deleteEventAt(buffer_, lines_.back().eventOffset, false);
+        refreshLines();
+    }
+    heldKeys_.erase(std::remove(heldKeys_.begin(), heldKeys_.end(), vk), heldKeys_.end());
+    recording_ = false;
+    removeHookIfActive();
+    lastKeyLine_.clear();
+    selectedLine_.reset();
+    storeCurrentMacro();
+}
+
 void MacroEditSession::onHookKey(int vk, bool release) {
     assert(vk >= 0 && vk <= 255);
     if (capturePending_)

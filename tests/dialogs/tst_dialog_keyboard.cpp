@@ -203,6 +203,44 @@ private slots:
         QCOMPARE(f.dialog->result(), int(QDialog::Rejected));
     }
 
+    // Recording started from the keyboard ends from the keyboard: Escape held down for a moment
+    // (its repeats arriving) stops it, the hint saying so is drawn while recording, the Escape is
+    // not left in the macro, and the repeats still coming do not cancel the dialog; a new Escape
+    // press then does. A short Escape is recorded like any key.
+    void macroRecordingStopsOnAHeldEscape() {
+        MacroFixture f(1);
+        f.open();
+        QVERIFY(tabTo(*f.dialog, button(MacroManagerDialog::Record)));
+        press(*f.dialog, Qt::Key_Space);
+        QVERIFY(f.dialog->session().recording());
+        (void)f.dialog->composeImage();
+        QVERIFY(f.dialog->drawnTexts().contains(QStringLiteral("Hold Esc to stop recording")));
+        f.type(Qt::Key_A);
+        f.type(Qt::Key_Escape); // short: typed
+        QCOMPARE(f.lines().size(), 4);
+        const QStringList typed = f.lines();
+
+        f.press(Qt::Key_Escape);
+        QElapsedTimer held;
+        held.start();
+        while (f.dialog->session().recording() && held.elapsed() < 10000) {
+            QTest::qWait(50);
+            f.press(Qt::Key_Escape, true); // the repeats of a held key
+        }
+        QVERIFY2(!f.dialog->session().recording(), "holding Escape did not stop the recording within 10 s");
+        QVERIFY2(held.elapsed() >= MacroManagerDialog::kEscapeHoldMs - 100, "the recording stopped before the hold");
+        f.press(Qt::Key_Escape, true);
+        f.release(Qt::Key_Escape);
+        QVERIFY2(f.dialog->isVisible(), "the held Escape's repeats cancelled the dialog");
+        QCOMPARE(f.lines(), typed);
+        (void)f.dialog->composeImage();
+        QVERIFY(!f.dialog->drawnTexts().contains(QStringLiteral("Hold Esc to stop recording")));
+
+        f.press(Qt::Key_Escape);
+        QVERIFY(!f.dialog->isVisible());
+        QCOMPARE(f.dialog->result(), int(QDialog::Rejected));
+    }
+
     void macroManagerEnterCompletesOutsideItsLists() {
         MacroFixture f(1);
         f.open();

@@ -266,3 +266,41 @@ TEST_F(MacroRecording, ADirectInsertionThatCannotBeStoredIsRefused) {
     EXPECT_EQ(session->buffer(), before);
     EXPECT_EQ(session->buffer().usedBytes, kMacroStreamSize);
 }
+
+// Recording stopped by holding Escape: the Escape press recorded as it went down is taken out
+// again (with its delay), what was typed before stays, and the stream ends with no key left down.
+// A held key that was not the last event is not touched.
+TEST_F(MacroRecording, AHeldStopKeyLeavesWhatWasTypedBeforeIt) {
+    constexpr int kEscape = 0x1B;
+    for (const bool withDelays : {false, true}) {
+        SCOPED_TRACE(withDelays ? "with delays" : "without delays");
+        startRecording(withDelays);
+        tap('A', 1000, 300);
+        const std::vector<std::string> typed = lineTexts();
+        const MacroStream before = selectedRecord().hostEvents;
+        at(microseconds(250'000), kEscape, false);
+        at(microseconds(30'000), kEscape, false); // a repeat while held: not recorded
+        ASSERT_GT(lineTexts().size(), typed.size());
+        session->stopRecordingByHeldKey(kEscape);
+        EXPECT_FALSE(session->recording());
+        EXPECT_FALSE(session->hookActive());
+        EXPECT_EQ(lineTexts(), typed);
+        EXPECT_EQ(selectedRecord().hostEvents, before);
+        expectNoKeyLeftDown(selectedRecord().hostEvents);
+        at(microseconds(1'000), kEscape, true); // the release after the stop: nothing recorded
+        EXPECT_EQ(lineTexts(), typed);
+    }
+
+    // Another key after the Escape press: the recording stops and keeps everything.
+    startRecording(false);
+    at(microseconds(1'000), kEscape, false);
+    at(microseconds(1'000), 'B', false);
+    const std::vector<std::string> all = lineTexts();
+    session->stopRecordingByHeldKey(kEscape);
+    EXPECT_FALSE(session->recording());
+    EXPECT_EQ(lineTexts(), all);
+
+    // Not recording: nothing happens.
+    session->stopRecordingByHeldKey(kEscape);
+    EXPECT_EQ(lineTexts(), all);
+}

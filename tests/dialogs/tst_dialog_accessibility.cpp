@@ -4,6 +4,7 @@
 // real fields and lists carry the labels drawn beside them.
 #include "KeyAssignmentFixture.h"
 #include "MacroFixture.h"
+#include "ProfileDialogFixture.h"
 
 #include "dialogs/ProfileManagerDialog.h"
 #include "dialogs/QtUserPrompts.h"
@@ -97,24 +98,6 @@ void press(SkinnedDialog &dialog, const QString &name) {
     QVERIFY2(child, qPrintable(name));
     child->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 }
-
-struct ProfileDialogFixture {
-    QTemporaryDir dir;
-    ScriptedPrompts prompts;
-    KeyboardImages images;
-    HostKeyRecordImages records;
-    std::unique_ptr<ProfileManagerDialog> dialog;
-
-    explicit ProfileDialogFixture(Language language) {
-        installCatalogue(language);
-        dialog = std::make_unique<ProfileManagerDialog>(programFolder(), language,
-                                                        std::filesystem::path(dir.path().toStdString()) / "Configure",
-                                                        prompts, images.working, records.working, images.synced);
-        dialog->prepare(QPoint(100, 80));
-        dialog->show();
-        QApplication::setActiveWindow(dialog.get());
-    }
-};
 
 } // namespace
 

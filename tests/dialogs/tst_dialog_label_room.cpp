@@ -5,6 +5,7 @@
 #include "DialogTestSupport.h"
 #include "KeyAssignmentFixture.h"
 #include "MacroFixture.h"
+#include "ProfileDialogFixture.h"
 #include "support/LabelInk.h"
 #include "translation/Catalogue.h"
 
@@ -75,23 +76,6 @@ const char *contextOf(Window window) {
 }
 
 // A profile manager over an empty profile folder.
-struct ProfileWindow {
-    QTemporaryDir dir;
-    ScriptedPrompts prompts;
-    KeyboardImages images;
-    HostKeyRecordImages records;
-    std::unique_ptr<ProfileManagerDialog> dialog;
-
-    explicit ProfileWindow(Language language) {
-        installCatalogue(language);
-        dialog = std::make_unique<ProfileManagerDialog>(programFolder(), language,
-                                                        std::filesystem::path(dir.path().toStdString()) / "Configure",
-                                                        prompts, images.working, records.working, images.synced);
-        dialog->prepare(QPoint(100, 80));
-        dialog->show();
-    }
-};
-
 // The first column, from the list's left edge, holding a pixel of a line's text in its first row.
 int firstTextColumn(controls::TransparentListBox &list) {
     const QImage shot = list.viewport()->grab().toImage();
@@ -127,7 +111,7 @@ private slots:
         const Language language = chinese ? Language::Chinese : Language::English;
         std::unique_ptr<KeyAssignmentFixture> key;
         std::unique_ptr<MacroFixture> macro;
-        std::unique_ptr<ProfileWindow> profile;
+        std::unique_ptr<ProfileDialogFixture> profile;
         QWidget *dialog = nullptr;
         switch (row.window) {
         case Window::KeyAssignmentAdvance:
@@ -143,7 +127,7 @@ private slots:
             dialog = macro->dialog.get();
             break;
         case Window::ProfileManager:
-            profile = std::make_unique<ProfileWindow>(language);
+            profile = std::make_unique<ProfileDialogFixture>(language);
             dialog = profile->dialog.get();
             break;
         }
@@ -165,10 +149,10 @@ private slots:
     void listLinesKeepAMargin() {
         QFETCH(QString, list);
         std::unique_ptr<MacroFixture> macro;
-        std::unique_ptr<ProfileWindow> profile;
+        std::unique_ptr<ProfileDialogFixture> profile;
         QWidget *dialog = nullptr;
         if (list == QLatin1String("profileList")) {
-            profile = std::make_unique<ProfileWindow>(Language::English);
+            profile = std::make_unique<ProfileDialogFixture>(Language::English);
             dialog = profile->dialog.get();
         } else {
             macro = std::make_unique<MacroFixture>(1, Language::English);

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -177,6 +178,14 @@ bool BackgroundWork::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress:
+        // Escape is the bar's Cancel from the keyboard, as in any dialog.
+        if (blocks(watched)) {
+            const auto *key = static_cast<const QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Escape && !key->isAutoRepeat())
+                cancel();
+            return true;
+        }
+        return false;
     case QEvent::KeyRelease:
     case QEvent::Wheel:
     case QEvent::ContextMenu:

@@ -4,7 +4,7 @@
 // work has ended, as a plain call would; meanwhile the event loop runs, the window and the
 // windows below it take no clicks, keys or wheel turns (the pointer's moves still show), and a
 // bar at the window's foot says what is happening, with a Cancel button that ends the work's
-// waits (WaitControl).
+// waits (WaitControl); Escape is that Cancel from the keyboard.
 
 #include "model/WaitControl.h"
 

@@ -66,6 +66,7 @@ private slots:
     void aHeldKeyboardIsWaitedForWhileTheWindowAnswers();
     void aClickDuringAWriteDoesNothing();
     void aReplugDuringAWaitIsFollowedInOrderAfterIt();
+    void escapeIsTheBarsCancel();
     void endingTheWindowDuringAWait_data();
     void endingTheWindowDuringAWait();
 };
@@ -146,6 +147,43 @@ void WindowWorkTest::aClickDuringAWriteDoesNothing() {
     QVERIFY(f.app->images.synced == f.app->images.working);
     QCOMPARE(f.keymapState().lightBrightness, uint8_t(7));
     QVERIFY(f.prompts.notices.empty());
+}
+
+// From the keyboard alone: Escape on the busy window cancels the wait as the bar's Cancel does;
+// the other keys still reach nothing.
+void WindowWorkTest::escapeIsTheBarsCancel() {
+    WindowFixture f;
+    waitLikeTheProgram(f);
+    f.start();
+    f.working().lightBrightness = 7;
+    const std::size_t sentBefore = f.sentReports().size();
+    KeyboardHeldElsewhere ctl(f);
+    QVERIFY(ctl.held());
+    bool pressed = false;
+    QTimer::singleShot(0, [&] {
+        QTRY_COMPARE_WITH_TIMEOUT(f.window->work().statusText(), keyboardWaitText(), 10000);
+        QTest::keyClick(f.window.get(), Qt::Key_Tab);
+        QTest::keyClick(f.window.get(), Qt::Key_Return);
+        QVERIFY(f.window->work().busy());
+        QVERIFY(!f.window->lighting().listOpen());
+        QTest::keyClick(f.window.get(), Qt::Key_Escape);
+        pressed = true; // the wait ends, and with it applyCommand()
+    });
+    // Should Escape not cancel, the wait is cancelled here after 10 s and the test fails.
+    bool timedOut = false;
+    QTimer::singleShot(10000, [&] {
+        if (f.window->work().busy()) {
+            timedOut = true;
+            f.window->work().cancel();
+        }
+    });
+    f.window->applyCommand();
+    QVERIFY(pressed);
+    QVERIFY2(!timedOut, "Escape did not cancel the wait within 10 s");
+    QVERIFY(!f.window->work().busy());
+    QCOMPARE(f.sentReports().size(), sentBefore);
+    QCOMPARE(f.prompts.notices.size(), std::size_t(1));
+    QVERIFY(QString::fromStdString(f.prompts.notices[0]).contains(QStringLiteral("was cancelled")));
 }
 
 // The keyboard's notices that come while the worker runs are followed once it has ended, in the

@@ -174,18 +174,18 @@ bool BackgroundWork::blocks(QObject *watched) const {
 
 bool BackgroundWork::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
+    case QEvent::KeyPress: {
+        // Escape is the bar's Cancel from the keyboard, as in any dialog.
+        if (!blocks(watched))
+            return false;
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat())
+            cancel();
+        return true;
+    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-        // Escape is the bar's Cancel from the keyboard, as in any dialog.
-        if (blocks(watched)) {
-            const auto *key = static_cast<const QKeyEvent *>(event);
-            if (key->key() == Qt::Key_Escape && !key->isAutoRepeat())
-                cancel();
-            return true;
-        }
-        return false;
     case QEvent::KeyRelease:
     case QEvent::Wheel:
     case QEvent::ContextMenu:

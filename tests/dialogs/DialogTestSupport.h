@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,6 +31,11 @@
 #include <vector>
 
 namespace quenlar::testing {
+
+// Wayland leaves the placement of windows to the compositor: a program cannot move its dialogs.
+inline bool onWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
 
 // The tests run beside the skin images the build draws (bin/png/english, bin/png/chinese).
 inline QString programFolder() {

@@ -9,6 +9,7 @@
 #include "dialogs/ProfileManagerDialog.h"
 #include "keymap/AssignmentCategory.h"
 #include "model/KeyTable.h"
+#include "platform/WaylandSeat.h"
 
 #include <QTemporaryDir>
 
@@ -70,6 +71,10 @@ int markPixels(const QImage &surface, const QRect &rect) {
 
 class DialogKeyboardTest : public QObject {
     Q_OBJECT
+public:
+    // As the program does: Qt's own input method on a Wayland compositor without a seat.
+    static void initMain() { quenlar::chooseInputMethodForSession(); }
+
 private slots:
     void keyAssignmentTabOrderAndMark() {
         KeyAssignmentFixture f;

@@ -189,7 +189,10 @@ private slots:
             Language::English, programFolder().toStdString(), f.dataFolder(), f.images, f.records, f.macros, f.names};
         QVERIFY(!dialogs.runKeyAssignment(&mainWindow, context, kF1Key).has_value());
         // With no key to open beside: centred across the window, below its caption (the window
-        // is too short for the dialog to be centred down it as well).
+        // is too short for the dialog to be centred down it as well). On Wayland the compositor
+        // places windows, not the program.
+        if (onWayland())
+            return;
         const QRect opened(openedAt, QSize(326, 276));
         QCOMPARE(opened.center().x(), mainWindow.frameGeometry().center().x());
         QCOMPARE(opened.top(), mainWindow.geometry().top() + controls::kWindowCaptionHeight);
@@ -204,6 +207,8 @@ private slots:
     }
     void opensBesideTheKeyClicked() {
         QFETCH(QPoint, keyOnWindow);
+        if (onWayland())
+            QSKIP("on Wayland the compositor places windows, not the program");
         KeyAssignmentFixture f;
         QWidget mainWindow(nullptr, Qt::FramelessWindowHint); // the main window is borderless
         mainWindow.setGeometry(100, 80, 400, 300);

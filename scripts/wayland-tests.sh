@@ -25,7 +25,8 @@ fi
 # The window tests that matter on Wayland: the window's start, its clicks and pointer moves and its
 # screenshots, the key capture (alone and in the key-assignment dialog, with a screenshot of each
 # page), the macro manager's recording, the choosers and message boxes, the second start of the
-# real program, and the window and the dialogs used from the keyboard alone. Their screenshots go to the same folder as the compositor's.
+# real program, and the window and the dialogs used from the keyboard alone. Their screenshots go
+# to the same folder as the compositor's.
 tests=(tst_main_window tst_window_screenshots tst_key_capture tst_key_assignment tst_macro_recording
     tst_key_assignment_choosers tst_user_prompts tst_second_start tst_window_keyboard tst_dialog_keyboard)
 # Left out: tst_key_assignment_x11 types through an X server (xdotool); the other window tests check
